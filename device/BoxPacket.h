@@ -1,18 +1,19 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The 16-byte unit of the wire protocol: request, answer and settings record.
 struct BoxPacket {
     std::array<uint8_t, 16> bytes{};
 
-    uint8_t& operator[](size_t i) { return bytes[i]; }
-    uint8_t operator[](size_t i) const { return bytes[i]; }
+    uint8_t& operator[](std::size_t i) { return bytes[i]; }
+    uint8_t operator[](std::size_t i) const { return bytes[i]; }
     bool operator==(const BoxPacket&) const = default;
 };
 
 namespace BoxProtocol {
-constexpr size_t kPacketSize = 16;
+constexpr std::size_t kPacketSize = 16;
 constexpr uint8_t kMarker1 = 0x54;    // 'T', byte 1 of a request
 constexpr uint8_t kMarker2 = 0x44;    // 'D', byte 2 of a request
 constexpr uint8_t kEndMarker = 0xAA;  // byte 15 of every answer

@@ -6,16 +6,16 @@
 // Field access to a settings record (a BoxPacket read from or sent to a box).
 // Bytes 4 to 7 hold a little-endian 32-bit settings word with bit fields.
 namespace Record {
-constexpr size_t kCode = 0;
-constexpr size_t kFirmware = 2;
-constexpr size_t kBoxId = 3;
-constexpr size_t kDp1Resolution = 8;
-constexpr size_t kDp2Resolution = 9;
-constexpr size_t kHLimit = 11;
-constexpr size_t kVLimit = 12;
-constexpr size_t kHBezel = 13;
-constexpr size_t kVBezel = 14;
-constexpr size_t kEnd = 15;
+constexpr std::size_t kCode = 0;
+constexpr std::size_t kFirmware = 2;
+constexpr std::size_t kBoxId = 3;
+constexpr std::size_t kDp1Resolution = 8;
+constexpr std::size_t kDp2Resolution = 9;
+constexpr std::size_t kHLimit = 11;
+constexpr std::size_t kVLimit = 12;
+constexpr std::size_t kHBezel = 13;
+constexpr std::size_t kVBezel = 14;
+constexpr std::size_t kEnd = 15;
 constexpr uint8_t kNoStop = 0xFF;
 
 uint32_t SettingsWord(const BoxPacket& r);

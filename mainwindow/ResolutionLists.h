@@ -1,0 +1,31 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "device/BoxPacket.h"
+
+// The resolutions a box offers for DP1 and DP2, one list per display mode and
+// frame rate. List index = mode index + 4 x frame-rate bit; the code of an
+// entry is its position. The 60 Hz lists have 14 entries, the 120 Hz lists the
+// first 5 of the same mode.
+namespace ResolutionLists {
+constexpr int kListCount = 8;
+constexpr size_t kEntries60Hz = 14;
+constexpr size_t kEntries120Hz = 5;
+
+struct Entry {
+    uint8_t code;
+    std::wstring_view text;
+};
+
+// Number of entries of list listIndex (0 for an index outside 0..7).
+size_t Size(int listIndex);
+// Entry position of list listIndex; nullptr when either is out of range.
+const Entry* At(int listIndex, size_t position);
+
+// The list a record's mode and frame rate select.
+int ListIndexFor(const BoxPacket& record);
+// Display mode names by mode index: "Stretch 1 x 2" ... "Clone".
+std::wstring_view ModeName(int modeIndex);
+}  // namespace ResolutionLists

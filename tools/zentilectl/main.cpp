@@ -1,0 +1,13 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/posix/PosixClock.h"
+#include "platform/posix/TermiosSerialPort.h"
+#include "tools/zentilectl/ZentileCtl.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    TermiosSerialPortProvider ports;
+    return RunZentileCtl(args, ports, PosixClock::Instance(), std::cout, std::cerr);
+}
