@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/boxsim/BoxModel.h"
+
+// Command line of zentile-boxsim.
+struct BoxSimOptions {
+    std::string dir;               // where the COM<n> links are made
+    std::vector<BoxConfig> boxes;  // in the order given; slot k is the k-th --box
+    bool json = false;             // log one JSON object per line
+    bool quiet = false;            // log nothing but the ready line
+    bool help = false;             // print usage and exit
+    int stallMs = 50;              // copied into every box
+};
+
+constexpr int kMaxComPort = 14;
+
+// Parses the arguments (without the program name). On failure returns nothing
+// and sets error to a one-line explanation.
+std::optional<BoxSimOptions> ParseBoxSimOptions(const std::vector<std::string>& args,
+                                                std::string& error);
+
+// Parses one --box SPEC ("com=3,fw=30,..."); slot is its position, for the default ID.
+std::optional<BoxConfig> ParseBoxSpec(const std::string& spec, int slot, std::string& error);
+
+std::string BoxSimUsage();
