@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "FakeSerial.h"
+#include "device/CBoxLink.h"
+
+class BoxLinkTest : public ::testing::Test {
+protected:
+    VirtualClock clock;
+    FakePorts ports{clock};
+    CBoxLink link{&ports};
+};
+
+TEST_F(BoxLinkTest, OpenOnAnOpenLinkSucceedsWithoutTouchingThePort) {
+    ports.Add(3);
+    ASSERT_TRUE(link.Open(3));
+    EXPECT_TRUE(link.Open(7));  // ignored: the link stays on COM3
+    EXPECT_EQ(ports.openAttempts, std::vector<int>{3});
+    EXPECT_EQ(link.PortNumber(), 3);
+}
+
+TEST_F(BoxLinkTest, FailedOpenLeavesTheLinkClosed) {
+    EXPECT_FALSE(link.Open(4));
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_EQ(link.LastOpenError().kind, SerialOpenError::Missing);
+
+    auto line = ports.Add(5);
+    line->failLine = true;  // the port refuses the line settings
+    EXPECT_FALSE(link.Open(5));
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_FALSE(line->open) << "the half-opened device must be released";
+}
+
+TEST_F(BoxLinkTest, ReadTakesAtMostMaxAndLeavesTheRestQueued) {
+    auto line = ports.Add(1);
+    ASSERT_TRUE(link.Open(1));
+    uint8_t buf[64];
+    EXPECT_EQ(link.Read(buf, 32), 0u) << "nothing waiting reads nothing";
+    line->rx.assign(40, 0x11);
+    EXPECT_EQ(link.Read(buf, 32), 32u);
+    EXPECT_EQ(link.Read(buf, 32), 8u);
+}
+
+TEST_F(BoxLinkTest, ClosedLinkReadsNothingWritesNothingAndClosesTwice) {
+    auto line = ports.Add(1);
+    uint8_t b = 0xFF;
+    EXPECT_FALSE(link.Write(&b, 1));
+    EXPECT_EQ(link.Read(&b, 1), 0u);
+    ASSERT_TRUE(link.Open(1));
+    link.Close();
+    link.Close();
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_FALSE(line->open);
+    EXPECT_FALSE(link.Write(&b, 1));
+    EXPECT_TRUE(line->writes.empty());
+}
+
+TEST_F(BoxLinkTest, WriteFailureIsReported) {
+    auto line = ports.Add(1);
+    ASSERT_TRUE(link.Open(1));
+    line->failWrites = true;
+    uint8_t b = 0xFF;
+    EXPECT_FALSE(link.Write(&b, 1));
+}

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "FakeSerial.h"
+#include "device/BoxTransaction.h"
+
+namespace {
+class TransactionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        line = ports.Add(1);
+        ASSERT_TRUE(link.Open(1));
+    }
+    VirtualClock clock;
+    FakePorts ports{clock};
+    CBoxLink link{&ports};
+    std::shared_ptr<FakeLine> line;
+};
+
+BoxPacket ToPacket(const Bytes& b) {
+    BoxPacket p;
+    std::copy(b.begin(), b.end(), p.bytes.begin());
+    return p;
+}
+}  // namespace
+
+TEST_F(TransactionTest, QueryReturnsTheRecordAsSoonAsItArrives) {
+    BehaveLikeBox(*line, 31, 4, 3);
+    BoxPacket out;
+    AnswerFailure why = AnswerFailure::TimedOut;
+    ASSERT_TRUE(QueryBox(&link, clock, out, &why));
+    EXPECT_EQ(why, AnswerFailure::None);
+    EXPECT_EQ(out, ToPacket(Answer(0xFF, 31, 4)));
+    EXPECT_EQ(line->AllWritten(), Bytes{0xFF}) << "the query is the single byte 0xFF";
+    EXPECT_EQ(clock.NowMs(), 3u) << "the wait wakes when the bytes arrive";
+}
+
+TEST_F(TransactionTest, AnswerSplitOverSeveralReadsIsAssembled) {
+    line->onWrite = [](FakeLine& l, const Bytes&) {
+        Bytes a = Answer(0xFF, 7, 2);
+        l.ArriveIn(2, Bytes(a.begin(), a.begin() + 10));
+        l.ArriveIn(9, Bytes(a.begin() + 10, a.end()));
+    };
+    BoxPacket out;
+    ASSERT_TRUE(QueryBox(&link, clock, out));
+    EXPECT_EQ(out[2], 7);
+    EXPECT_EQ(clock.NowMs(), 9u);
+}
+
+TEST_F(TransactionTest, FailuresAreJudgedOnTheFirstSixteenBytes) {
+    struct Case {
+        const char* name;
+        Bytes answer;
+        AnswerFailure expected;
+    };
+    const Case cases[] = {
+        {"wrong echo with a valid end marker", Answer(0x03), AnswerFailure::WrongCode},
+        {"right echo without the end marker", Answer(0xFF, 30, 1, 0x55), AnswerFailure::NoEndMarker},
+        {"resync answer", Answer(0xFE), AnswerFailure::Resync},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line->writes.clear();
+        line->rx.clear();
+        // The bad answer, then a good one 5 ms later that must not be looked at.
+        line->onWrite = [&c](FakeLine& l, const Bytes& w) {
+            if (l.writes.size() > 1) return;  // the query sent after a resync gets no answer here
+            (void)w;
+            l.ArriveIn(1, c.answer);
+            l.ArriveIn(6, Answer(0xFF));
+        };
+        const uint64_t start = clock.NowMs();
+        BoxPacket out;
+        out.bytes.fill(0x77);
+        AnswerFailure why = AnswerFailure::None;
+        EXPECT_FALSE(QueryBox(&link, clock, out, &why));
+        EXPECT_EQ(why, c.expected);
+        EXPECT_EQ(clock.NowMs() - start, 1u) << "judged once, at once";
+        EXPECT_EQ(out[0], 0x77) << "a failed answer is not handed out";
+        if (c.expected == AnswerFailure::Resync)
+            EXPECT_EQ(line->AllWritten(), (Bytes{0xFF, 0xFF})) << "one query byte follows a resync";
+        else
+            EXPECT_EQ(line->AllWritten(), Bytes{0xFF});
+        clock.AdvanceMs(10);
+        line->Pump();
+    }
+}
+
+TEST_F(TransactionTest, ResyncFlushesWhateverFollowedTheAnswer) {
+    line->onWrite = [](FakeLine& l, const Bytes&) {
+        if (l.writes.size() == 1) {
+            Bytes a = Answer(0xFE);
+            a.insert(a.end(), 5, 0x42);  // trailing noise arrives with it
+            l.ArriveIn(1, a);
+        }
+    };
+    BoxPacket out;
+    EXPECT_FALSE(QueryBox(&link, clock, out));
+    EXPECT_TRUE(line->rx.empty());
+    EXPECT_EQ(line->writes.size(), 2u);
+}
+
+TEST_F(TransactionTest, NoAnswerTimesOutAtTheFirstPollAfterTwentySeconds) {
+    BoxPacket out;
+    AnswerFailure why = AnswerFailure::None;
+    EXPECT_FALSE(QueryBox(&link, clock, out, &why));
+    EXPECT_EQ(why, AnswerFailure::TimedOut);
+    EXPECT_EQ(clock.NowMs(), 20000u);
+}
+
+TEST_F(TransactionTest, TimeOutFollowsTheClockNotTheNumberOfPolls) {
+    line->waitStepMs = 7;  // each wait oversleeps
+    BoxPacket out;
+    EXPECT_FALSE(AwaitAnswer(&link, clock, out, 0xFF));
+    EXPECT_GE(clock.NowMs(), 20000u);
+    EXPECT_LT(clock.NowMs(), 20007u);
+    EXPECT_EQ(line->waitCalls, 2858);  // ceil(20000 / 7)
+}
+
+TEST_F(TransactionTest, StaleBytesAreFlushedEvenBeyondThirtyTwo) {
+    line->rx.assign(100, 0xFF);  // would look like a query echo if judged
+    BehaveLikeBox(*line, 12, 3);
+    BoxPacket out;
+    ASSERT_TRUE(QueryBox(&link, clock, out));
+    EXPECT_EQ(out[2], 12);
+    EXPECT_EQ(out[3], 3);
+}
+
+TEST_F(TransactionTest, BytesBeyondTheAnswerStayQueuedForTheNextFlush) {
+    line->onWrite = [](FakeLine& l, const Bytes&) {
+        Bytes a = Answer(0xFF);
+        a.insert(a.end(), {1, 2, 3, 4});
+        l.ArriveIn(1, a);
+    };
+    BoxPacket out;
+    ASSERT_TRUE(QueryBox(&link, clock, out));
+    EXPECT_EQ(line->rx.size(), 4u);
+}
+
+TEST_F(TransactionTest, SendCommandStampsTheRecordPausesAndAwaitsTheEcho) {
+    BehaveLikeBox(*line, 30, 2, 1);
+    BoxPacket record;
+    for (size_t i = 0; i < 16; ++i) record[i] = uint8_t(0xB0 + i);
+    ASSERT_TRUE(SendCommand(&link, clock, record, 0, 2, 1000));
+    const Bytes expected = {0x00, 0x54, 0x44, 0x02, 0xB4, 0xB5, 0xB6, 0xB7,
+                            0xB8, 0xB9, 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF};
+    EXPECT_EQ(line->AllWritten(), expected);
+    EXPECT_EQ(Bytes(record.bytes.begin(), record.bytes.end()), expected) << "the stamp stays in the record";
+    EXPECT_GE(clock.NowMs(), 1000u) << "the pause comes before the wait";
+}
+
+TEST_F(TransactionTest, FailedSendsKeepTheStampAndReportTheStep) {
+    BoxPacket record;
+    record[3] = 9;
+    EXPECT_FALSE(SendCommand(nullptr, clock, record, 8, 5, 1000));
+    EXPECT_EQ(record[0], 8);
+    EXPECT_EQ(record[1], 0x54);
+    EXPECT_EQ(record[2], 0x44);
+    EXPECT_EQ(record[3], 5);
+    EXPECT_EQ(clock.NowMs(), 0u) << "no link: nothing is sent and nothing waited for";
+
+    line->failWrites = true;
+    AnswerFailure why = AnswerFailure::None;
+    EXPECT_FALSE(SendCommand(&link, clock, record, 100, 1, 1000, &why));
+    EXPECT_EQ(why, AnswerFailure::WriteFailed);
+    EXPECT_TRUE(link.IsOpen()) << "a failure leaves the link open";
+}

@@ -1,0 +1,140 @@
+#pragma once
+// Scripted serial ports that live in virtual time: bytes "arrive" at chosen
+// moments, and a responder can answer what the program writes.
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "device/SerialDevice.h"
+#include "platform/headless/VirtualClock.h"
+
+using Bytes = std::vector<uint8_t>;
+
+struct FakeLine {
+    explicit FakeLine(VirtualClock& c) : clock(c) {}
+    VirtualClock& clock;
+    std::deque<uint8_t> rx;
+    std::vector<std::pair<uint64_t, Bytes>> arrivals;  // (time in ns, bytes)
+    std::vector<Bytes> writes;                         // every write, in order
+    std::function<void(FakeLine&, const Bytes&)> onWrite;
+    bool failWrites = false;
+    bool failLine = false;
+    bool open = false;
+    int waitCalls = 0;
+    uint64_t waitStepMs = 0;  // when set, a wait always takes this long
+
+    // Bytes that arrive delayMs from now.
+    void ArriveIn(uint64_t delayMs, const Bytes& bytes) {
+        arrivals.emplace_back(clock.Ticks() + delayMs * 1000000ull, bytes);
+    }
+    void Pump() {
+        std::stable_sort(arrivals.begin(), arrivals.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        while (!arrivals.empty() && arrivals.front().first <= clock.Ticks()) {
+            rx.insert(rx.end(), arrivals.front().second.begin(), arrivals.front().second.end());
+            arrivals.erase(arrivals.begin());
+        }
+    }
+    std::vector<uint8_t> AllWritten() const {
+        Bytes all;
+        for (const Bytes& w : writes) all.insert(all.end(), w.begin(), w.end());
+        return all;
+    }
+};
+
+class FakeSerialDevice : public SerialDevice {
+public:
+    explicit FakeSerialDevice(std::shared_ptr<FakeLine> line) : line_(std::move(line)) { line_->open = true; }
+    ~FakeSerialDevice() override { line_->open = false; }
+    bool SetLine(uint32_t baud, int bits) override { return !line_->failLine && baud == 460800 && bits == 8; }
+    bool SetQueues(uint32_t, uint32_t) override { return true; }
+    long Write(const uint8_t* data, size_t count, uint32_t) override {
+        if (line_->failWrites) return -1;
+        Bytes b(data, data + count);
+        line_->writes.push_back(b);
+        if (line_->onWrite) line_->onWrite(*line_, b);
+        return long(count);
+    }
+    long BytesWaiting() override {
+        line_->Pump();
+        return long(line_->rx.size());
+    }
+    long Read(uint8_t* buffer, size_t max) override {
+        line_->Pump();
+        size_t n = std::min(max, line_->rx.size());
+        std::copy_n(line_->rx.begin(), n, buffer);
+        line_->rx.erase(line_->rx.begin(), line_->rx.begin() + long(n));
+        return long(n);
+    }
+    void WaitForBytes(uint32_t ms) override {
+        ++line_->waitCalls;
+        line_->Pump();
+        if (line_->waitStepMs) {
+            line_->clock.AdvanceMs(line_->waitStepMs);
+            return;
+        }
+        if (!line_->rx.empty()) return;
+        const uint64_t limit = line_->clock.Ticks() + uint64_t(ms) * 1000000ull;
+        uint64_t next = limit;
+        for (const auto& a : line_->arrivals) next = std::min(next, a.first);
+        line_->clock.AdvanceNs(next - line_->clock.Ticks());
+    }
+
+private:
+    std::shared_ptr<FakeLine> line_;
+};
+
+// COM ports by number; a number without a line does not exist.
+class FakePorts : public SerialPortProvider {
+public:
+    explicit FakePorts(VirtualClock& c) : clock(c) {}
+    VirtualClock& clock;
+    std::map<int, std::shared_ptr<FakeLine>> lines;
+    std::map<int, SerialOpenError::Kind> refusals;  // ports that exist but do not open
+    std::vector<int> openAttempts;
+
+    std::shared_ptr<FakeLine> Add(int com) {
+        auto line = std::make_shared<FakeLine>(clock);
+        lines[com] = line;
+        return line;
+    }
+    std::unique_ptr<SerialDevice> OpenPort(int com, SerialOpenError* error) override {
+        openAttempts.push_back(com);
+        if (auto r = refusals.find(com); r != refusals.end()) {
+            if (error) *error = SerialOpenError{r->second, "/fake/COM" + std::to_string(com), "refused"};
+            return nullptr;
+        }
+        auto it = lines.find(com);
+        if (it == lines.end()) {
+            if (error) *error = SerialOpenError{SerialOpenError::Missing, "/fake/COM" + std::to_string(com), "missing"};
+            return nullptr;
+        }
+        return std::make_unique<FakeSerialDevice>(it->second);
+    }
+};
+
+// A 16-byte answer: code, then fill, end marker at byte 15.
+inline Bytes Answer(uint8_t code, uint8_t firmware = 30, uint8_t id = 1, uint8_t end = 0xAA) {
+    Bytes b(16, 0);
+    b[0] = code;
+    b[2] = firmware;
+    b[3] = id;
+    b[11] = 50;
+    b[12] = 15;
+    b[15] = end;
+    return b;
+}
+
+// A line that answers like a box: the query with its record, every request
+// with its echo, after delayMs.
+inline void BehaveLikeBox(FakeLine& line, uint8_t firmware, uint8_t id, uint64_t delayMs = 2) {
+    line.onWrite = [=](FakeLine& l, const Bytes& w) {
+        if (w.size() == 1 && w[0] == 0xFF)
+            l.ArriveIn(delayMs, Answer(0xFF, firmware, id));
+        else if (w.size() == 16)
+            l.ArriveIn(delayMs, Answer(w[0], firmware, id));
+    };
+}
