@@ -1,0 +1,16 @@
+#include "skin/WaitPumpingMessages.h"
+
+#include "device/Clock.h"
+#include "skin/MessageLoop.h"
+
+void WaitPumpingMessages(MessageLoop& loop)
+{
+    Clock& clock = loop.GetClock();
+    const uint32_t start = clock.TickCount32();
+    for (;;) {
+        const uint32_t elapsed = clock.TickCount32() - start;
+        if (elapsed >= kWaitPumpingMessagesMs)
+            return;
+        loop.PumpMessages(kWaitPumpingMessagesMs - elapsed);
+    }
+}
