@@ -99,20 +99,58 @@ void PtyBox::RemoveLink() {
     if (pts_ == target) unlink(link_.c_str());
 }
 
-void PtyBox::OnMasterReadable(int64_t nowMs) {
+std::vector<BoxEvent> PtyBox::ReadRequests(int64_t nowMs) {
+    std::vector<BoxEvent> events;
     uint8_t buf[4096];
     for (;;) {
         ssize_t n = read(master_, buf, sizeof buf);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            break;
-        }
-        for (const BoxEvent& event : model_.Receive({buf, static_cast<size_t>(n)}, nowMs)) {
-            Emit(log_.Event(Com(), event, model_.Config().stallMs));
-            Schedule(event, nowMs);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (BoxEvent& event : model_.Receive({buf, static_cast<size_t>(n)}, nowMs))
+            events.push_back(std::move(event));
+    }
+    return events;
+}
+
+void PtyBox::ReadClientChanges(int& opened, int& closed) {
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+        ssize_t n = read(watch_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t off = 0; off < n;) {
+            const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
+            off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+            if (ev->mask & IN_OPEN) ++opened;
+            if (ev->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) ++closed;
+            if (ev->mask & IN_Q_OVERFLOW) {
+                Emit(log_.Warning(Com(), "lost track of port opens; assuming it is closed"));
+                closed += clients_ + opened;
+            }
         }
     }
-    OnTimer(nowMs);
+}
+
+void PtyBox::Service(int64_t nowMs) {
+    // Requests first, then the opens and closes: a client's open is queued
+    // before anything it writes, so every client whose bytes were just read
+    // is already counted. Answers scheduled here for a client that has closed
+    // since are then discarded with the rest, as on a closed serial port.
+    std::vector<BoxEvent> events = ReadRequests(nowMs);
+    int opened = 0, closed = 0;
+    ReadClientChanges(opened, closed);
+
+    for (int i = 0; i < opened; ++i) Emit(log_.Client(Com(), true));
+    for (const BoxEvent& event : events) {
+        Emit(log_.Event(Com(), event, model_.Config().stallMs));
+        Schedule(event, nowMs);
+    }
+    for (int i = 0; i < closed; ++i) Emit(log_.Client(Com(), false));
+    clients_ = std::max(0, clients_ + opened - closed);
+    if (closed > 0 && clients_ == 0) LastClientClosed();
+
+    if (auto dropped = model_.Expire(nowMs)) Emit(log_.Event(Com(), *dropped, model_.Config().stallMs));
+    WriteDue(nowMs);
 }
 
 void PtyBox::Schedule(const BoxEvent& event, int64_t nowMs) {
@@ -130,8 +168,7 @@ void PtyBox::Schedule(const BoxEvent& event, int64_t nowMs) {
     lastDueMs_ = due;
 }
 
-void PtyBox::OnTimer(int64_t nowMs) {
-    if (auto dropped = model_.Expire(nowMs)) Emit(log_.Event(Com(), *dropped, model_.Config().stallMs));
+void PtyBox::WriteDue(int64_t nowMs) {
     while (!pending_.empty() && pending_.front().dueMs <= nowMs) {
         const auto& bytes = pending_.front().bytes;
         ssize_t n;
@@ -165,31 +202,4 @@ void PtyBox::LastClientClosed() {
                                      " pending answer write(s) discarded"));
         pending_.clear();
     }
-}
-
-void PtyBox::OnWatchReadable(int64_t nowMs) {
-    alignas(inotify_event) char buf[4096];
-    for (;;) {
-        ssize_t n = read(watch_, buf, sizeof buf);
-        if (n <= 0) break;
-        for (ssize_t off = 0; off < n;) {
-            const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
-            off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
-            if (ev->mask & IN_OPEN) {
-                ++clients_;
-                Emit(log_.Client(Com(), true));
-            }
-            if (ev->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
-                if (clients_ > 0) --clients_;
-                Emit(log_.Client(Com(), false));
-                if (clients_ == 0) LastClientClosed();
-            }
-            if (ev->mask & IN_Q_OVERFLOW) {
-                Emit(log_.Warning(Com(), "lost track of port opens; assuming it is closed"));
-                clients_ = 0;
-                LastClientClosed();
-            }
-        }
-    }
-    OnTimer(nowMs);
 }

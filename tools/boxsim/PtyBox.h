@@ -44,11 +44,11 @@ public:
     const std::string& PtsPath() const { return pts_; }
     const BoxConfig& Config() const { return model_.Config(); }
 
-    void OnMasterReadable(int64_t nowMs);
-    void OnWatchReadable(int64_t nowMs);
-    // Drops stalled fragments and writes the answers that are due.
-    void OnTimer(int64_t nowMs);
-    // The next time OnTimer has something to do, if any.
+    // Reads what clients sent and did, then writes the answers that are due
+    // and drops stalled fragments. Call whenever either descriptor is
+    // readable or a deadline has passed.
+    void Service(int64_t nowMs);
+    // The next time Service has something to do without new input, if any.
     std::optional<int64_t> NextDeadline() const;
 
 private:
@@ -60,7 +60,10 @@ private:
     void Emit(const std::string& line) const;
     void Schedule(const BoxEvent& event, int64_t nowMs);
     void MakeRaw();
+    std::vector<BoxEvent> ReadRequests(int64_t nowMs);
+    void ReadClientChanges(int& opened, int& closed);
     void LastClientClosed();
+    void WriteDue(int64_t nowMs);
 
     BoxModel model_;
     const EventLog& log_;

@@ -106,11 +106,9 @@ int Run(const BoxSimOptions& options) {
         }
         if (fds[0].revents & POLLIN) break;
         now = NowMs();
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            if (fds[1 + 2 * i].revents & POLLIN) boxes[i]->OnMasterReadable(now);
-            if (fds[2 + 2 * i].revents & POLLIN) boxes[i]->OnWatchReadable(now);
-            boxes[i]->OnTimer(now);
-        }
+        // Every box is serviced each round: reads are non-blocking and cheap,
+        // and a box's open/close events must be read after its requests.
+        for (auto& box : boxes) box->Service(now);
     }
     removeLinks();
     return 0;
