@@ -1,0 +1,6 @@
+if(TARGET zentile-boxsim)
+  add_executable(bench_device_roundtrip ${CMAKE_CURRENT_LIST_DIR}/device_roundtrip.cpp)
+  target_link_libraries(bench_device_roundtrip PRIVATE zt_device zt_posix)
+  target_compile_definitions(bench_device_roundtrip PRIVATE ZENTILE_BOXSIM_PATH="$<TARGET_FILE:zentile-boxsim>")
+  add_dependencies(bench_device_roundtrip zentile-boxsim)
+endif()
