@@ -1,0 +1,76 @@
+# zt_embed_png_resources(<target> <id> <file> [<id> <file> ...])
+#
+# Compiles image files into <target> as embedded "PNG" resources that
+# LoadPngResourceImage(id, "PNG") finds. At build time a C++ source with one
+# byte array per file and a registration table is generated from the files
+# (regenerated whenever one of them changes) and added to the target. The
+# target must link zt_skin.
+#
+# This file is also the generator: run with -P and the variables
+# ZT_EMBED_OUTPUT, ZT_EMBED_IDS and ZT_EMBED_FILES (lists separated by '|').
+
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED ZT_EMBED_OUTPUT)
+  string(REPLACE "|" ";" ids "${ZT_EMBED_IDS}")
+  string(REPLACE "|" ";" files "${ZT_EMBED_FILES}")
+  set(body "// Generated from the resource files by cmake/EmbedResources.cmake; do not edit.\n")
+  string(APPEND body "#include \"skin/EmbeddedResources.h\"\n\nnamespace {\n\n")
+  set(table "")
+  list(LENGTH ids count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    list(GET ids ${i} id)
+    list(GET files ${i} file)
+    file(SIZE "${file}" size)
+    file(READ "${file}" hex HEX)
+    if(size EQUAL 0)
+      set(bytes "0x00,")
+    else()
+      string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+      string(REGEX REPLACE "((0x..,){20})" "\\1\n" bytes "${bytes}")
+    endif()
+    string(APPEND body "const uint8_t kResource${i}[] = {\n${bytes}\n};\n\n")
+    string(APPEND table "    {${id}, L\"PNG\", kResource${i}, ${size}},\n")
+  endforeach()
+  string(APPEND body "const EmbeddedResource kResources[] = {\n${table}};\n\n")
+  string(APPEND body "[[maybe_unused]] const bool kRegistered =\n")
+  string(APPEND body "    RegisterEmbeddedResources(kResources, sizeof kResources / sizeof kResources[0]);\n\n")
+  string(APPEND body "}  // namespace\n")
+  file(WRITE "${ZT_EMBED_OUTPUT}" "${body}")
+  return()
+endif()
+
+set(ZT_EMBED_RESOURCES_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
+
+function(zt_embed_png_resources target)
+  set(pairs ${ARGN})
+  list(LENGTH pairs n)
+  math(EXPR odd "${n} % 2")
+  if(n EQUAL 0 OR odd)
+    message(FATAL_ERROR "zt_embed_png_resources(${target}): expected id/file pairs")
+  endif()
+  set(ids "")
+  set(files "")
+  while(pairs)
+    list(POP_FRONT pairs id file)
+    if(NOT id MATCHES "^[0-9]+$" OR id LESS 1 OR id GREATER 65535)
+      message(FATAL_ERROR "zt_embed_png_resources(${target}): bad resource id '${id}'")
+    endif()
+    if(id IN_LIST ids)
+      message(FATAL_ERROR "zt_embed_png_resources(${target}): resource id ${id} given twice")
+    endif()
+    get_filename_component(file "${file}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND ids ${id})
+    list(APPEND files ${file})
+  endwhile()
+  string(REPLACE ";" "|" id_arg "${ids}")
+  string(REPLACE ";" "|" file_arg "${files}")
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_png_resources.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DZT_EMBED_OUTPUT=${output} "-DZT_EMBED_IDS=${id_arg}"
+            "-DZT_EMBED_FILES=${file_arg}" -P ${ZT_EMBED_RESOURCES_SCRIPT}
+    DEPENDS ${files} ${ZT_EMBED_RESOURCES_SCRIPT}
+    COMMENT "Embedding PNG resources into ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()

@@ -1,0 +1,167 @@
+#include "skin/CGUIControlRules.h"
+
+namespace {
+
+// Marks an action on record `index`, posting its message unless one is
+// already pending for it.
+template <typename Record>
+ControlAction ActOn(Record& record, size_t index)
+{
+    ControlAction action;
+    action.index = static_cast<int32_t>(index);
+    action.changed = true;
+    if (!record.pending) {
+        record.pending = true;
+        action.post = true;
+        action.message = record.message;
+        action.wParam = static_cast<uint32_t>(index);
+    }
+    return action;
+}
+
+// Check boxes and switches: the first record under the pointer that is enabled
+// flips between off and on, then posts.
+template <typename Record, typename Shown>
+ControlAction Toggle(std::span<Record> records, int32_t x, int32_t y, Shown shown)
+{
+    for (size_t i = 0; i < records.size(); ++i) {
+        Record& record = records[i];
+        if (!shown(record) || !record.rect.Contains(x, y) || (record.state != 0 && record.state != 1))
+            continue;
+        record.state = record.state == 0 ? 1 : 0;
+        return ActOn(record, i);
+    }
+    return {};
+}
+
+}  // namespace
+
+ControlAction PressButtons(std::span<CGUICtrlBtn> buttons, int32_t x, int32_t y)
+{
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        CGUICtrlBtn& button = buttons[i];
+        if (button.visible && button.rect.Contains(x, y) && button.state != 3) {
+            button.state = 2;
+            ControlAction action;
+            action.index = static_cast<int32_t>(i);
+            action.changed = true;
+            return action;
+        }
+    }
+    return {};
+}
+
+ControlAction PressCheckBoxes(std::span<CGUICtrlCheck> checks, int32_t x, int32_t y)
+{
+    return Toggle(checks, x, y, [](const CGUICtrlCheck& c) { return c.visible; });
+}
+
+ControlAction PressSwitches(std::span<CGUICtrlSwitch> switches, int32_t x, int32_t y)
+{
+    return Toggle(switches, x, y, [](const CGUICtrlSwitch&) { return true; });
+}
+
+ControlAction PressRadioButtons(std::span<CGUICtrlCheck> radios, int32_t x, int32_t y)
+{
+    for (size_t i = 0; i < radios.size(); ++i) {
+        CGUICtrlCheck& radio = radios[i];
+        if (radio.visible && radio.rect.Contains(x, y) && radio.state == 0) {
+            radio.state = 1;
+            return ActOn(radio, i);
+        }
+    }
+    return {};
+}
+
+ControlAction PressSliders(std::span<CGUICtrlSlider> sliders, int32_t x, int32_t y)
+{
+    for (size_t i = 0; i < sliders.size(); ++i) {
+        CGUICtrlSlider& slider = sliders[i];
+        if (slider.visible && (slider.thumbRect.Contains(x, y) || slider.barRect.Contains(x, y)) &&
+            slider.state != 2) {
+            slider.state = 1;
+            slider.Track(x, y);
+            return ActOn(slider, i);
+        }
+    }
+    return {};
+}
+
+ControlAction MoveSliders(std::span<CGUICtrlSlider> sliders, int32_t x, int32_t y)
+{
+    for (size_t i = 0; i < sliders.size(); ++i) {
+        CGUICtrlSlider& slider = sliders[i];
+        const SkinRect before = slider.thumbRect;
+        if (!slider.Track(x, y))
+            continue;
+        const bool moved = before.left != slider.thumbRect.left || before.top != slider.thumbRect.top;
+        if (slider.state == 1) {
+            ControlAction action = ActOn(slider, i);
+            action.changed = moved;
+            return action;
+        }
+        ControlAction action;
+        action.index = static_cast<int32_t>(i);
+        action.changed = moved;
+        return action;
+    }
+    return {};
+}
+
+ControlAction ReleaseButtons(std::span<CGUICtrlBtn> buttons, int32_t x, int32_t y)
+{
+    ControlAction result;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        CGUICtrlBtn& button = buttons[i];
+        if (!button.visible || button.state == 3)
+            continue;
+        if (button.state != 2)
+            continue;
+        button.state = 0;
+        result.changed = true;
+        if (button.rect.Contains(x, y)) {
+            ControlAction action = ActOn(button, i);
+            return action;
+        }
+    }
+    return result;
+}
+
+ControlAction ReleaseSliders(std::span<CGUICtrlSlider> sliders)
+{
+    for (size_t i = 0; i < sliders.size(); ++i) {
+        CGUICtrlSlider& slider = sliders[i];
+        if (slider.visible && slider.state == 1) {
+            slider.state = 0;
+            return ActOn(slider, i);
+        }
+    }
+    return {};
+}
+
+bool IsOverClickable(std::span<const CGUICtrlBtn> buttons, int32_t x, int32_t y)
+{
+    for (const CGUICtrlBtn& button : buttons) {
+        if (button.visible && button.rect.Contains(x, y) && button.state != 3)
+            return true;
+    }
+    return false;
+}
+
+bool IsOverClickable(std::span<const CGUICtrlCheck> checks, int32_t x, int32_t y)
+{
+    for (const CGUICtrlCheck& check : checks) {
+        if (check.visible && check.rect.Contains(x, y) && (check.state == 0 || check.state == 1))
+            return true;
+    }
+    return false;
+}
+
+bool IsOverClickable(std::span<const CGUICtrlSwitch> switches, int32_t x, int32_t y)
+{
+    for (const CGUICtrlSwitch& sw : switches) {
+        if (sw.rect.Contains(x, y) && (sw.state == 0 || sw.state == 1))
+            return true;
+    }
+    return false;
+}
