@@ -26,7 +26,7 @@
 extern char** environ;
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 struct Stats {
     double median, p99, mean;
@@ -62,7 +62,7 @@ pid_t StartSimulator(const std::string& dir) {
 
 // Write the query byte, poll the descriptor, read until 16 bytes are in hand.
 double BareRoundTrip(int fd) {
-    const auto t0 = Clock::now();
+    const auto t0 = Steady::now();
     const uint8_t q = 0xFF;
     if (write(fd, &q, 1) != 1) return -1;
     uint8_t buf[16];
@@ -73,7 +73,7 @@ double BareRoundTrip(int fd) {
         const ssize_t n = read(fd, buf + have, 16 - have);
         if (n > 0) have += size_t(n);
     }
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    return std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
 }
 }  // namespace
 
@@ -100,13 +100,13 @@ int main(int argc, char** argv) {
         }
         BoxPacket answer;
         for (int i = 0; i < transactions && status == 0; ++i) {
-            const auto t0 = Clock::now();
+            const auto t0 = Steady::now();
             if (!QueryBox(&box, clock, answer)) {
                 std::fprintf(stderr, "bench: query %d failed\n", i);
                 status = 1;
                 break;
             }
-            link.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            link.push_back(std::chrono::duration<double, std::milli>(Steady::now() - t0).count());
         }
     }
     if (status == 0) {
@@ -138,9 +138,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 20; ++i) {
             DeviceList list(&ports);
             BoxPacket answer;
-            const auto t0 = Clock::now();
+            const auto t0 = Steady::now();
             const int found = RunDiscovery(list, clock, answer);
-            discovery.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            discovery.push_back(std::chrono::duration<double, std::milli>(Steady::now() - t0).count());
             if (found != 2) {
                 std::fprintf(stderr, "bench: discovery found %d boxes, expected 2\n", found);
                 status = 1;
