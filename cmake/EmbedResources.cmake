@@ -39,9 +39,8 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED ZT_EMBED_OUTPUT)
   return()
 endif()
 
-set(ZT_EMBED_RESOURCES_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
-
 function(zt_embed_png_resources target)
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_FILE})
   set(pairs ${ARGN})
   list(LENGTH pairs n)
   math(EXPR odd "${n} % 2")
@@ -68,8 +67,8 @@ function(zt_embed_png_resources target)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -DZT_EMBED_OUTPUT=${output} "-DZT_EMBED_IDS=${id_arg}"
-            "-DZT_EMBED_FILES=${file_arg}" -P ${ZT_EMBED_RESOURCES_SCRIPT}
-    DEPENDS ${files} ${ZT_EMBED_RESOURCES_SCRIPT}
+            "-DZT_EMBED_FILES=${file_arg}" -P ${script}
+    DEPENDS ${files} ${script}
     COMMENT "Embedding PNG resources into ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})

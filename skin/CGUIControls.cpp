@@ -79,13 +79,13 @@ void CGUIStcImage::Draw(CGUIMemSurface& target) const
 
 bool CGUICtrlSlider::LoadSkinImages()
 {
-    if (thumbImage || barImage || !stops.empty() || stopCount == 0)
+    if (thumbImage || barImage || !stops.empty() || stopCount <= 0)
         return false;
     DrawingBackend& backend = PlatformDrawingBackend();
     thumbImage = backend.DecodeFile(thumbPath);
     barImage = backend.DecodeFile(barPath);
 
-    if ((orientation == 0 || orientation == 1) && stopCount > 0) {
+    if (orientation == 0 || orientation == 1) {
         const int32_t half = orientation == 0 ? (thumbRect.right - thumbRect.left) / 2
                                               : (thumbRect.bottom - thumbRect.top) / 2;
         const int64_t span = static_cast<int64_t>(maximum) - minimum;

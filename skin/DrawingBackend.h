@@ -77,6 +77,8 @@ public:
     // origin (0, 0); the rectangle is given in the turned coordinates.
     virtual void DrawText(const std::wstring& text, const SkinRectF& layout,
                           const SkinTextStyle& style) = 0;
+    // Writes the pixels as a PNG file with alpha (frame dumps, test images).
+    virtual bool WritePng(const std::wstring& path) = 0;
 };
 
 class DrawingBackend {

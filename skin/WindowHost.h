@@ -49,7 +49,7 @@ constexpr unsigned MB_OK = 0x00;
 constexpr unsigned MB_ICONERROR = 0x10;
 #endif
 
-enum class CursorShape { Arrow, Hand };
+enum class HostCursor { Arrow, Hand };
 
 // Pixels handed to a window: premultiplied ARGB32 in native byte order (one
 // 32-bit word per pixel, 0xAARRGGBB), rows stride bytes apart.
@@ -95,7 +95,7 @@ public:
     // Screen rectangle of the window.
     virtual SkinRect GetWindowRect() const = 0;
 
-    virtual void SetCursor(CursorShape shape) = 0;
+    virtual void SetCursor(HostCursor shape) = 0;
     // Moves the window with the pointer while the left button stays down (a
     // press on a caption). Nothing happens when the button is already up. The
     // release that ends the move is not delivered to the window.

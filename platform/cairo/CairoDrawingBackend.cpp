@@ -92,7 +92,7 @@ TextEngine& Text()
 
 class CairoSurface final : public DrawingSurface {
 public:
-    CairoSurface(cairo_surface_t* surface) : m_surface(surface), m_cr(cairo_create(surface)) {}
+    explicit CairoSurface(cairo_surface_t* surface) : m_surface(surface), m_cr(cairo_create(surface)) {}
     ~CairoSurface() override
     {
         cairo_destroy(m_cr);
@@ -132,6 +132,9 @@ public:
         cairo_translate(m_cr, dest.x, dest.y);
         cairo_scale(m_cr, dest.width / source.width, dest.height / source.height);
         cairo_set_source_surface(m_cr, pixels, -source.x, -source.y);
+        // Scaled edges repeat the border pixels instead of fading into
+        // transparency, so an image stretched over a rectangle fills it.
+        cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
         if (alphaFraction >= 1.0f)
             cairo_paint(m_cr);
         else
@@ -209,6 +212,13 @@ public:
         pango_cairo_show_layout(m_cr, lines);
         g_object_unref(lines);
         cairo_restore(m_cr);
+    }
+
+    bool WritePng(const std::wstring& path) override
+    {
+        cairo_surface_flush(m_surface);
+        return cairo_surface_write_to_png(m_surface, PosixWideToUtf8(path).c_str()) ==
+               CAIRO_STATUS_SUCCESS;
     }
 
 private:

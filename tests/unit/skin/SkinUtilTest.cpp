@@ -1,0 +1,132 @@
+// Program folder, folder listings, path tests and embedded resources.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "skin/SkinUtil.h"
+#include "tests/unit/skin/SkinTestSupport.h"
+
+using namespace skintest;
+
+namespace {
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ofstream(dir.Path() / "a.qmg") << "a";
+        std::ofstream(dir.Path() / "B.QMG") << "b";
+        std::ofstream(dir.Path() / "readme") << "c";
+        std::filesystem::create_directory(dir.Path() / "x");
+    }
+    std::wstring Folder() const { return dir.Path().wstring(); }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningProgram)
+{
+    const std::wstring folder = GetProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.front(), L'/');
+    EXPECT_NE(folder.back(), L'/');
+    EXPECT_EQ(std::filesystem::path(folder),
+              std::filesystem::canonical("/proc/self/exe").parent_path());
+}
+
+TEST_F(FolderTest, StarDotStarListsEveryFileAndSubfolder)
+{
+    std::vector<std::wstring> folders {L"kept"};
+    std::vector<std::wstring> files;
+    ListFolderEntries(Folder(), L"*.*", folders, files);
+    EXPECT_EQ(Sorted(files), (std::vector<std::wstring> {L"B.QMG", L"a.qmg", L"readme"}));
+    EXPECT_EQ(folders, (std::vector<std::wstring> {L"kept", L"x"}));   // appended, never "." or ".."
+}
+
+TEST_F(FolderTest, PatternsMatchWithoutRegardToCase)
+{
+    std::vector<std::wstring> folders;
+    std::vector<std::wstring> files;
+    ListFolderEntries(Folder(), L"*.QMG", folders, files);
+    EXPECT_EQ(Sorted(files), (std::vector<std::wstring> {L"B.QMG", L"a.qmg"}));
+    EXPECT_TRUE(folders.empty());
+}
+
+TEST_F(FolderTest, DanglingLinksAreNotListed)
+{
+    std::filesystem::create_symlink(dir.Path() / "gone", dir.Path() / "dangling");
+    std::vector<std::wstring> folders;
+    std::vector<std::wstring> files;
+    ListFolderEntries(Folder(), L"*", folders, files);
+    EXPECT_EQ(Sorted(files), (std::vector<std::wstring> {L"B.QMG", L"a.qmg", L"readme"}));
+    EXPECT_EQ(folders, (std::vector<std::wstring> {L"x"}));
+}
+
+TEST_F(FolderTest, MissingFolderAddsNothing)
+{
+    std::vector<std::wstring> folders {L"f"};
+    std::vector<std::wstring> files {L"g"};
+    ListFolderEntries(Folder() + L"/nope", L"*.*", folders, files);
+    EXPECT_EQ(folders.size(), 1u);
+    EXPECT_EQ(files.size(), 1u);
+}
+
+TEST_F(FolderTest, PathExistsWithAndWithoutWildcards)
+{
+    EXPECT_TRUE(PathExists(Folder()));
+    EXPECT_TRUE(PathExists(Folder() + L"/x"));
+    EXPECT_TRUE(PathExists(Folder() + L"/a.qmg"));
+    EXPECT_TRUE(PathExists(Folder() + L"/*.qmg"));
+    EXPECT_TRUE(PathExists(Folder() + L"/?eadme"));
+    EXPECT_FALSE(PathExists(Folder() + L"/*.png"));
+    EXPECT_FALSE(PathExists(Folder() + L"/missing.qmg"));
+    EXPECT_FALSE(PathExists(L""));
+
+    // 260 characters or more are never found, even when the file is there.
+    std::wstring longPath = Folder() + L"/";
+    const std::wstring name(260 - longPath.size() - 1, L'n');
+    std::ofstream(std::filesystem::path(longPath + name)) << "n";
+    EXPECT_TRUE(PathExists(longPath + name));   // 259 characters
+    std::ofstream(std::filesystem::path(longPath + name + L"m")) << "m";
+    EXPECT_FALSE(PathExists(longPath + name + L"m"));
+    EXPECT_FALSE(PathExists(std::wstring(300, L'p')));
+}
+
+TEST(EmbeddedResources, FoundByIdAndType)
+{
+    SkinImagePtr image;
+    EXPECT_TRUE(LoadPngResourceImage(129, L"PNG", image));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Width(), 8);
+    EXPECT_EQ(image->Height(), 2);
+
+    SkinImagePtr undecodable;
+    EXPECT_TRUE(LoadPngResourceImage(130, L"png", undecodable));   // exists, width 0
+    ASSERT_TRUE(undecodable);
+    EXPECT_EQ(undecodable->Width(), 0);
+
+    SkinImagePtr none;
+    EXPECT_FALSE(LoadPngResourceImage(131, L"PNG", none));
+    EXPECT_FALSE(LoadPngResourceImage(129, L"BMP", none));
+    EXPECT_FALSE(none);
+
+    SkinRect size;
+    GetSkinImageSize(129, L"ignored", size);
+    EXPECT_EQ(size.right, 8);
+    EXPECT_EQ(size.bottom, 2);
+    SkinRect untouched {0, 0, 5, 5};
+    GetSkinImageSize(131, L"", untouched);
+    EXPECT_EQ(untouched.right, 5);
+    GetSkinImageSize(0, Fixture("strip4.png"), size);
+    EXPECT_EQ(size.right, 8);
+}
