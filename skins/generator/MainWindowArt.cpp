@@ -367,10 +367,10 @@ std::unique_ptr<Strip> DrawCheckBox() {
         if (on) {
             FillVertical(cr, y, y + s, off ? Hex(0x2a4258) : Hex(0x45aef7), off ? Hex(0x223548) : Hex(0x1f7bcc));
         } else {
-            FillVertical(cr, y, y + s, Hex(0x0f1215), off ? Hex(0x181b1f) : Hex(0x1c2025));
+            FillVertical(cr, y, y + s, off ? Hex(0x191c20) : Hex(0x0e1114), off ? Hex(0x191c20) : Hex(0x262b32));
         }
         RoundedRect(cr, x + 0.5, y + 0.5, s - 1, s - 1, 2.5);
-        SetColour(cr, on ? (off ? Hex(0x35516b) : Hex(0x74c4fb)) : (off ? Hex(0x30363e) : Hex(0x6a7481)));
+        SetColour(cr, on ? (off ? Hex(0x2e4860) : Hex(0x74c4fb)) : (off ? Hex(0x2b3037) : Hex(0x8a95a1)));
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
         if (on) DrawCheckIcon(cr, x + s / 2, y + s / 2, 10, off ? Hex(0x8797a6) : Hex(0xffffff), 2);
@@ -384,11 +384,18 @@ std::unique_ptr<Strip> DrawRadioButton() {
     strip->DrawFrames([](cairo_t* cr, int f) {
         const bool on = FrameIsOn(f), off = FrameIsDisabled(f);
         const double cx = 9, cy = 9.5, rad = 7;
+        // Enabled buttons are raised and outlined; disabled ones sink into the
+        // panel with a faint outline, so the two read apart at a glance.
         cairo_arc(cr, cx, cy, rad, 0, 2 * M_PI);
-        FillVertical(cr, cy - rad, cy + rad, Hex(0x0f1215), off ? Hex(0x181b1f) : Hex(0x1e2227));
+        if (off) {
+            SetColour(cr, Hex(0x191c20));
+            cairo_fill(cr);
+        } else {
+            FillVertical(cr, cy - rad, cy + rad, Hex(0x0e1114), Hex(0x262b32));
+        }
         cairo_arc(cr, cx, cy, rad - 0.6, 0, 2 * M_PI);
         cairo_set_line_width(cr, 1.2);
-        SetColour(cr, on ? (off ? Hex(0x35516b) : pal::kAccent) : (off ? Hex(0x30363e) : Hex(0x6a7481)));
+        SetColour(cr, on ? (off ? Hex(0x2e4860) : pal::kAccent) : (off ? Hex(0x2b3037) : Hex(0x8a95a1)));
         cairo_stroke(cr);
         if (on) {
             cairo_arc(cr, cx, cy, 3.6, 0, 2 * M_PI);
@@ -414,9 +421,9 @@ std::unique_ptr<Strip> DrawDeviceRadio() {
         BoxStyle card;
         card.radius = 5;
         if (off) {
-            card.top = Hex(0x1d2125);
-            card.bottom = Hex(0x1a1d21);
-            card.border = on ? Hex(0x2b4560) : Hex(0x292f36);
+            card.top = on ? Hex(0x1c2733) : Hex(0x1d2125);
+            card.bottom = on ? Hex(0x19212a) : Hex(0x1a1d21);
+            card.border = on ? Hex(0x2e4d6b) : Hex(0x292f36);
         } else if (on) {
             card.top = Hex(0x1f3650);
             card.bottom = Hex(0x1a2a3b);

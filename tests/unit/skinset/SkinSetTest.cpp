@@ -1,0 +1,211 @@
+// The committed skin set and launcher pictures: every file the programs load
+// is there, is a PNG with alpha, and holds its frames at exactly the size of
+// the control it is drawn into, so a regenerated set cannot drift.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "SkinSetSize.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Expected {
+    const char* name;
+    int frames;
+    int l, t, r, b;  // the control rectangle each frame is drawn into
+};
+
+// Folder GUIFrameMain: frames per kind (4 buttons, check boxes, radio
+// buttons, switches; 3 slider parts; 2 static images; 1 background).
+const Expected kMainWindow[] = {
+    {"GUIFrameMainBK.qmg", 1, 0, 0, 1127, 679},
+    {"GUIFrameMainBKShadow.qmg", 2, 0, 0, 1127, 679},
+    {"GUIFrameMainStcImage_HotKeyInfo.qmg", 2, 805, 137, 1101, 301},
+    {"GUIFrameMainStcImage_Stretch_1x2.qmg", 2, 305, 141, 691, 255},
+    {"GUIFrameMainStcImage_Stretch_1x4.qmg", 2, 305, 141, 691, 255},
+    {"GUIFrameMainStcImage_Stretch_2x2.qmg", 2, 305, 141, 691, 255},
+    {"GUIFrameMainStcImage_Clone.qmg", 2, 305, 141, 691, 255},
+    {"GUIFrameMainStcImage_Bezel_1x2.qmg", 2, 585, 403, 949, 541},
+    {"GUIFrameMainStcImage_Bezel_1x4.qmg", 2, 511, 438, 1016, 537},
+    {"GUIFrameMainStcImage_Bezel_2x2.qmg", 2, 608, 360, 925, 578},
+    {"GUIFrameMainStcImage_Bezel_Clone.qmg", 2, 608, 360, 925, 578},
+    {"GUIFrameMainCtrlRdoBtn_DeviceBox.qmg", 4, 17, 149, 95, 217},
+    {"GUIFrameMainCtrlChkBox_STD.qmg", 4, 805, 112, 823, 131},
+    {"GUIFrameMainCtrlSwitch_SerialCOM.qmg", 4, 24, 53, 148, 89},
+    {"GUIFrameMainCtrlSwitch_Pattern.qmg", 4, 183, 53, 307, 89},
+    {"GUIFrameMainCtrlSwitch_RGBW.qmg", 4, 342, 53, 466, 89},
+    {"GUIFrameMainCtrlBtn_Exit.qmg", 4, 1069, 3, 1117, 27},
+    {"GUIFrameMainCtrlBtn_HWReset.qmg", 4, 501, 55, 625, 87},
+    {"GUIFrameMainCtrlBtn_SWReset.qmg", 4, 660, 55, 784, 87},
+    {"GUIFrameMainCtrlBtn_AdvanceSetting.qmg", 4, 819, 55, 943, 87},
+    {"GUIFrameMainCtrlBtn_Apply.qmg", 4, 978, 55, 1102, 87},
+    {"GUIFrameMainCtrlRdoBtn_STD.qmg", 4, 171, 141, 189, 160},
+    {"GUIFrameMainCtrlSlider_ResolutionBtn.qmg", 3, 173, 348, 209, 367},
+    {"GUIFrameMainCtrlSlider_ResolutionBar.qmg", 3, 203, 331, 218, 645},
+    {"GUIFrameMainCtrlSlider_BezelHBtn.qmg", 3, 494, 624, 531, 665},
+    {"GUIFrameMainCtrlSlider_BezelHBar.qmg", 3, 493, 615, 1029, 631},
+    {"GUIFrameMainCtrlSlider_BezelVBtn.qmg", 3, 1044, 348, 1080, 367},
+    {"GUIFrameMainCtrlSlider_BezelVBar.qmg", 3, 1074, 331, 1089, 645},
+};
+
+struct Png {
+    int width = 0, height = 0;
+    int bitDepth = 0, colourType = -1;
+};
+
+// Reads the IHDR chunk, which a PNG file must start with after its signature.
+bool ReadPngHeader(const fs::path& path, Png* out) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char b[33];
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+    const auto be32 = [&](int at) {
+        return static_cast<int>((uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
+                                uint32_t{b[at + 3]});
+    };
+    out->width = be32(16);
+    out->height = be32(20);
+    out->bitDepth = b[24];
+    out->colourType = b[25];
+    return true;
+}
+
+// Decoded pixels of one picture, for looking at individual frames.
+class Decoded {
+public:
+    explicit Decoded(const fs::path& path) : s_(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Decoded() { cairo_surface_destroy(s_); }
+    bool Ok() const { return cairo_surface_status(s_) == CAIRO_STATUS_SUCCESS; }
+    bool HasAlpha() const { return cairo_image_surface_get_format(s_) == CAIRO_FORMAT_ARGB32; }
+    // The frame's pixels, row by row.
+    std::vector<uint32_t> Frame(int index, int frameWidth) const {
+        std::vector<uint32_t> px;
+        const int h = cairo_image_surface_get_height(s_), stride = cairo_image_surface_get_stride(s_);
+        const unsigned char* data = cairo_image_surface_get_data(s_);
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride) + index * frameWidth;
+            px.insert(px.end(), row, row + frameWidth);
+        }
+        return px;
+    }
+
+private:
+    cairo_surface_t* s_;
+};
+
+bool AnyVisible(const std::vector<uint32_t>& px) {
+    for (uint32_t p : px) {
+        if ((p >> 24) != 0) return true;
+    }
+    return false;
+}
+
+std::set<std::string> FilesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+const fs::path kSkinDir = ZT_SKIN_SOURCE_DIR;
+
+TEST(SkinSet, HoldsExactlyTheFilesTheProgramsLoad) {
+    std::set<std::string> expectedMain;
+    for (const Expected& e : kMainWindow) expectedMain.insert(e.name);
+    EXPECT_EQ(FilesIn(kSkinDir / "GUIFrameMain"), expectedMain);
+    EXPECT_EQ(FilesIn(kSkinDir / "GUIFrameSplash"), std::set<std::string>{"GUIFrameSplashBK.qmg"});
+    EXPECT_EQ(FilesIn(kSkinDir), (std::set<std::string>{"GUIFrameMain", "GUIFrameSplash"}));
+}
+
+TEST(SkinSet, CompiledSizeMatchesTheCommittedFiles) {
+    unsigned long long total = 0;
+    int count = 0;
+    for (const char* sub : {"GUIFrameSplash", "GUIFrameMain"}) {
+        for (const auto& e : fs::directory_iterator(kSkinDir / sub)) {
+            total += fs::file_size(e.path());
+            ++count;
+        }
+    }
+    EXPECT_EQ(count, kExpectedSkinFileCount);
+    EXPECT_EQ(total, kExpectedSkinSetSize);
+}
+
+TEST(SkinSet, EveryStripIsAnRgbaPngOfItsControlsSize) {
+    for (const Expected& e : kMainWindow) {
+        SCOPED_TRACE(e.name);
+        const fs::path path = kSkinDir / "GUIFrameMain" / e.name;
+        Png png;
+        ASSERT_TRUE(ReadPngHeader(path, &png));
+        EXPECT_EQ(png.colourType, 6) << "8-bit RGBA expected";
+        EXPECT_EQ(png.bitDepth, 8);
+        EXPECT_EQ(png.width, e.frames * (e.r - e.l));
+        EXPECT_EQ(png.height, e.b - e.t);
+        const Decoded d(path);
+        ASSERT_TRUE(d.Ok());
+        EXPECT_TRUE(d.HasAlpha());
+    }
+}
+
+TEST(SkinSet, EveryFrameIsDrawnAndEveryStateLooksDifferent) {
+    for (const Expected& e : kMainWindow) {
+        SCOPED_TRACE(e.name);
+        const Decoded d(kSkinDir / "GUIFrameMain" / e.name);
+        ASSERT_TRUE(d.Ok());
+        std::vector<std::vector<uint32_t>> frames;
+        for (int i = 0; i < e.frames; ++i) {
+            frames.push_back(d.Frame(i, e.r - e.l));
+            EXPECT_TRUE(AnyVisible(frames.back())) << "frame " << i << " is empty";
+        }
+        for (int i = 0; i < e.frames; ++i) {
+            for (int j = i + 1; j < e.frames; ++j) {
+                EXPECT_NE(frames[i], frames[j]) << "frames " << i << " and " << j << " are identical";
+            }
+        }
+    }
+}
+
+TEST(SkinSet, SplashHasRoomForTheVersionText) {
+    const fs::path path = kSkinDir / "GUIFrameSplash" / "GUIFrameSplashBK.qmg";
+    Png png;
+    ASSERT_TRUE(ReadPngHeader(path, &png));
+    EXPECT_EQ(png.colourType, 6);
+    // The version text is right-aligned against x 264 between y 313 and 330.
+    EXPECT_GE(png.width, 264);
+    EXPECT_GE(png.height, 330);
+    // The splash is centred on 1600 x 1050 and must fit there.
+    EXPECT_LE(png.width, 1600);
+    EXPECT_LE(png.height, 1050);
+}
+
+TEST(LauncherResources, HaveTheSizesOfTheLauncherWindow) {
+    struct Res {
+        const char* file;
+        int width, height;
+    };
+    const Res resources[] = {
+        {"png129.png", 620, 404},   // background
+        {"png130.png", 192, 24},    // Close, 4 frames of 48 x 24
+        {"png131.png", 992, 60},    // Driver, 4 frames of 248 x 60
+        {"png132.png", 1224, 57},   // Control Center, 4 frames of 306 x 57
+        {"icon128.png", 256, 256},  // program icon
+    };
+    for (const Res& r : resources) {
+        SCOPED_TRACE(r.file);
+        Png png;
+        ASSERT_TRUE(ReadPngHeader(fs::path(ZT_INSTALLER_RES_DIR) / r.file, &png));
+        EXPECT_EQ(png.colourType, 6);
+        EXPECT_EQ(png.width, r.width);
+        EXPECT_EQ(png.height, r.height);
+    }
+}
+
+}  // namespace
