@@ -326,3 +326,11 @@ DrawingBackend& PlatformDrawingBackend()
     static CairoDrawingBackend backend;
     return backend;
 }
+
+// Fontconfig keeps its configuration until the process ends and frees it only
+// through FcFini, which is unsafe while Pango still holds fonts. Leak checking
+// builds are told so; a program may define its own list instead.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
