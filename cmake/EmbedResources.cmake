@@ -4,7 +4,9 @@
 # LoadPngResourceImage(id, "PNG") finds. At build time a C++ source with one
 # byte array per file and a registration table is generated from the files
 # (regenerated whenever one of them changes) and added to the target. The
-# target must link zt_skin.
+# target must link zt_skin, and should be the program itself: the generated
+# table registers from a static initialiser, which a static library would
+# drop when nothing refers to it.
 #
 # This file is also the generator: run with -P and the variables
 # ZT_EMBED_OUTPUT, ZT_EMBED_IDS and ZT_EMBED_FILES (lists separated by '|').

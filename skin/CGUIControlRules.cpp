@@ -110,19 +110,17 @@ ControlAction MoveSliders(std::span<CGUICtrlSlider> sliders, int32_t x, int32_t 
 
 ControlAction ReleaseButtons(std::span<CGUICtrlBtn> buttons, int32_t x, int32_t y)
 {
+    // Every pressed button springs back; only the one under the pointer posts,
+    // so a press released outside its button does nothing.
     ControlAction result;
     for (size_t i = 0; i < buttons.size(); ++i) {
         CGUICtrlBtn& button = buttons[i];
-        if (!button.visible || button.state == 3)
-            continue;
-        if (button.state != 2)
+        if (!button.visible || button.state != 2)
             continue;
         button.state = 0;
         result.changed = true;
-        if (button.rect.Contains(x, y)) {
-            ControlAction action = ActOn(button, i);
-            return action;
-        }
+        if (button.rect.Contains(x, y))
+            return ActOn(button, i);
     }
     return result;
 }

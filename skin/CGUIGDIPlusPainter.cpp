@@ -91,5 +91,7 @@ void CGUIGDIPlusPainter::DrawSkinText(CGUIMemSurface& target, const std::wstring
     style.angleDegrees = angle;
     const SkinRectF layout {static_cast<double>(left), static_cast<double>(top),
                             static_cast<double>(right) - left, static_cast<double>(bottom) - top};
-    surface->DrawText(text, layout, style);
+    // The text ends at its first terminating zero, if it holds one.
+    const size_t end = text.find(L'\0');
+    surface->DrawText(end == std::wstring::npos ? text : text.substr(0, end), layout, style);
 }

@@ -290,6 +290,12 @@ public:
         if (!file)
             return nullptr;
         std::vector<uint8_t> bytes;
+        if (std::fseek(file, 0, SEEK_END) == 0) {
+            const long size = std::ftell(file);
+            if (size > 0)
+                bytes.reserve(static_cast<size_t>(size));
+            std::rewind(file);
+        }
         uint8_t chunk[65536];
         size_t n = 0;
         while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)

@@ -52,6 +52,14 @@ TEST_F(TextTest, OpaqueTextIsDrawnAtAlpha254)
     EXPECT_EQ(Draw(L"Apply", 100, 0, 0, L"Arial", box).maxAlpha, 100u);
 }
 
+TEST_F(TextTest, TextEndsAtItsTerminatingZero)
+{
+    Draw(L"Mode", 255, 0, 0, L"Arial", box);
+    const std::vector<uint32_t> plain = Snapshot();
+    Draw(std::wstring(L"Mode\0 and more", 14), 255, 0, 0, L"Arial", box);
+    EXPECT_EQ(Snapshot(), plain);
+}
+
 TEST_F(TextTest, AlignmentAndVerticalCentring)
 {
     const Ink nearInk = Draw(L"Mode", 255, 0, 0, L"Arial", box);
