@@ -169,11 +169,6 @@ private:
     HostCursor cursor_ = HostCursor::Arrow;
     bool captured_ = false;
 
-    // Own move-drag, used when no window manager does it for us.
-    bool dragging_ = false;
-    double dragAnchorX_ = 0, dragAnchorY_ = 0;
-    int32_t dragOriginX_ = 0, dragOriginY_ = 0;
-
     // Double-click detection, the way the platform counts clicks: a second
     // press soon enough and close enough to a first one.
     bool firstPressValid_ = false;
@@ -222,8 +217,6 @@ GtkNativeWindow::GtkNativeWindow(GtkHost::Impl& host, WindowMessageTarget& targe
 GtkNativeWindow::~GtkNativeWindow()
 {
     ReleaseCapture();
-    if (dragging_)
-        gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(window_)));
     {
         std::lock_guard<std::mutex> lock(host_.mutex);
         host_.windows.erase(id_);
@@ -356,7 +349,7 @@ gboolean GtkNativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpoi
     if (me->moveRequested_) {
         if (event->x == me->x_ && event->y == me->y_)
             me->moveRequested_ = false;
-    } else if (!me->dragging_) {
+    } else {
         // Moved by someone else: a window manager or its move-drag.
         me->x_ = event->x;
         me->y_ = event->y;
@@ -402,39 +395,24 @@ bool GtkNativeWindow::LeftButtonHeld() const
 
 void GtkNativeWindow::BeginMoveDrag()
 {
-    if (dragging_ || !LeftButtonHeld())
+    if (!LeftButtonHeld())
         return;
     ReleaseCapture();
+    // From here on the window follows the pointer; positions come back through
+    // configure notifications.
     moveRequested_ = false;
-
-    GdkDisplay* display = gtk_widget_get_display(window_);
-    GdkSeat* seat = gdk_display_get_default_seat(display);
-    GdkDevice* pointer = gdk_seat_get_pointer(seat);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(window_)));
     gint rootX = 0, rootY = 0;
     gdk_device_get_position(pointer, nullptr, &rootX, &rootY);
-
-    GdkScreen* screen = gtk_widget_get_screen(window_);
-    if (GDK_IS_X11_SCREEN(screen) &&
-        gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_MOVERESIZE"))) {
-        // A window manager that moves windows itself does it best.
-        gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, rootX, rootY, lastPressTime_);
-        return;
-    }
-    // No window manager: follow the pointer ourselves until the release.
-    GdkWindow* gdkWindow = gtk_widget_get_window(window_);
-    if (gdk_seat_grab(seat, gdkWindow, GDK_SEAT_CAPABILITY_POINTER, FALSE, nullptr, nullptr,
-                      nullptr, nullptr) != GDK_GRAB_SUCCESS)
-        return;
-    dragging_ = true;
-    dragAnchorX_ = rootX;
-    dragAnchorY_ = rootY;
-    dragOriginX_ = x_;
-    dragOriginY_ = y_;
+    // A window manager that supports _NET_WM_MOVERESIZE moves the window
+    // itself; without one GDK grabs the pointer and moves the window until the
+    // release.
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, rootX, rootY, lastPressTime_);
 }
 
 void GtkNativeWindow::SetCapture()
 {
-    if (captured_ || dragging_)
+    if (captured_)
         return;
     GdkWindow* gdkWindow = gtk_widget_get_window(window_);
     if (!gdkWindow)
@@ -486,11 +464,6 @@ gboolean GtkNativeWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpo
     auto* me = static_cast<GtkNativeWindow*>(self);
     if (event->button != 1)
         return TRUE;
-    if (me->dragging_) {
-        me->dragging_ = false;
-        gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(me->window_)));
-        return TRUE;
-    }
     me->target_.DispatchQueuedMessage(WM_LBUTTONUP, KeyFlags(event->state) & ~MK_LBUTTON,
                                       MakePointLParam(Floor(event->x), Floor(event->y)));
     return TRUE;
@@ -499,13 +472,6 @@ gboolean GtkNativeWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpo
 gboolean GtkNativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self)
 {
     auto* me = static_cast<GtkNativeWindow*>(self);
-    if (me->dragging_) {
-        const int32_t x = me->dragOriginX_ + Floor(event->x_root - me->dragAnchorX_);
-        const int32_t y = me->dragOriginY_ + Floor(event->y_root - me->dragAnchorY_);
-        if (x != me->x_ || y != me->y_)
-            me->Move(x, y);
-        return TRUE;
-    }
     const HostWindowId id = me->id_;
     const bool captured = me->captured_;
     const LParam point = MakePointLParam(Floor(event->x), Floor(event->y));
