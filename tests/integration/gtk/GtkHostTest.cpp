@@ -58,6 +58,8 @@ protected:
         ReleaseCapture();
         events.push_back({WM_LBUTTONUP, x, y});
     }
+    void OnOK() override { events.push_back({WM_COMMAND, IDOK, 0}); }
+    void OnCancel() override { events.push_back({WM_COMMAND, IDCANCEL, 0}); }
 };
 
 // The root window as pixels (0x00RRGGBB).
@@ -246,6 +248,17 @@ TEST_F(GtkHostTest, PressInTheDragStripMovesTheWindow)
     ASSERT_TRUE(PumpUntil([&] { return window->events.size() >= 2; }, 3000));
     EXPECT_EQ(window->events[0].x, 10);
     EXPECT_EQ(window->events[0].y, 50);
+}
+
+TEST_F(GtkHostTest, EnterAndEscReachTheWindowAsDialogCommands)
+{
+    auto window = OpenWindow(600, 500);
+    // Without a window manager the keyboard follows the pointer.
+    ASSERT_TRUE(RunWhilePumping("xdotool mousemove 650 560 sleep 0.2 key Return sleep 0.1 key Escape"));
+    ASSERT_TRUE(PumpUntil([&] { return window->events.size() >= 2; }, 3000));
+    EXPECT_EQ(window->events[0].message, WM_COMMAND);
+    EXPECT_EQ(window->events[0].x, IDOK);
+    EXPECT_EQ(window->events[1].x, IDCANCEL);
 }
 
 TEST_F(GtkHostTest, ErrorBoxIsFoundByItsTitleShowsItsIconAndClosesWithReturn)

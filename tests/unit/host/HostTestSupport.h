@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "skin/CGUIGDIPlusMfcBaseDlg.h"
 #include "skin/DrawingBackend.h"
@@ -18,9 +17,9 @@ class ScratchFolder {
 public:
     ScratchFolder()
     {
-        static int counter = 0;
+        std::random_device seed;
         path_ = std::filesystem::temp_directory_path() /
-                ("zt_host_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
+                ("zt_host_" + std::to_string(seed()) + "_" + std::to_string(seed()));
         std::filesystem::create_directories(path_);
     }
     ~ScratchFolder()
