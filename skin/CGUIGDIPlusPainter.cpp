@@ -2,6 +2,7 @@
 
 #include "skin/CGUIMemSurface.h"
 #include "skin/SkinDrawRules.h"
+#include "skin/SkinImageCache.h"
 #include "skin/SkinUtil.h"
 
 CGUIGDIPlusPainter::CGUIGDIPlusPainter()
@@ -43,7 +44,7 @@ void CGUIGDIPlusPainter::DrawImageFile(const std::wstring& path, CGUIMemSurface&
 {
     if (!m_started || !target.Target())
         return;
-    const SkinImagePtr image = PlatformDrawingBackend().DecodeFile(path);
+    const SkinImagePtr image = DecodeSkinFileCached(path);
     DrawDecoded(image.get(), target, x, y, width, height, alpha);
 }
 

@@ -23,3 +23,16 @@ void PlatformListFolder(const std::wstring& folder, const std::wstring& pattern,
 
 // True when at least one file or folder matches path (wildcards allowed).
 bool PlatformPathMatches(const std::wstring& path);
+
+// What identifies one version of a file: a replaced or rewritten file gets
+// another stamp (device, inode, size or modification time differ).
+struct PlatformFileStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const PlatformFileStamp&) const = default;
+};
+
+// False when the path names no readable regular file.
+bool PlatformStampFile(const std::wstring& path, PlatformFileStamp& stamp);

@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "skin/EmbeddedResources.h"
+#include "skin/SkinImageCache.h"
 #include "skin/SkinFileSystem.h"
 
 std::wstring GetProgramFolder()
@@ -58,7 +59,7 @@ void GetSkinImageSize(uint32_t resourceId, const std::wstring& path, SkinRect& r
     if (resourceId != 0)
         LoadPngResourceImage(static_cast<uint16_t>(resourceId), L"PNG", image);
     else
-        image = PlatformDrawingBackend().DecodeFile(path);
+        image = DecodeSkinFileCached(path);
     if (!image)
         return;
     rectangle = SkinRect {0, 0, image->Width(), image->Height()};

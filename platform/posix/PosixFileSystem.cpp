@@ -68,3 +68,15 @@ bool PlatformPathMatches(const std::wstring& path)
     globfree(&found);
     return any;
 }
+
+bool PlatformStampFile(const std::wstring& path, PlatformFileStamp& stamp)
+{
+    struct stat st {};
+    if (stat(PosixWideToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp.device = static_cast<unsigned long long>(st.st_dev);
+    stamp.inode = static_cast<unsigned long long>(st.st_ino);
+    stamp.size = static_cast<long long>(st.st_size);
+    stamp.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return true;
+}

@@ -1,0 +1,67 @@
+#include "skin/SkinImageCache.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "skin/SkinFileSystem.h"
+
+namespace {
+struct CachedImage {
+    std::wstring path;
+    PlatformFileStamp stamp;
+    SkinImagePtr image;
+    uint64_t lastUse = 0;
+};
+
+// Backgrounds of the windows that are up at once: main window, splash,
+// launcher. A few more slots cost little.
+constexpr size_t kSlots = 4;
+
+std::mutex g_mutex;
+std::vector<CachedImage> g_cache;
+uint64_t g_useCounter = 0;
+}  // namespace
+
+SkinImagePtr DecodeSkinFileCached(const std::wstring& path)
+{
+    PlatformFileStamp stamp;
+    const bool exists = PlatformStampFile(path, stamp);
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        auto it = std::find_if(g_cache.begin(), g_cache.end(),
+                               [&](const CachedImage& c) { return c.path == path; });
+        if (it != g_cache.end()) {
+            if (exists && it->stamp == stamp) {
+                it->lastUse = ++g_useCounter;
+                return it->image;
+            }
+            g_cache.erase(it);
+        }
+    }
+    // Decoding takes milliseconds: do it outside the lock.
+    SkinImagePtr image = PlatformDrawingBackend().DecodeFile(path);
+    if (!exists || !image)
+        return image;
+
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = std::find_if(g_cache.begin(), g_cache.end(), [&](const CachedImage& c) { return c.path == path; });
+    if (it == g_cache.end()) {
+        if (g_cache.size() >= kSlots) {
+            it = std::min_element(g_cache.begin(), g_cache.end(), [](const CachedImage& a, const CachedImage& b) {
+                return a.lastUse < b.lastUse;
+            });
+        } else {
+            it = g_cache.emplace(g_cache.end());
+        }
+    }
+    *it = CachedImage{path, stamp, image, ++g_useCounter};
+    return image;
+}
+
+void ClearSkinImageCache()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_cache.clear();
+}
