@@ -1,0 +1,341 @@
+// The main window's records: every label, picture and control with its skin
+// file, rectangle, first state and message. The layout fits the shipped
+// 1127 x 679 background.
+#include <span>
+
+#include "app/TextTables.h"
+#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+
+namespace {
+
+constexpr const wchar_t* kFont = L"Arial";
+constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr uint8_t kLabelAlpha = 220;
+constexpr int32_t kRowStep = 24;    // rows of a radio group and their captions
+constexpr int kAlignLeft = 0;
+constexpr int kAlignCentre = 1;
+constexpr int32_t kHorizontal = 0;
+constexpr int32_t kVertical = 1;
+
+// A run of fixed labels: `count` labels from `first`, showing text-table
+// entries from `entry`, each row kRowStep below the one before.
+struct FixedLabelRun {
+    int first;
+    int count;
+    size_t entry;
+    SkinRect rect;
+    bool italic;
+    int alignment;
+};
+
+constexpr FixedLabelRun kFixedLabelRuns[] = {
+    {0, 1, 0, {10, 7, 550, 27}, true, kAlignLeft},          // title
+    {1, 1, 1, {10, 111, 147, 131}, true, kAlignCentre},     // "Device List"
+    {2, 1, 3, {188, 285, 237, 304}, true, kAlignCentre},    // "DP1"
+    {3, 1, 4, {349, 285, 398, 304}, true, kAlignCentre},    // "DP2"
+    {4, 1, 5, {173, 111, 222, 130}, true, kAlignLeft},      // "Mode"
+    {5, 4, 6, {195, 140, 287, 160}, false, kAlignLeft},     // the four modes
+    {9, 1, 10, {296, 111, 380, 130}, true, kAlignLeft},     // "Clock Sync"
+    {10, 3, 11, {320, 141, 369, 160}, false, kAlignLeft},   // DP1, DP2, OFF
+    {13, 1, 14, {391, 111, 478, 131}, true, kAlignLeft},    // "FrameRate"
+    {14, 2, 15, {417, 141, 466, 160}, false, kAlignLeft},   // 60 Hz, 120 Hz
+    {16, 1, 17, {482, 111, 569, 131}, true, kAlignLeft},    // "H Limit"
+    {17, 6, 18, {511, 141, 560, 160}, false, kAlignLeft},   // 0 .. 250
+    {23, 1, 24, {576, 111, 663, 131}, true, kAlignLeft},    // "V Limit"
+    {24, 4, 25, {604, 141, 653, 160}, false, kAlignLeft},   // 15 .. 60
+    {28, 1, 29, {672, 111, 759, 131}, true, kAlignLeft},    // "Set DeviceID"
+    {29, 6, 30, {703, 141, 770, 160}, false, kAlignLeft},   // ID 1 .. ID 6
+    {35, 1, 36, {825, 111, 1089, 131}, false, kAlignLeft},  // "Device Setting Sync"
+};
+
+constexpr size_t kDeviceLabelEntry = 2;
+constexpr SkinRect kDeviceLabelRects[MainCtrl::kDeviceSlots] = {
+    {96, 153, 146, 212}, {96, 241, 146, 300}, {96, 330, 146, 389},
+    {96, 418, 146, 477}, {96, 505, 146, 564}, {96, 594, 146, 653},
+};
+
+struct ImageTemplate {
+    const wchar_t* file;
+    SkinRect rect;
+    bool visible;
+};
+
+constexpr ImageTemplate kImages[MainCtrl::kStaticImages] = {
+    {L"GUIFrameMain/GUIFrameMainBKShadow.qmg", {0, 0, 1127, 679}, true},
+    {L"GUIFrameMain/GUIFrameMainStcImage_HotKeyInfo.qmg", {805, 137, 1101, 301}, true},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Stretch_1x2.qmg", {305, 141, 691, 255}, false},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Stretch_1x4.qmg", {305, 141, 691, 255}, false},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Stretch_2x2.qmg", {305, 141, 691, 255}, false},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Clone.qmg", {305, 141, 691, 255}, false},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_1x2.qmg", {585, 403, 949, 541}, true},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_1x4.qmg", {511, 438, 1016, 537}, true},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_2x2.qmg", {608, 360, 925, 578}, true},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_Clone.qmg", {608, 360, 925, 578}, true},
+};
+
+struct SwitchTemplate {
+    const wchar_t* file;
+    SkinRect rect;
+    unsigned message;
+};
+
+constexpr SwitchTemplate kSwitchTemplates[MainCtrl::kSwitches] = {
+    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_SerialCOM.qmg", {24, 53, 148, 89}, MainMsg::kSerialComSwitch},
+    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_Pattern.qmg", {183, 53, 307, 89}, MainMsg::kPatternSwitch},
+    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_RGBW.qmg", {342, 53, 466, 89}, MainMsg::kRgbwSwitch},
+};
+
+struct ButtonTemplate {
+    const wchar_t* file;
+    SkinRect rect;
+    bool visible;
+    unsigned message;
+};
+
+constexpr ButtonTemplate kButtonTemplates[MainCtrl::kButtons] = {
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Exit.qmg", {1069, 3, 1117, 27}, true, MainMsg::kExit},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_HWReset.qmg", {501, 55, 625, 87}, true, MainMsg::kHardwareReset},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_SWReset.qmg", {660, 55, 784, 87}, true, MainMsg::kSoftwareReset},
+    // Never made visible: it is neither drawn nor clickable.
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_AdvanceSetting.qmg", {819, 55, 943, 87}, false,
+     MainMsg::kAdvanceSetting},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Apply.qmg", {978, 55, 1102, 87}, true, MainMsg::kApply},
+};
+
+constexpr const wchar_t* kRadioFile = L"GUIFrameMain/GUIFrameMainCtrlRdoBtn_STD.qmg";
+constexpr const wchar_t* kDeviceRadioFile = L"GUIFrameMain/GUIFrameMainCtrlRdoBtn_DeviceBox.qmg";
+constexpr const wchar_t* kCheckBoxFile = L"GUIFrameMain/GUIFrameMainCtrlChkBox_STD.qmg";
+
+struct SliderTemplate {
+    const wchar_t* thumb;
+    const wchar_t* bar;
+    SkinRect thumbRect;
+    SkinRect barRect;
+    int32_t minimum;
+    int32_t maximum;
+    int32_t stopCount;
+    int32_t snap;
+    int32_t orientation;
+    unsigned message;
+};
+
+constexpr const wchar_t* kResThumb = L"GUIFrameMainCtrlSlider_ResolutionBtn.qmg";
+constexpr const wchar_t* kResBar = L"GUIFrameMainCtrlSlider_ResolutionBar.qmg";
+
+constexpr SliderTemplate kResolutionSliderTemplates[MainCtrl::kResolutionSliders] = {
+    {kResThumb, kResBar, {173, 348, 209, 367}, {203, 331, 218, 645}, 331, 645, 14, 10, kVertical,
+     MainMsg::kDp1Resolution},
+    {kResThumb, kResBar, {336, 348, 372, 367}, {366, 331, 381, 645}, 331, 645, 14, 10, kVertical,
+     MainMsg::kDp2Resolution},
+    {kResThumb, kResBar, {173, 348, 209, 367}, {203, 331, 218, 645}, 331, 645, 5, 10, kVertical,
+     MainMsg::kDp1Resolution},
+    {kResThumb, kResBar, {336, 348, 372, 367}, {366, 331, 381, 645}, 331, 645, 5, 10, kVertical,
+     MainMsg::kDp2Resolution},
+};
+
+// Creation values only: both are rebuilt for their limits during start-up.
+constexpr SliderTemplate kBezelSliderTemplates[MainCtrl::kBezelSliders] = {
+    {L"GUIFrameMainCtrlSlider_BezelHBtn.qmg", L"GUIFrameMainCtrlSlider_BezelHBar.qmg",
+     {494, 624, 531, 665}, {493, 615, 1029, 631}, 493, 1029, 251, 20, kHorizontal, MainMsg::kHBezel},
+    {kResThumb, kResBar, {1044, 348, 1080, 367}, {1074, 331, 1089, 645}, 331, 645, 61, 10, kVertical,
+     MainMsg::kVBezel},
+};
+
+CGUIStcText MakeLabel(std::wstring text, const SkinRect& rect, uint32_t size, bool italic,
+                      int alignment, bool visible)
+{
+    CGUIStcText label;
+    label.text = std::move(text);
+    label.rect = rect;
+    label.family = kFont;
+    label.size = size;
+    label.bold = false;
+    label.italic = italic;
+    label.alignment = alignment;
+    label.colour = kWhite;
+    label.angle = 0;
+    label.alpha = kLabelAlpha;
+    label.visible = visible;
+    label.greyed = false;
+    return label;
+}
+
+SkinRect RowRect(const SkinRect& first, int k)
+{
+    return SkinRect{first.left, first.top + kRowStep * k, first.right, first.bottom + kRowStep * k};
+}
+
+// A radio group: button k at the first row moved down k rows, button 0 on.
+bool FillRadioGroup(std::span<CGUICtrlCheck> group, const std::wstring& skinRoot, int32_t left,
+                    unsigned message)
+{
+    bool ok = true;
+    for (size_t k = 0; k < group.size(); ++k) {
+        CGUICtrlCheck radio;
+        radio.imagePath = skinRoot + kRadioFile;
+        radio.rect = RowRect(SkinRect{left, 141, left + 18, 160}, static_cast<int>(k));
+        radio.visible = true;
+        radio.message = message;
+        radio.state = k == 0 ? 1 : 0;
+        group[k] = radio;
+        if (!group[k].LoadSkinImage())
+            ok = false;
+    }
+    return ok;
+}
+
+CGUICtrlSlider MakeSlider(const SliderTemplate& t, const std::wstring& skinRoot)
+{
+    CGUICtrlSlider slider;
+    slider.thumbPath = skinRoot + L"GUIFrameMain/" + t.thumb;
+    slider.barPath = skinRoot + L"GUIFrameMain/" + t.bar;
+    slider.thumbRect = t.thumbRect;
+    slider.barRect = t.barRect;
+    slider.minimum = t.minimum;
+    slider.maximum = t.maximum;
+    slider.stopCount = t.stopCount;
+    slider.snapDistance = t.snap;
+    slider.visible = true;
+    slider.pending = false;
+    slider.message = t.message;
+    slider.orientation = t.orientation;
+    slider.state = 0;
+    return slider;
+}
+
+}  // namespace
+
+bool CGUIGDIPlusMfcFrameMain::CreateControls()
+{
+    const std::wstring& root = m_skinRootPath;
+    bool ok = true;
+
+    for (const FixedLabelRun& run : kFixedLabelRuns) {
+        for (int k = 0; k < run.count; ++k) {
+            m_fixedLabels[static_cast<size_t>(run.first + k)] =
+                MakeLabel(std::wstring(TextTables::MainWindowText(run.entry + static_cast<size_t>(k))),
+                          RowRect(run.rect, k), 12, run.italic, run.alignment, true);
+        }
+    }
+
+    for (int i = 0; i < MainCtrl::kDeviceSlots; ++i) {
+        m_deviceLabels[i] = MakeLabel(std::wstring(TextTables::MainWindowText(kDeviceLabelEntry)),
+                                      kDeviceLabelRects[i], 11, false, kAlignLeft, false);
+    }
+
+    // Resolution labels: text and place come from the resolution lists.
+    const CGUIStcText emptyLabel = MakeLabel(std::wstring(), SkinRect{}, 12, false, kAlignLeft, true);
+    m_dp1Labels60.fill(emptyLabel);
+    m_dp2Labels60.fill(emptyLabel);
+    m_dp1Labels120.fill(emptyLabel);
+    m_dp2Labels120.fill(emptyLabel);
+
+    for (int i = 0; i < MainCtrl::kStaticImages; ++i) {
+        CGUIStcImage image;
+        image.imagePath = root + kImages[i].file;
+        image.rect = kImages[i].rect;
+        image.visible = kImages[i].visible;
+        image.state = 0;
+        m_images[i] = image;
+        if (!m_images[i].LoadSkinImage())
+            ok = false;
+    }
+
+    for (int k = 0; k < MainCtrl::kDeviceSlots; ++k) {
+        CGUICtrlCheck radio;
+        radio.imagePath = root + kDeviceRadioFile;
+        radio.rect = SkinRect{17, 149 + 88 * k, 95, 217 + 88 * k};
+        radio.visible = false;
+        radio.message = MainMsg::kDeviceSelect;
+        radio.state = 0;
+        m_deviceRadios[k] = radio;
+        if (!m_deviceRadios[k].LoadSkinImage())
+            ok = false;
+    }
+
+    m_bezelLabels[MainCtrl::kSldHBezel] =
+        MakeLabel(L"0", SkinRect{494, 590, 620, 612}, 14, false, kAlignLeft, true);
+    m_bezelLabels[MainCtrl::kSldVBezel] =
+        MakeLabel(L"0", SkinRect{1024, 302, 1112, 324}, 14, false, kAlignCentre, true);
+
+    {
+        CGUICtrlCheck check;
+        check.imagePath = root + kCheckBoxFile;
+        check.rect = SkinRect{805, 112, 823, 131};
+        check.visible = true;
+        check.message = MainMsg::kDeviceSettingSync;
+        check.state = 0;
+        m_checkBox[0] = check;
+        if (!m_checkBox[0].LoadSkinImage())
+            ok = false;
+    }
+
+    for (int i = 0; i < MainCtrl::kSwitches; ++i) {
+        CGUICtrlSwitch sw;
+        sw.imagePath = root + kSwitchTemplates[i].file;
+        sw.rect = kSwitchTemplates[i].rect;
+        sw.message = kSwitchTemplates[i].message;
+        sw.state = 0;
+        m_switches[i] = sw;
+        if (!m_switches[i].LoadSkinImage())
+            ok = false;
+    }
+
+    for (int i = 0; i < MainCtrl::kButtons; ++i) {
+        CGUICtrlBtn button;
+        button.resourceId = 0;
+        button.imagePath = root + kButtonTemplates[i].file;
+        button.rect = kButtonTemplates[i].rect;
+        button.visible = kButtonTemplates[i].visible;
+        button.message = kButtonTemplates[i].message;
+        button.state = 0;
+        m_buttons[i] = button;
+        if (!m_buttons[i].LoadSkinImage())
+            ok = false;
+    }
+
+    ok = FillRadioGroup(m_rdoDisplayMode, root, 171, MainMsg::kDisplayMode) && ok;
+    ok = FillRadioGroup(m_rdoClockSync, root, 294, MainMsg::kClockSync) && ok;
+    ok = FillRadioGroup(m_rdoFrameRate, root, 389, MainMsg::kFrameRate) && ok;
+    ok = FillRadioGroup(m_rdoHLimit, root, 485, MainMsg::kHLimit) && ok;
+    ok = FillRadioGroup(m_rdoVLimit, root, 579, MainMsg::kVLimit) && ok;
+    ok = FillRadioGroup(m_rdoDeviceId, root, 677, MainMsg::kDeviceId) && ok;
+
+    for (int i = 0; i < MainCtrl::kResolutionSliders; ++i) {
+        m_resSliders[i] = MakeSlider(kResolutionSliderTemplates[i], root);
+        if (!m_resSliders[i].LoadSkinImages())
+            ok = false;
+    }
+    for (int i = 0; i < MainCtrl::kBezelSliders; ++i) {
+        m_bezelSliders[i] = MakeSlider(kBezelSliderTemplates[i], root);
+        if (!m_bezelSliders[i].LoadSkinImages())
+            ok = false;
+    }
+    return ok;
+}
+
+// A bezel slider always comes back enabled with its thumb on stop 0; the
+// posted message makes the value and its label follow the new slider.
+void CGUIGDIPlusMfcFrameMain::RebuildHBezelSlider(uint32_t limit)
+{
+    CGUICtrlSlider& slider = m_bezelSliders[MainCtrl::kSldHBezel];
+    slider.ReleaseImages();
+    SliderTemplate t = kBezelSliderTemplates[MainCtrl::kSldHBezel];
+    t.stopCount = static_cast<int32_t>(limit) + 1;
+    slider = MakeSlider(t, m_skinRootPath);
+    slider.LoadSkinImages();
+    PostMessage(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
+}
+
+void CGUIGDIPlusMfcFrameMain::RebuildVBezelSlider(uint32_t limit)
+{
+    CGUICtrlSlider& slider = m_bezelSliders[MainCtrl::kSldVBezel];
+    slider.ReleaseImages();
+    SliderTemplate t = kBezelSliderTemplates[MainCtrl::kSldVBezel];
+    t.thumb = L"GUIFrameMainCtrlSlider_BezelVBtn.qmg";
+    t.bar = L"GUIFrameMainCtrlSlider_BezelVBar.qmg";
+    t.stopCount = static_cast<int32_t>(limit) + 1;
+    slider = MakeSlider(t, m_skinRootPath);
+    slider.LoadSkinImages();
+    PostMessage(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
+}

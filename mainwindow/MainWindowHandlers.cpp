@@ -1,0 +1,195 @@
+// The command bus: one handler per message the controls, the start-up and the
+// hot keys post to the main window. Every handler returns 0 and clears the
+// pending flag of the control that posted it.
+#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+
+namespace {
+
+// Clears the pending flag of record `index` of a group; a wParam outside the
+// group names no record.
+template <typename Group>
+void ClearPending(Group& group, WParam index)
+{
+    if (index < group.size())
+        group[index].pending = false;
+}
+
+}  // namespace
+
+LResult CGUIGDIPlusMfcFrameMain::OnUserMessage(unsigned message, WParam wParam, LParam lParam)
+{
+    switch (message) {
+    case MainMsg::kDeviceSettingSync: OnDeviceSettingSyncToggle(wParam); break;
+    case MainMsg::kFirstShow: OnFirstShow(); break;
+    case MainMsg::kSerialComSwitch: OnSerialComSwitch(wParam); break;
+    case MainMsg::kPatternSwitch: OnPatternSwitch(wParam); break;
+    case MainMsg::kRgbwSwitch: OnRgbwSwitch(wParam); break;
+    case MainMsg::kHardwareReset: OnHardwareReset(wParam); break;
+    case MainMsg::kSoftwareReset: OnSoftwareReset(wParam); break;
+    case MainMsg::kApply: OnApply(wParam); break;
+    case MainMsg::kAdvanceSetting: OnAdvanceSetting(wParam); break;
+    case MainMsg::kExit: OnExit(wParam); break;
+    case MainMsg::kDisplayMode: OnDisplayModeSelect(wParam); break;
+    case MainMsg::kClockSync: OnClockSyncSelect(wParam); break;
+    case MainMsg::kFrameRate: OnFrameRateSelect(wParam); break;
+    case MainMsg::kHLimit: OnHLimitSelect(wParam); break;
+    case MainMsg::kVLimit: OnVLimitSelect(wParam); break;
+    case MainMsg::kDeviceSelect: OnDeviceSelect(wParam); break;
+    case MainMsg::kDeviceId: OnDeviceIdSelect(wParam); break;
+    case MainMsg::kDp1Resolution: OnDp1Resolution(wParam); break;
+    case MainMsg::kDp2Resolution: OnDp2Resolution(wParam); break;
+    case MainMsg::kHBezel: OnHBezel(wParam); break;
+    case MainMsg::kVBezel: OnVBezel(wParam); break;
+    case MainMsg::kPatternHotKey: OnPatternHotKey(wParam); break;
+    case MainMsg::kRgbwHotKey: OnRgbwHotKey(wParam); break;
+    case MainMsg::kEscapeHotKey: OnEscapeHotKey(wParam); break;
+    default: return CGUIGDIPlusMfcBaseDlg::OnUserMessage(message, wParam, lParam);
+    }
+    return 0;
+}
+
+void CGUIGDIPlusMfcFrameMain::ApplyRadioGroupRule(std::span<CGUICtrlCheck> group, WParam k)
+{
+    if (k < group.size()) {
+        for (size_t i = 0; i < group.size(); ++i) {
+            CGUICtrlCheck& radio = group[i];
+            if (radio.state != 2 && radio.state != 3)
+                radio.state = i == k ? 1 : 0;
+        }
+        group[k].pending = false;
+    }
+    ComposeFrame();
+}
+
+// --- the window's own handlers ------------------------------------------------------
+
+// The flag flips on every message, whatever the check box shows; the two stay
+// in step because each click posts exactly one message.
+void CGUIGDIPlusMfcFrameMain::OnDeviceSettingSyncToggle(WParam index)
+{
+    m_deviceSettingSync = 1 - m_deviceSettingSync;
+    ClearPending(m_checkBox, index);
+    ComposeFrame();
+}
+
+// Centres the window on a fixed 1600 x 1050 area, whatever the screen.
+void CGUIGDIPlusMfcFrameMain::OnFirstShow()
+{
+    ComposeFrame();
+    const SkinRect client = GetClientRect();
+    const int32_t w = client.AbsWidth();
+    const int32_t h = client.AbsHeight();
+    SetWindowPos((MainCtrl::kPlacementWidth - w) / 2, (MainCtrl::kPlacementHeight - h) / 2, true);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnAdvanceSetting(WParam index)
+{
+    ClearPending(m_buttons, index);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnExit(WParam index)
+{
+    PostQuitMessage(0);
+    ClearPending(m_buttons, index);
+}
+
+// The device ID reaches the working record when the settings are applied.
+void CGUIGDIPlusMfcFrameMain::OnDeviceIdSelect(WParam k)
+{
+    ApplyRadioGroupRule(m_rdoDeviceId, k);
+}
+
+// --- connection, patterns and hot keys ----------------------------------------------
+
+void CGUIGDIPlusMfcFrameMain::OnSerialComSwitch(WParam index)
+{
+    ClearPending(m_switches, index);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnPatternSwitch(WParam index)
+{
+    ClearPending(m_switches, index);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnRgbwSwitch(WParam index)
+{
+    ClearPending(m_switches, index);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnDeviceSelect(WParam k)
+{
+    ClearPending(m_deviceRadios, k);
+}
+
+// Hot keys carry no pending flag.
+void CGUIGDIPlusMfcFrameMain::OnPatternHotKey(WParam) {}
+
+void CGUIGDIPlusMfcFrameMain::OnRgbwHotKey(WParam) {}
+
+void CGUIGDIPlusMfcFrameMain::OnEscapeHotKey(WParam) {}
+
+// --- device operations ----------------------------------------------------------------
+
+void CGUIGDIPlusMfcFrameMain::OnHardwareReset(WParam index)
+{
+    ClearPending(m_buttons, index);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnSoftwareReset(WParam index)
+{
+    ClearPending(m_buttons, index);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnApply(WParam index)
+{
+    ClearPending(m_buttons, index);
+}
+
+// --- display mode, clock sync, frame rate, resolutions --------------------------------
+
+void CGUIGDIPlusMfcFrameMain::OnDisplayModeSelect(WParam k)
+{
+    ApplyRadioGroupRule(m_rdoDisplayMode, k);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnClockSyncSelect(WParam k)
+{
+    ApplyRadioGroupRule(m_rdoClockSync, k);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnFrameRateSelect(WParam k)
+{
+    ApplyRadioGroupRule(m_rdoFrameRate, k);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnDp1Resolution(WParam index)
+{
+    ClearPending(m_resSliders, index);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnDp2Resolution(WParam index)
+{
+    ClearPending(m_resSliders, index);
+}
+
+// --- bezel limits and values ----------------------------------------------------------
+
+void CGUIGDIPlusMfcFrameMain::OnHLimitSelect(WParam k)
+{
+    ApplyRadioGroupRule(m_rdoHLimit, k);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnVLimitSelect(WParam k)
+{
+    ApplyRadioGroupRule(m_rdoVLimit, k);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnHBezel(WParam index)
+{
+    ClearPending(m_bezelSliders, index);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnVBezel(WParam index)
+{
+    ClearPending(m_bezelSliders, index);
+}

@@ -1,0 +1,232 @@
+// Start-up and tear-down of the main window: the skin-set checks, the order in
+// which the window comes up, the failure report, and what it frees on close.
+#include <cstdio>
+#include <cwchar>
+#include <fstream>
+
+#include "SkinSetSize.h"
+#include "app/TextTables.h"
+#include "device/SettingsRecord.h"
+#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "skin/SkinUtil.h"
+#include "skin/WaitPumpingMessages.h"
+
+namespace {
+
+const wchar_t* const kSkinSubfolders[] = {L"GUIFrameSplash", L"GUIFrameMain"};
+constexpr const wchar_t* kBackgroundFile = L"GUIFrameMain/GUIFrameMainBK.qmg";
+constexpr const wchar_t* kTitleFormat = L"Korvan Control Center - %ls";
+constexpr const wchar_t* kVersionText = L"v1.05a";
+constexpr size_t kTitleBufferChars = 127;
+
+// UTF-8 form of a wide path, for the narrow file API.
+std::string ToUtf8(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text) {
+        auto c = static_cast<uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Byte size of a file opened for binary reading; 0 when it does not open.
+unsigned long long FileByteSize(const std::wstring& path)
+{
+    std::ifstream file(ToUtf8(path), std::ios::binary);
+    if (!file)
+        return 0;
+    const std::streampos start = file.tellg();
+    file.seekg(0, std::ios::end);
+    const std::streampos end = file.tellg();
+    file.seekg(start);
+    if (start < 0 || end < start)
+        return 0;
+    return static_cast<unsigned long long>(end - start);
+}
+
+}  // namespace
+
+CGUIGDIPlusMfcFrameMain::CGUIGDIPlusMfcFrameMain(WindowHost& host, SerialPortProvider& ports,
+                                                 Clock& clock)
+    : CGUIGDIPlusMfcBaseDlg(host, kTemplateId),
+      m_splash(host),
+      m_working(Record::InitialWorkingRecord()),
+      m_ports(ports),
+      m_clock(clock),
+      m_devices(&ports)
+{
+}
+
+CGUIGDIPlusMfcFrameMain::~CGUIGDIPlusMfcFrameMain() = default;
+
+std::wstring CGUIGDIPlusMfcFrameMain::ProgramFolder() const
+{
+    return m_programFolderOverride.empty() ? GetProgramFolder() : m_programFolderOverride;
+}
+
+bool CGUIGDIPlusMfcFrameMain::OnInitDialog()
+{
+    CGUIGDIPlusMfcBaseDlg::OnInitDialog();
+    m_initFailureReported = false;
+    if (InitMainWindow()) {
+        if (m_keyboardHook == 0)
+            InstallKeyboardHook();
+    } else if (!m_initFailureReported) {
+        ReportInitFailure();
+    }
+    return true;
+}
+
+void CGUIGDIPlusMfcFrameMain::ReportInitFailure()
+{
+    m_initFailureReported = true;
+    MessageBox(std::wstring(TextTables::ErrorMessage(ErrorText::kInitFail)),
+               std::wstring(TextTables::kErrorCaption), MB_OK | MB_ICONERROR);
+    PostQuitMessage(0);
+}
+
+bool CGUIGDIPlusMfcFrameMain::InitMainWindow()
+{
+    if (!m_splash.HasWindow())
+        m_splash.Create(this);
+    m_splash.ShowWindow(SW_SHOW);
+
+    // Keeps the splash painted and the loop responsive while it stands.
+    WaitPumpingMessages(Host());
+
+    if (!CheckSkinFileCount() || !CheckSkinFileSize()) {
+        ReportInitFailure();
+        return false;
+    }
+
+    m_skinRootPath = ProgramFolder() + L"/GUISkin/";
+    if (!CreateControls())
+        return false;
+
+    m_workPath = m_skinRootPath + kBackgroundFile;
+    if (!PathExists(m_workPath))
+        return false;
+    if (!InitSkinSurface(0, 0, m_workPath))
+        return false;
+
+    UpdateTitle();
+    BuildResolutionLists();
+    UpdateResolutionLabels(m_working);
+    RebuildHBezelSlider(m_working[Record::kHLimit]);
+    RebuildVBezelSlider(m_working[Record::kVLimit]);
+    SetPanelEnabled(false);
+    SendMessage(MainMsg::kFirstShow, 0, 0);
+    m_splash.ShowWindow(SW_HIDE);
+    return true;
+}
+
+bool CGUIGDIPlusMfcFrameMain::CheckSkinFileCount() const
+{
+    const std::wstring skinFolder = ProgramFolder() + L"/GUISkin/";
+    size_t count = 0;
+    for (const wchar_t* sub : kSkinSubfolders) {
+        std::vector<std::wstring> folders;
+        std::vector<std::wstring> files;
+        ListFolderEntries(skinFolder + sub, L"*.*", folders, files);
+        count += files.size();
+    }
+    return count == static_cast<size_t>(kExpectedSkinFileCount);
+}
+
+bool CGUIGDIPlusMfcFrameMain::CheckSkinFileSize() const
+{
+    const std::wstring skinFolder = ProgramFolder() + L"/GUISkin/";
+    unsigned long long total = 0;
+    for (const wchar_t* sub : kSkinSubfolders) {
+        const std::wstring folder = skinFolder + sub;
+        std::vector<std::wstring> folders;
+        std::vector<std::wstring> files;
+        ListFolderEntries(folder, L"*.*", folders, files);
+        for (const std::wstring& name : files)
+            total += FileByteSize(folder + L"/" + name);
+    }
+    return total == kExpectedSkinSetSize;
+}
+
+void CGUIGDIPlusMfcFrameMain::UpdateTitle()
+{
+    wchar_t title[kTitleBufferChars] = {};
+    std::swprintf(title, kTitleBufferChars, kTitleFormat, kVersionText);
+    m_fixedLabels[MainCtrl::kTitleLabel].text = title;
+}
+
+void CGUIGDIPlusMfcFrameMain::OnDestroy()
+{
+    CGUIGDIPlusMfcBaseDlg::OnDestroy();
+    RemoveKeyboardHook();
+    Disconnect();
+    ReleaseControlImages();
+}
+
+void CGUIGDIPlusMfcFrameMain::Disconnect()
+{
+    for (BoxEntry& entry : m_devices.entries) {
+        if (entry.link.IsOpen())
+            entry.link.Close();
+    }
+    for (int i = 0; i < m_devices.count && i < MainCtrl::kDeviceSlots; ++i) {
+        m_deviceRadios[i].visible = false;
+        m_deviceLabels[i].visible = false;
+    }
+    m_devices.selectedDevice = 0;
+    m_devices.count = 0;
+    // Reloading the panel from the working record and the new frame come with
+    // the connection handling (OnSerialComSwitch).
+}
+
+void CGUIGDIPlusMfcFrameMain::ReleaseControlImages()
+{
+    for (CGUIStcImage& image : m_images)
+        image.image.reset();
+    for (CGUICtrlCheck& radio : m_deviceRadios)
+        radio.image.reset();
+    m_checkBox[0].image.reset();
+    for (CGUICtrlSwitch& sw : m_switches)
+        sw.image.reset();
+    for (CGUICtrlBtn& button : m_buttons)
+        button.image.reset();
+    for (std::span<CGUICtrlCheck> group :
+         {std::span<CGUICtrlCheck>(m_rdoDisplayMode), std::span<CGUICtrlCheck>(m_rdoClockSync),
+          std::span<CGUICtrlCheck>(m_rdoFrameRate), std::span<CGUICtrlCheck>(m_rdoHLimit),
+          std::span<CGUICtrlCheck>(m_rdoVLimit), std::span<CGUICtrlCheck>(m_rdoDeviceId)}) {
+        for (CGUICtrlCheck& radio : group)
+            radio.image.reset();
+    }
+    for (CGUICtrlSlider& slider : m_resSliders)
+        slider.ReleaseImages();
+    for (CGUICtrlSlider& slider : m_bezelSliders)
+        slider.ReleaseImages();
+}
+
+void CGUIGDIPlusMfcFrameMain::InstallKeyboardHook()
+{
+    // Global hot keys come later; until then no hook is held.
+}
+
+void CGUIGDIPlusMfcFrameMain::RemoveKeyboardHook()
+{
+    m_keyboardHook = 0;
+}

@@ -1,0 +1,128 @@
+// Mouse and key input of the main window: the drag strip, the busy guard, the
+// order in which control groups are hit-tested, and the pointer shape.
+#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+
+namespace {
+
+bool InDragStrip(int32_t x, int32_t y)
+{
+    return x <= MainCtrl::kDragRight && y <= MainCtrl::kDragBottom;
+}
+
+}  // namespace
+
+void CGUIGDIPlusMfcFrameMain::PostAction(const ControlAction& action, WParam offset)
+{
+    if (action.post)
+        PostMessage(action.message, action.wParam + offset, 0);
+}
+
+void CGUIGDIPlusMfcFrameMain::SetPointer(HostCursor shape)
+{
+    m_currentCursor = shape;
+    SendMessage(WM_SETCURSOR, 0, 0);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnLButtonDown(WParam flags, int32_t x, int32_t y)
+{
+    // The strip moves the window even while a device operation runs.
+    if (InDragStrip(x, y)) {
+        PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MakePointLParam(x, y));
+        return;
+    }
+    if (IsBusy())
+        return;
+
+    SetCapture();
+    PostAction(PressCheckBoxes(m_checkBox, x, y));
+    PostAction(PressSwitches(m_switches, x, y));
+    PressButtons(m_buttons, x, y);      // posts on release
+    PostAction(PressRadioButtons(m_deviceRadios, x, y));
+    PostAction(PressRadioButtons(m_rdoDisplayMode, x, y));
+    PostAction(PressRadioButtons(m_rdoClockSync, x, y));
+    PostAction(PressRadioButtons(m_rdoFrameRate, x, y));
+    PostAction(PressRadioButtons(m_rdoHLimit, x, y));
+    PostAction(PressRadioButtons(m_rdoVLimit, x, y));
+    PostAction(PressRadioButtons(m_rdoDeviceId, x, y));
+    PostAction(PressSliders(ActiveResolutionSliders(), x, y), WParam(ActiveResolutionOffset()));
+    PostAction(PressSliders(m_bezelSliders, x, y));
+
+    ComposeFrame();
+    CGUIGDIPlusMfcBaseDlg::OnLButtonDown(flags, x, y);
+}
+
+void CGUIGDIPlusMfcFrameMain::OnLButtonUp(WParam flags, int32_t x, int32_t y)
+{
+    if (IsBusy())
+        return;
+
+    ReleaseCapture();
+    PostAction(ReleaseButtons(m_buttons, x, y));
+    PostAction(ReleaseSliders(m_resSliders));
+    PostAction(ReleaseSliders(m_bezelSliders));
+
+    ComposeFrame();
+    CGUIGDIPlusMfcBaseDlg::OnLButtonUp(flags, x, y);
+}
+
+bool CGUIGDIPlusMfcFrameMain::IsOverPressable(int32_t x, int32_t y) const
+{
+    if (IsOverClickable(std::span<const CGUICtrlCheck>(m_checkBox), x, y) ||
+        IsOverClickable(std::span<const CGUICtrlSwitch>(m_switches), x, y) ||
+        IsOverClickable(std::span<const CGUICtrlBtn>(m_buttons), x, y) ||
+        IsOverClickable(std::span<const CGUICtrlCheck>(m_deviceRadios), x, y))
+        return true;
+    for (std::span<const CGUICtrlCheck> group :
+         {std::span<const CGUICtrlCheck>(m_rdoDisplayMode), std::span<const CGUICtrlCheck>(m_rdoClockSync),
+          std::span<const CGUICtrlCheck>(m_rdoFrameRate), std::span<const CGUICtrlCheck>(m_rdoHLimit),
+          std::span<const CGUICtrlCheck>(m_rdoVLimit), std::span<const CGUICtrlCheck>(m_rdoDeviceId)}) {
+        if (IsOverClickable(group, x, y))
+            return true;
+    }
+    return false;
+}
+
+void CGUIGDIPlusMfcFrameMain::OnMouseMove(WParam flags, int32_t x, int32_t y)
+{
+    if (IsBusy()) {
+        SetPointer(HostCursor::Arrow);
+        return;
+    }
+    if (IsOverPressable(x, y)) {
+        SetPointer(HostCursor::Hand);
+        return;
+    }
+
+    // A resolution slider under the pointer or being dragged recomposes the
+    // frame at every move; a bezel slider leaves that to its handler.
+    const ControlAction resolution = MoveSliders(ActiveResolutionSliders(), x, y);
+    if (resolution.index >= 0) {
+        PostAction(resolution, WParam(ActiveResolutionOffset()));
+        ComposeFrame();
+        SetPointer(HostCursor::Hand);
+        return;
+    }
+    const ControlAction bezel = MoveSliders(m_bezelSliders, x, y);
+    if (bezel.index >= 0) {
+        PostAction(bezel);
+        SetPointer(HostCursor::Hand);
+        return;
+    }
+
+    SetPointer(HostCursor::Arrow);
+    CGUIGDIPlusMfcBaseDlg::OnMouseMove(flags, x, y);
+}
+
+// Enter and Escape never reach the dialog keys, so they neither close the
+// window nor act on a control.
+bool CGUIGDIPlusMfcFrameMain::PreTranslateMessage(unsigned message, WParam wParam, LParam lParam)
+{
+    if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE))
+        return true;
+    return CGUIGDIPlusMfcBaseDlg::PreTranslateMessage(message, wParam, lParam);
+}
+
+// The window closes only through its Exit button.
+void CGUIGDIPlusMfcFrameMain::OnOK() {}
+
+void CGUIGDIPlusMfcFrameMain::OnCancel() {}

@@ -1,0 +1,53 @@
+// The resolution lists and the labels beside the resolution sliders.
+#include "device/SettingsRecord.h"
+#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+
+namespace {
+
+constexpr int32_t kLabelHeight = 19;     // a label spans its stop and the thumb's height
+constexpr int32_t kDp1LabelLeft = 219;
+constexpr int32_t kDp1LabelRight = 333;
+constexpr int32_t kDp2LabelLeft = 385;
+constexpr int32_t kDp2LabelRight = 500;
+
+template <size_t N>
+void PlaceLabels(std::array<CGUIStcText, N>& dp1, std::array<CGUIStcText, N>& dp2,
+                 const std::vector<ResolutionLists::Entry>& list, const std::vector<int32_t>& stops)
+{
+    for (size_t i = 0; i < N && i < list.size() && i < stops.size(); ++i) {
+        const int32_t s = stops[i];
+        dp1[i].text = std::wstring(list[i].text);
+        dp1[i].rect = SkinRect{kDp1LabelLeft, s, kDp1LabelRight, s + kLabelHeight};
+        dp2[i].text = std::wstring(list[i].text);
+        dp2[i].rect = SkinRect{kDp2LabelLeft, s, kDp2LabelRight, s + kLabelHeight};
+    }
+}
+
+}  // namespace
+
+void CGUIGDIPlusMfcFrameMain::BuildResolutionLists()
+{
+    for (int list = 0; list < ResolutionLists::kListCount; ++list) {
+        for (size_t position = 0; position < ResolutionLists::Size(list); ++position) {
+            if (const ResolutionLists::Entry* entry = ResolutionLists::At(list, position))
+                m_resolutionLists[static_cast<size_t>(list)].push_back(*entry);
+        }
+    }
+}
+
+// Only the label set of the record's frame rate changes; the other keeps
+// what it held and is not drawn.
+void CGUIGDIPlusMfcFrameMain::UpdateResolutionLabels(const BoxPacket& record)
+{
+    m_resSliders[MainCtrl::kSldDp1At60].CopyStops(m_stops60);
+    m_resSliders[MainCtrl::kSldDp1At120].CopyStops(m_stops120);
+    const int mode = Record::ModeIndex(record);
+    if (Record::FrameRateBit(record) != 0) {
+        const int list = 4 + mode;
+        PlaceLabels(m_dp1Labels120, m_dp2Labels120, m_resolutionLists[static_cast<size_t>(list)],
+                    m_stops120);
+    } else {
+        PlaceLabels(m_dp1Labels60, m_dp2Labels60, m_resolutionLists[static_cast<size_t>(mode)],
+                    m_stops60);
+    }
+}
