@@ -1,0 +1,87 @@
+// Cost of one main-window frame: the whole ComposeFrame (background, every
+// label and control, present to the host), and one pointer move of a
+// resolution-slider drag (track, compose, present, handler). The window reads
+// its skins from GUISkin beside this program, as the control centre does.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "device/SerialDevice.h"
+#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/headless/VirtualClock.h"
+
+namespace {
+
+class NoPorts : public SerialPortProvider {
+public:
+    std::unique_ptr<SerialDevice> OpenPort(int, SerialOpenError*) override { return nullptr; }
+};
+
+// One started, enabled main window shared by the benchmarks.
+struct Fixture {
+    VirtualClock clock;
+    HeadlessHost host{clock};
+    NoPorts ports;
+    CGUIGDIPlusMfcFrameMain window{host, ports, clock};
+    HeadlessWindow* native = nullptr;
+    bool ready = false;
+
+    Fixture()
+    {
+        window.Create(nullptr);
+        host.DispatchPending();
+        native = host.FindWindow(window.WindowId());
+        ready = native && host.MessageBoxes().empty() && native->IsVisible();
+        if (ready) {
+            window.SetPanelEnabled(true);
+            window.ComposeFrame();
+        }
+    }
+};
+
+Fixture& Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_ComposeFrame(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    if (!f.ready) {
+        state.SkipWithError("main window did not start: is GUISkin beside the benchmark?");
+        return;
+    }
+    for (auto _ : state)
+        f.window.ComposeFrame();
+}
+BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The DP1 slider is held and the pointer moves between two stops: each move
+// tracks the thumb, posts, composes and presents; the handler then runs.
+void BM_SliderDragMove(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    if (!f.ready) {
+        state.SkipWithError("main window did not start: is GUISkin beside the benchmark?");
+        return;
+    }
+    constexpr int32_t kBarX = 210;
+    f.native->Press(kBarX, 331);
+    f.host.DispatchPending();
+    bool down = false;
+    for (auto _ : state) {
+        down = !down;
+        f.native->MoveTo(kBarX, down ? 418 : 346);
+        f.host.DispatchPending();
+    }
+    f.native->Release(kBarX, 331);
+    f.host.DispatchPending();
+}
+BENCHMARK(BM_SliderDragMove)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
