@@ -210,22 +210,34 @@ TEST_F(MainWindowStartup, AcceptsSubfolderAndSameSizeReplacement)
     EXPECT_EQ(Native().FramePixel(400, 70), 0xFFFF0000u);
 }
 
-TEST_F(MainWindowStartup, ClosingFreesImagesAndClosesLinks)
+// As the application runs it: modal, until the Exit button ends the loop and
+// the window is destroyed, freeing its images and closing its links.
+TEST_F(MainWindowStartup, ModalRunEndsWithExitAndFreesEverything)
 {
-    Start();
+    window_ = std::make_unique<CGUIGDIPlusMfcFrameMain>(host_, ports_, clock_);
+    window_->OverrideProgramFolder(folder_.Path().wstring());
     DeviceList& devices = Main().Devices();
     OpenPorts open;
-    for (int slot : {0, 1}) {
-        devices.entries[slot].link.SetPortProvider(&open);
-        ASSERT_TRUE(devices.entries[slot].link.Open(slot + 3));
-        Main().DeviceRadios()[slot].visible = true;
-        Main().DeviceLabels()[slot].visible = true;
-    }
-    devices.count = 2;
-    devices.selectedDevice = 1;
+    host_.ScheduleAfter(4000, [&] {
+        for (int slot : {0, 1}) {
+            devices.entries[slot].link.SetPortProvider(&open);
+            ASSERT_TRUE(devices.entries[slot].link.Open(slot + 3));
+            Main().DeviceRadios()[slot].visible = true;
+            Main().DeviceLabels()[slot].visible = true;
+        }
+        devices.count = 2;
+        devices.selectedDevice = 1;
+        host_.MouseDown(236 + 1093, 185 + 15);
+        host_.MouseUp(236 + 1093, 185 + 15);
+    });
+    host_.SetModalIdleLimit(std::chrono::milliseconds(2000));
 
-    Main().DestroyWindow();
+    Main().DoModal();
+
+    EXPECT_FALSE(host_.ModalLoopGaveUp());
+    EXPECT_TRUE(host_.MessageBoxes().empty());
     EXPECT_FALSE(Main().HasWindow());
+    EXPECT_FALSE(Main().Splash().HasWindow());
     EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnApply].image, nullptr);
     EXPECT_EQ(Main().StaticImages()[MainCtrl::kImgHotKeys].image, nullptr);
     EXPECT_EQ(Main().DisplayModeRadios()[0].image, nullptr);
@@ -241,6 +253,19 @@ TEST_F(MainWindowStartup, ClosingFreesImagesAndClosesLinks)
     EXPECT_EQ(devices.selectedDevice, 0);
     EXPECT_FALSE(Main().DeviceRadios()[1].visible);
     EXPECT_FALSE(Main().DeviceLabels()[0].visible);
+}
+
+// A failed start-up under the modal loop ends it after the one box.
+TEST_F(MainWindowStartup, ModalRunEndsAfterInitFailure)
+{
+    fs::remove(folder_.Skin("GUIFrameMain/GUIFrameMainBK.qmg"));
+    window_ = std::make_unique<CGUIGDIPlusMfcFrameMain>(host_, ports_, clock_);
+    window_->OverrideProgramFolder(folder_.Path().wstring());
+    host_.SetModalIdleLimit(std::chrono::milliseconds(2000));
+    Main().DoModal();
+    EXPECT_FALSE(host_.ModalLoopGaveUp());
+    EXPECT_EQ(host_.MessageBoxes().size(), 1u);
+    EXPECT_FALSE(Main().HasWindow());
 }
 
 }  // namespace
