@@ -2,12 +2,12 @@
 // which the window comes up, the failure report, and what it frees on close.
 #include <cstdio>
 #include <cwchar>
-#include <fstream>
 
 #include "SkinSetSize.h"
 #include "app/TextTables.h"
 #include "device/SettingsRecord.h"
 #include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "skin/SkinFileSystem.h"
 #include "skin/SkinUtil.h"
 #include "skin/WaitPumpingMessages.h"
 
@@ -18,49 +18,6 @@ constexpr const wchar_t* kBackgroundFile = L"GUIFrameMain/GUIFrameMainBK.qmg";
 constexpr const wchar_t* kTitleFormat = L"Korvan Control Center - %ls";
 constexpr const wchar_t* kVersionText = L"v1.05a";
 constexpr size_t kTitleBufferChars = 127;
-
-// UTF-8 form of a wide path, for the narrow file API.
-std::string ToUtf8(const std::wstring& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t wc : text) {
-        auto c = static_cast<uint32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-// Byte size of a file opened for binary reading; 0 when it does not open.
-unsigned long long FileByteSize(const std::wstring& path)
-{
-    std::ifstream file(ToUtf8(path), std::ios::binary);
-    if (!file)
-        return 0;
-    const std::streampos start = file.tellg();
-    file.seekg(0, std::ios::end);
-    const std::streampos end = file.tellg();
-    file.seekg(start);
-    if (start < 0 || end < start)
-        return 0;
-    return static_cast<unsigned long long>(end - start);
-}
 
 }  // namespace
 
@@ -161,7 +118,7 @@ bool CGUIGDIPlusMfcFrameMain::CheckSkinFileSize() const
         std::vector<std::wstring> files;
         ListFolderEntries(folder, L"*.*", folders, files);
         for (const std::wstring& name : files)
-            total += FileByteSize(folder + L"/" + name);
+            total += PlatformFileByteSize(folder + L"/" + name);
     }
     return total == kExpectedSkinSetSize;
 }

@@ -36,3 +36,7 @@ struct PlatformFileStamp {
 
 // False when the path names no readable regular file.
 bool PlatformStampFile(const std::wstring& path, PlatformFileStamp& stamp);
+
+// Byte size of a file opened for binary reading (found by seeking to its
+// end); 0 when it does not open.
+unsigned long long PlatformFileByteSize(const std::wstring& path);

@@ -80,3 +80,13 @@ bool PlatformStampFile(const std::wstring& path, PlatformFileStamp& stamp)
     stamp.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     return true;
 }
+
+unsigned long long PlatformFileByteSize(const std::wstring& path)
+{
+    const int fd = open(PosixWideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const off_t end = lseek(fd, 0, SEEK_END);
+    close(fd);
+    return end > 0 ? static_cast<unsigned long long>(end) : 0;
+}
