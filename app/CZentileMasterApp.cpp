@@ -1,0 +1,33 @@
+#include "app/CZentileMasterApp.h"
+
+#include "device/Clock.h"
+#include "device/SerialDevice.h"
+#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "skin/WindowHost.h"
+
+int CZentileMasterApp::InitInstance(ZentileMasterPlatform& platform)
+{
+    // The running copy is left alone: not raised, not told anything. A claim
+    // that cannot be made at all does not keep the program from running.
+    if (platform.ClaimInstance(kInstanceName) == InstanceClaim::HeldElsewhere)
+        return kExitNormal;
+
+    std::unique_ptr<WindowHost> host = platform.CreateWindowHost();
+    if (!host) {
+        platform.ReportStartFailure(
+            "ZentileMaster: cannot open an X11 display; start it on a running X server");
+        return kExitNoDisplay;
+    }
+    std::unique_ptr<SerialPortProvider> ports = platform.CreateSerialPorts();
+    Clock& clock = platform.MonotonicClock();
+
+    {
+        // The main window shows the splash, checks the skin set and runs
+        // until Exit or a quit request (also after its own start-up error
+        // message); its result does not matter. The window and the splash it
+        // owns are gone before the ports and the host.
+        CGUIGDIPlusMfcFrameMain mainWindow(*host, *ports, clock);
+        mainWindow.DoModal();
+    }
+    return kExitNormal;
+}

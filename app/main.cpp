@@ -1,0 +1,67 @@
+// ZentileMaster: the control centre for Zentile video-wall controller boxes.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "app/CZentileMasterApp.h"
+#include "platform/gtk/GtkHost.h"
+#include "platform/posix/InstanceLock.h"
+#include "platform/posix/PosixClock.h"
+#include "platform/posix/TermiosSerialPort.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ZentileMaster (takes no arguments; COM port n is $ZENTILE_COM_DIR/COM<n> when set, "
+    "else /dev/ttyUSB<n-1>)";
+
+class PosixPlatform : public ZentileMasterPlatform {
+public:
+    InstanceClaim ClaimInstance(const std::string& name) override
+    {
+        return ClaimSingleInstance(name);
+    }
+    std::unique_ptr<WindowHost> CreateWindowHost() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            return nullptr;
+        return GtkHost::Create();
+    }
+    std::unique_ptr<SerialPortProvider> CreateSerialPorts() override
+    {
+        return std::make_unique<TermiosSerialPortProvider>();
+    }
+    Clock& MonotonicClock() override { return PosixClock::Instance(); }
+    void ReportStartFailure(const std::string& text) override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display)
+            std::fprintf(stderr, "%s (DISPLAY=%s)\n", text.c_str(), display);
+        else
+            std::fprintf(stderr, "%s (DISPLAY is not set)\n", text.c_str());
+    }
+};
+
+// The one application object, built after the constant text tables.
+CZentileMasterApp theApp;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1) {
+        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+            std::printf("%s\n", kUsage);
+            return 0;
+        }
+        std::fprintf(stderr, "ZentileMaster: unexpected argument '%s'; %s\n", argv[1], kUsage);
+        return 2;
+    }
+    // The windows, the pointer drag and the global keys need X11; on a
+    // Wayland session GTK goes through XWayland.
+    setenv("GDK_BACKEND", "x11", 0);
+    PosixPlatform platform;
+    return theApp.InitInstance(platform);
+}

@@ -1,0 +1,304 @@
+#pragma once
+// Support for the whole-program tests: a private X server, the program as a
+// child process with its own instance-lock folder, X window look-ups through
+// xwininfo / xdotool, pointer and key input, and root-window screenshots.
+// Every wait has a deadline and every process started here is stopped again.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "skin/DrawingBackend.h"
+#include "tests/integration/device/SimulatorFixture.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Polls cond every 50 ms until it holds or the time is up.
+inline bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        if (cond())
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+// Output of a shell command.
+inline std::string Capture(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// A private Xvfb (1600 x 1050, white root, no window manager) on a display
+// number it picks itself, so that no other window or pointer user disturbs
+// the flows; it keeps running while clients come and go, and is stopped at
+// the end. With ZENTILE_E2E_DISPLAY=1 the tests use $DISPLAY instead, to be
+// watched.
+class Display {
+public:
+    Display()
+    {
+        const char* watch = std::getenv("ZENTILE_E2E_DISPLAY");
+        const char* current = std::getenv("DISPLAY");
+        if (watch && std::string(watch) == "1" && current && *current) {
+            display_ = current;
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1050x24",
+                              "-nolisten", "tcp", "-wr", nullptr};
+        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            pid_ = -1;
+            close(fds[0]);
+            return;
+        }
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        pollfd pfd{fds[0], POLLIN, 0};
+        while (poll(&pfd, 1, 10000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty())
+            return;
+        display_ = ":" + number;
+        setenv("DISPLAY", display_.c_str(), 1);
+    }
+    ~Display()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+    bool Ready() const { return !display_.empty(); }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Scratch folder removed at the end.
+class Scratch {
+public:
+    Scratch()
+    {
+        char tmpl[] = "/tmp/zentile-e2e-XXXXXX";
+        path_ = mkdtemp(tmpl) ? fs::path(tmpl) : fs::path();
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// One run of a program, output to files, killed at the end if still running.
+class Process {
+public:
+    Process(const std::string& program, const fs::path& outputFolder, const std::string& tag)
+        : out_(outputFolder / (tag + ".out")), err_(outputFolder / (tag + ".err"))
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::string arg0 = program;
+        char* argv[] = {arg0.data(), nullptr};
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Process()
+    {
+        if (Running()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t Pid() const { return pid_; }
+    bool Running()
+    {
+        if (pid_ <= 0 || exited_)
+            return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exited_ = true;
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return !exited_;
+    }
+    // Exit status once the process has ended within the limit, else -1.
+    int WaitExit(std::chrono::milliseconds limit)
+    {
+        WaitFor([this] { return !Running(); }, limit);
+        return exited_ ? status_ : -1;
+    }
+    std::string Out() const { return ReadAll(out_.string()); }
+    std::string Err() const { return ReadAll(err_.string()); }
+
+private:
+    fs::path out_, err_;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = -1;
+};
+
+inline std::string Shell(const std::string& command)
+{
+    return Capture("timeout 10 " + command + " 2>/dev/null");
+}
+
+struct XWindow {
+    unsigned long id = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The mapped (shown) top-level windows of a process, by _NET_WM_PID.
+inline std::vector<XWindow> ShownWindows(pid_t pid)
+{
+    std::vector<XWindow> windows;
+    std::istringstream ids(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid)));
+    unsigned long id = 0;
+    while (ids >> id) {
+        XWindow w;
+        w.id = id;
+        std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + std::to_string(id)));
+        std::string line;
+        while (std::getline(geometry, line)) {
+            const size_t eq = line.find('=');
+            if (eq == std::string::npos)
+                continue;
+            const std::string key = line.substr(0, eq);
+            const int value = std::atoi(line.c_str() + eq + 1);
+            if (key == "X") w.x = value;
+            else if (key == "Y") w.y = value;
+            else if (key == "WIDTH") w.width = value;
+            else if (key == "HEIGHT") w.height = value;
+        }
+        windows.push_back(w);
+    }
+    return windows;
+}
+
+// The shown window of the process with that size, if exactly one.
+inline bool FindShown(pid_t pid, int width, int height, XWindow& found)
+{
+    int count = 0;
+    for (const XWindow& w : ShownWindows(pid))
+        if (w.width == width && w.height == height) {
+            found = w;
+            ++count;
+        }
+    return count == 1;
+}
+
+// Shown windows whose title contains the text.
+inline std::vector<unsigned long> WindowsTitled(const std::string& title)
+{
+    std::vector<unsigned long> windows;
+    std::istringstream ids(Shell("xdotool search --onlyvisible --name '" + title + "'"));
+    unsigned long id = 0;
+    while (ids >> id)
+        windows.push_back(id);
+    return windows;
+}
+
+inline void Click(int x, int y)
+{
+    Shell("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+          " sleep 0.1 click 1");
+}
+
+// Press at (x, y), move by (dx, dy) in steps, release.
+inline void Drag(int x, int y, int dx, int dy)
+{
+    std::ostringstream cmd;
+    cmd << "xdotool mousemove --sync " << x << ' ' << y << " sleep 0.1 mousedown 1 sleep 0.2";
+    for (int step = 1; step <= 4; ++step)
+        cmd << " mousemove " << x + dx * step / 4 << ' ' << y + dy * step / 4 << " sleep 0.1";
+    cmd << " sleep 0.2 mouseup 1";
+    Shell(cmd.str());
+}
+
+inline void PressKey(unsigned long window, const std::string& key)
+{
+    Shell("xdotool windowfocus --sync " + std::to_string(window) + " key " + key);
+}
+
+// Root window pixels, 0x00RRGGBB; also kept as a PNG file for people to look at.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFFu; }
+};
+
+inline Screenshot TakeScreenshot(const fs::path& file)
+{
+    Screenshot shot;
+    fs::create_directories(file.parent_path());
+    if (std::system(("timeout 10 import -window root png:" + file.string()).c_str()) != 0)
+        return shot;
+    SkinImagePtr image = PlatformDrawingBackend().DecodeFile(file.wstring());
+    if (!image || image->Width() == 0)
+        return shot;
+    shot.width = image->Width();
+    shot.height = image->Height();
+    auto surface = PlatformDrawingBackend().CreateSurface(shot.width, shot.height);
+    const SkinRectF all{0, 0, double(shot.width), double(shot.height)};
+    surface->DrawImage(*image, all, all, 1.0f);
+    for (int y = 0; y < shot.height; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(surface->Data() + size_t(y) * size_t(surface->Stride()));
+        shot.pixels.insert(shot.pixels.end(), row, row + shot.width);
+    }
+    return shot;
+}
+
+} // namespace e2e

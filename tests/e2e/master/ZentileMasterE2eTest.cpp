@@ -1,0 +1,203 @@
+// ZentileMaster as a user meets it, on a private X server with two simulated
+// boxes: the splash first, then the main window; one copy per log-on; Exit;
+// the drag strip; a broken skin folder; the Serial COM switch reaching the
+// boxes. Screenshots land in build/e2e-screens/<test>/ for people to look at.
+#include <gtest/gtest.h>
+
+#include "E2eSupport.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr int kSplashWidth = 520, kSplashHeight = 340;
+constexpr int kSplashX = (1600 - kSplashWidth) / 2, kSplashY = (1050 - kSplashHeight) / 2;
+constexpr int kMainWidth = 1127, kMainHeight = 679;
+constexpr int kMainX = 236, kMainY = 185;
+constexpr uint32_t kWhite = 0xFFFFFF;   // the bare root window
+
+bool Bright(uint32_t rgb) { return (rgb >> 16) >= 0xD0 && ((rgb >> 8) & 0xFF) >= 0xD0 && (rgb & 0xFF) >= 0xD0; }
+
+class ZentileMasterE2e : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display_.Ready()) << "Xvfb did not start";
+        // A lock folder of the test's own: parallel tests never see each
+        // other's copy of the program.
+        setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
+        simulator_ = std::make_unique<Simulator>(
+            std::vector<std::string>{"com=3,fw=30,id=1", "com=5,fw=31,id=2"});
+        ASSERT_TRUE(simulator_->Ready()) << simulator_->Log();
+    }
+    void TearDown() override { simulator_.reset(); }
+
+    std::unique_ptr<Process> Start(const std::string& program = ZENTILE_MASTER_PATH,
+                                   const std::string& tag = "master")
+    {
+        return std::make_unique<Process>(program, runtime_.Path(), tag);
+    }
+    static bool WaitShown(Process& p, int width, int height, XWindow& found,
+                          std::chrono::milliseconds limit)
+    {
+        return WaitFor([&] { return FindShown(p.Pid(), width, height, found); }, limit);
+    }
+    // Started, past the splash, main window shown.
+    std::unique_ptr<Process> StartToMainWindow(XWindow& main)
+    {
+        auto p = Start();
+        EXPECT_TRUE(WaitShown(*p, kMainWidth, kMainHeight, main, 15s)) << p->Err();
+        return p;
+    }
+    static fs::path Screen(const std::string& name)
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return fs::path(ZENTILE_E2E_SCREENS) / info->name() / (name + ".png");
+    }
+
+    Display display_;
+    Scratch runtime_;
+    std::unique_ptr<Simulator> simulator_;
+};
+
+} // namespace
+
+TEST_F(ZentileMasterE2e, SplashComesFirstCentredThenTheMainWindowReplacesIt)
+{
+    auto master = Start();
+    XWindow splash, main;
+    ASSERT_TRUE(WaitShown(*master, kSplashWidth, kSplashHeight, splash, 10s)) << master->Err();
+    const auto splashSeen = Clock::now();
+    // The placement message follows the first show within a moment.
+    EXPECT_TRUE(WaitFor([&] {
+        return FindShown(master->Pid(), kSplashWidth, kSplashHeight, splash) &&
+               splash.x == kSplashX && splash.y == kSplashY;
+    }, 2s)) << splash.x << ", " << splash.y;
+    EXPECT_FALSE(FindShown(master->Pid(), kMainWidth, kMainHeight, main));
+
+    const Screenshot shot = TakeScreenshot(Screen("splash"));
+    ASSERT_GT(shot.width, 0);
+    EXPECT_NE(shot.At(kSplashX + 260, kSplashY + 170), kWhite) << "the picture is shown";
+    EXPECT_EQ(shot.At(kSplashX - 5, kSplashY - 5), kWhite);
+    // The version text: bright pixels near the right end of its rectangle,
+    // none at the left end of the same rows.
+    int textLeft = kSplashWidth, textRight = -1;
+    for (int y = 313; y < 330; ++y)
+        for (int x = 6; x < 300; ++x)
+            if (Bright(shot.At(kSplashX + x, kSplashY + y))) {
+                textLeft = std::min(textLeft, x);
+                textRight = std::max(textRight, x);
+            }
+    EXPECT_GE(textRight, 256);
+    EXPECT_LE(textRight, 263);
+    EXPECT_GE(textLeft, 200);
+
+    ASSERT_TRUE(WaitShown(*master, kMainWidth, kMainHeight, main, 15s)) << master->Err();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - splashSeen);
+    EXPECT_GE(waited.count(), 2400) << "the splash stays up for the start-up wait";
+    EXPECT_EQ(main.x, kMainX);
+    EXPECT_EQ(main.y, kMainY);
+    EXPECT_TRUE(WaitFor([&] { return !FindShown(master->Pid(), kSplashWidth, kSplashHeight, splash); }, 2s))
+        << "the splash is hidden once the main window shows";
+    const Screenshot mainShot = TakeScreenshot(Screen("main"));
+    ASSERT_GT(mainShot.width, 0);
+    EXPECT_NE(mainShot.At(kMainX + 560, kMainY + 340), kWhite);
+    EXPECT_EQ(mainShot.At(kMainX - 5, kMainY - 5), kWhite);
+    EXPECT_TRUE(master->Running());
+}
+
+TEST_F(ZentileMasterE2e, SecondCopyEndsSilentlyAndTheNextStartAfterExitWorks)
+{
+    XWindow main;
+    auto first = StartToMainWindow(main);
+    ASSERT_TRUE(first->Running());
+
+    const auto started = Clock::now();
+    auto second = Start(ZENTILE_MASTER_PATH, "second");
+    EXPECT_EQ(second->WaitExit(5s), 0);
+    EXPECT_LT(Clock::now() - started, 2s) << "ended before any start-up wait";
+    EXPECT_EQ(second->Out(), "");
+    EXPECT_EQ(second->Err(), "");
+    EXPECT_TRUE(WindowsTitled("KorvanError").empty());
+    XWindow still;
+    EXPECT_TRUE(FindShown(first->Pid(), kMainWidth, kMainHeight, still));
+    EXPECT_EQ(still.x, kMainX);
+    EXPECT_EQ(ShownWindows(first->Pid()).size(), 1u);
+
+    Click(kMainX + 1093, kMainY + 15);
+    ASSERT_EQ(first->WaitExit(5s), 0);
+    auto third = Start(ZENTILE_MASTER_PATH, "third");
+    XWindow splash;
+    EXPECT_TRUE(WaitShown(*third, kSplashWidth, kSplashHeight, splash, 10s)) << third->Err();
+}
+
+TEST_F(ZentileMasterE2e, ExitButtonEndsTheProcess)
+{
+    XWindow main;
+    auto master = StartToMainWindow(main);
+    Click(kMainX + 1093, kMainY + 15);
+    EXPECT_EQ(master->WaitExit(5s), 0);
+    EXPECT_EQ(master->Err(), "");
+}
+
+TEST_F(ZentileMasterE2e, DragStripMovesTheWindowWithThePointer)
+{
+    XWindow main;
+    auto master = StartToMainWindow(main);
+    Drag(kMainX + 500, kMainY + 15, 100, 60);
+    EXPECT_TRUE(WaitFor([&] {
+        return FindShown(master->Pid(), kMainWidth, kMainHeight, main) && main.x == kMainX + 100 &&
+               main.y == kMainY + 60;
+    }, 3s)) << "window at " << main.x << ", " << main.y;
+    TakeScreenshot(Screen("moved"));
+    // Exit still sits where the window now is.
+    Click(kMainX + 100 + 1093, kMainY + 60 + 15);
+    EXPECT_EQ(master->WaitExit(5s), 0);
+}
+
+TEST_F(ZentileMasterE2e, ExtraSkinFileGivesOneErrorBoxAndTheProcessEndsWhenItIsDismissed)
+{
+    // The program finds GUISkin beside itself.
+    const fs::path copy = runtime_.Path() / "copy";
+    const fs::path built = fs::path(ZENTILE_MASTER_PATH).parent_path();
+    fs::create_directories(copy);
+    fs::copy_file(ZENTILE_MASTER_PATH, copy / "ZentileMaster");
+    fs::copy(built / "GUISkin", copy / "GUISkin", fs::copy_options::recursive);
+    fs::copy_file(copy / "GUISkin/GUIFrameMain/GUIFrameMainBK.qmg", copy / "GUISkin/GUIFrameMain/Extra.qmg");
+
+    auto master = Start((copy / "ZentileMaster").string());
+    std::vector<unsigned long> boxes;
+    ASSERT_TRUE(WaitFor([&] { return !(boxes = WindowsTitled("KorvanError")).empty(); }, 15s))
+        << master->Err();
+    std::this_thread::sleep_for(300ms);
+    boxes = WindowsTitled("KorvanError");
+    EXPECT_EQ(boxes.size(), 1u);
+    XWindow splash, main;
+    EXPECT_TRUE(FindShown(master->Pid(), kSplashWidth, kSplashHeight, splash)) << "the splash stays up";
+    EXPECT_FALSE(FindShown(master->Pid(), kMainWidth, kMainHeight, main));
+    TakeScreenshot(Screen("error"));
+
+    PressKey(boxes.front(), "Return");
+    EXPECT_EQ(master->WaitExit(5s), 0) << "no second box, no hang";
+}
+
+// Disabled while the Serial COM switch handler only clears its pending flag;
+// enable it together with the connection handling.
+TEST_F(ZentileMasterE2e, DISABLED_SerialComSwitchReachesBothSimulatedBoxes)
+{
+    XWindow main;
+    auto master = StartToMainWindow(main);
+    Click(kMainX + 86, kMainY + 71);
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string log = simulator_->Log();
+        return log.find("COM3 query") != std::string::npos && log.find("COM5 query") != std::string::npos;
+    }, 20s)) << simulator_->Log();
+    std::this_thread::sleep_for(500ms);
+    TakeScreenshot(Screen("connected"));
+    Click(kMainX + 1093, kMainY + 15);
+    EXPECT_EQ(master->WaitExit(5s), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string log = simulator_->Log();
+        return log.find("COM3 closed") != std::string::npos && log.find("COM5 closed") != std::string::npos;
+    }, 3s)) << "the links are closed at exit\n" << simulator_->Log();
+}
