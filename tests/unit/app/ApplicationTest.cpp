@@ -1,0 +1,111 @@
+// The application object against a scripted platform: what a second copy, a
+// missing display and a failed claim lead to, and a whole run on the headless
+// host that ends with a quit request.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/CZentileMasterApp.h"
+#include "device/SerialDevice.h"
+#include "platform/headless/HeadlessHost.h"
+
+namespace {
+
+class NoPorts : public SerialPortProvider {
+public:
+    std::unique_ptr<SerialDevice> OpenPort(int, SerialOpenError*) override { return nullptr; }
+};
+
+// Records every request in order; hands out a headless host unless told there
+// is no display.
+class ScriptedPlatform : public ZentileMasterPlatform {
+public:
+    InstanceClaim claim = InstanceClaim::Acquired;
+    bool display = true;
+    std::vector<std::string> calls;
+    std::vector<std::string> reports;
+    std::vector<std::string> windowsAtQuit;   // "<width>x<height>+<x>+<y> shown|hidden"
+    VirtualClock clock;
+
+    InstanceClaim ClaimInstance(const std::string& name) override
+    {
+        calls.push_back("claim " + name);
+        return claim;
+    }
+    std::unique_ptr<WindowHost> CreateWindowHost() override
+    {
+        calls.push_back("host");
+        if (!display)
+            return nullptr;
+        auto host = std::make_unique<HeadlessHost>(clock);
+        HeadlessHost* h = host.get();
+        // Well after the start-up wait: look at the windows, then quit.
+        h->ScheduleAfter(4000, [this, h] {
+            for (HeadlessWindow* w : h->Windows()) {
+                const SkinRect r = w->GetWindowRect();
+                windowsAtQuit.push_back(std::to_string(w->FrameWidth()) + "x" +
+                                        std::to_string(w->FrameHeight()) + "+" +
+                                        std::to_string(r.left) + "+" + std::to_string(r.top) +
+                                        (w->IsVisible() ? " shown" : " hidden"));
+            }
+            h->PostQuit(0);
+        });
+        return host;
+    }
+    std::unique_ptr<SerialPortProvider> CreateSerialPorts() override
+    {
+        calls.push_back("ports");
+        return std::make_unique<NoPorts>();
+    }
+    Clock& MonotonicClock() override
+    {
+        calls.push_back("clock");
+        return clock;
+    }
+    void ReportStartFailure(const std::string& text) override { reports.push_back(text); }
+};
+
+} // namespace
+
+TEST(Application, SecondCopyNoDisplayAndFailedClaim)
+{
+    const std::string claim = std::string("claim ") + CZentileMasterApp::kInstanceName;
+    struct Case {
+        const char* name;
+        InstanceClaim claim;
+        bool display;
+        int status;
+        std::vector<std::string> calls;
+        size_t reports;
+    } cases[] = {
+        // A second copy opens nothing, not even the display, and says nothing.
+        {"second copy", InstanceClaim::HeldElsewhere, true, 0, {claim}, 0},
+        {"no display", InstanceClaim::Acquired, false, 1, {claim, "host"}, 1},
+        // A claim that cannot be made does not keep the program from running.
+        {"claim unavailable", InstanceClaim::Unavailable, true, 0, {claim, "host", "ports", "clock"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPlatform platform;
+        platform.claim = c.claim;
+        platform.display = c.display;
+        CZentileMasterApp app;
+        EXPECT_EQ(app.InitInstance(platform), c.status);
+        EXPECT_EQ(platform.calls, c.calls);
+        EXPECT_EQ(platform.reports.size(), c.reports);
+    }
+}
+
+TEST(Application, RunEndsOnQuitWithTheMainWindowShownAndTheSplashPlacedThenHidden)
+{
+    ScriptedPlatform platform;
+    CZentileMasterApp app;
+    EXPECT_EQ(app.InitInstance(platform), 0);
+    EXPECT_GE(platform.clock.NowMs(), 4000u) << "the run lasted until the quit";
+    std::sort(platform.windowsAtQuit.begin(), platform.windowsAtQuit.end());
+    EXPECT_EQ(platform.windowsAtQuit,
+              (std::vector<std::string>{"1127x679+236+185 shown", "520x340+540+355 hidden"}));
+    EXPECT_TRUE(platform.reports.empty());
+}
