@@ -4,6 +4,8 @@
 // boxes. Screenshots land in build/e2e-screens/<test>/ for people to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "E2eSupport.h"
 
 using namespace e2e;
@@ -200,4 +202,37 @@ TEST_F(ZentileMasterE2e, DISABLED_SerialComSwitchReachesBothSimulatedBoxes)
         const std::string log = simulator_->Log();
         return log.find("COM3 closed") != std::string::npos && log.find("COM5 closed") != std::string::npos;
     }, 3s)) << "the links are closed at exit\n" << simulator_->Log();
+}
+
+TEST(ZentileMasterCommandLine, ArgumentsAndAMissingDisplayEndAtOnceWithAClearLine)
+{
+    Scratch scratch;
+    struct Case {
+        std::vector<std::string> args;
+        const char* display;   // null: unset
+        int status;
+        const char* stdoutHas;
+        const char* stderrHas;
+    } cases[] = {
+        {{"--help"}, nullptr, 0, "usage: ZentileMaster", ""},
+        {{"--bogus"}, nullptr, 2, "", "unexpected argument '--bogus'; usage: ZentileMaster"},
+        {{"--help", "x"}, nullptr, 2, "", "unexpected argument '--help'"},
+        {{}, nullptr, 1, "", "cannot open an X11 display"},
+        {{}, ":987", 1, "", "(DISPLAY=:987)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? std::string("no arguments") : c.args.front());
+        std::vector<std::string> argv{ZENTILE_MASTER_PATH};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        if (c.display)
+            setenv("DISPLAY", c.display, 1);
+        else
+            unsetenv("DISPLAY");
+        setenv("XDG_RUNTIME_DIR", scratch.Path().c_str(), 1);
+        const RunResult r = RunProgram(argv, scratch.Path().string(), 10);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.out.find(c.stdoutHas), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
+        EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line at most";
+    }
 }
