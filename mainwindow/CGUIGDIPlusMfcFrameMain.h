@@ -133,6 +133,22 @@ public:
     void ComposeFrame();
     void SetPanelEnabled(bool enable);
 
+    // --- selections, record mapping and enablement ---------------------------------
+    // Packs every selection shown on the panel into the working record.
+    void PackSelections();
+    // Loads the working record back into every radio group and slider.
+    void LoadSelections();
+    void UpdateBezelEnablement(const BoxPacket& record);
+    void UpdateResolutionEnablement(const BoxPacket& record);
+    // (end of selections block)
+
+    // --- connection, device operations, patterns, hot keys ----------------------------
+    // Discovery plus the first query; true when the panel is connected.
+    bool Connect();
+    // Makes list position n the selected box and reads its settings.
+    void SelectDevice(WParam n);
+    // (end of device block)
+
     // --- state the device operations work on --------------------------------------
     std::array<CGUIStcText, MainCtrl::kFixedLabels>& FixedLabels() { return m_fixedLabels; }
     std::array<CGUIStcText, MainCtrl::kResolutionStops60>& Dp1LabelsAt60() { return m_dp1Labels60; }

@@ -2,19 +2,8 @@
 // hot keys post to the main window. Every handler returns 0 and clears the
 // pending flag of the control that posted it.
 #include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "mainwindow/ClearPending.h"
 
-namespace {
-
-// Clears the pending flag of record `index` of a group; a wParam outside the
-// group names no record.
-template <typename Group>
-void ClearPending(Group& group, WParam index)
-{
-    if (index < group.size())
-        group[index].pending = false;
-}
-
-}  // namespace
 
 LResult CGUIGDIPlusMfcFrameMain::OnUserMessage(unsigned message, WParam wParam, LParam lParam)
 {
@@ -97,99 +86,4 @@ void CGUIGDIPlusMfcFrameMain::OnExit(WParam index)
 void CGUIGDIPlusMfcFrameMain::OnDeviceIdSelect(WParam k)
 {
     ApplyRadioGroupRule(m_rdoDeviceId, k);
-}
-
-// --- connection, patterns and hot keys ----------------------------------------------
-
-void CGUIGDIPlusMfcFrameMain::OnSerialComSwitch(WParam index)
-{
-    ClearPending(m_switches, index);
-}
-
-void CGUIGDIPlusMfcFrameMain::OnPatternSwitch(WParam index)
-{
-    ClearPending(m_switches, index);
-}
-
-void CGUIGDIPlusMfcFrameMain::OnRgbwSwitch(WParam index)
-{
-    ClearPending(m_switches, index);
-}
-
-void CGUIGDIPlusMfcFrameMain::OnDeviceSelect(WParam k)
-{
-    ClearPending(m_deviceRadios, k);
-}
-
-// Hot keys carry no pending flag.
-void CGUIGDIPlusMfcFrameMain::OnPatternHotKey(WParam) {}
-
-void CGUIGDIPlusMfcFrameMain::OnRgbwHotKey(WParam) {}
-
-void CGUIGDIPlusMfcFrameMain::OnEscapeHotKey(WParam) {}
-
-// --- device operations ----------------------------------------------------------------
-
-void CGUIGDIPlusMfcFrameMain::OnHardwareReset(WParam index)
-{
-    ClearPending(m_buttons, index);
-}
-
-void CGUIGDIPlusMfcFrameMain::OnSoftwareReset(WParam index)
-{
-    ClearPending(m_buttons, index);
-}
-
-void CGUIGDIPlusMfcFrameMain::OnApply(WParam index)
-{
-    ClearPending(m_buttons, index);
-}
-
-// --- display mode, clock sync, frame rate, resolutions --------------------------------
-
-void CGUIGDIPlusMfcFrameMain::OnDisplayModeSelect(WParam k)
-{
-    ApplyRadioGroupRule(m_rdoDisplayMode, k);
-}
-
-void CGUIGDIPlusMfcFrameMain::OnClockSyncSelect(WParam k)
-{
-    ApplyRadioGroupRule(m_rdoClockSync, k);
-}
-
-void CGUIGDIPlusMfcFrameMain::OnFrameRateSelect(WParam k)
-{
-    ApplyRadioGroupRule(m_rdoFrameRate, k);
-}
-
-void CGUIGDIPlusMfcFrameMain::OnDp1Resolution(WParam index)
-{
-    ClearPending(m_resSliders, index);
-}
-
-void CGUIGDIPlusMfcFrameMain::OnDp2Resolution(WParam index)
-{
-    ClearPending(m_resSliders, index);
-}
-
-// --- bezel limits and values ----------------------------------------------------------
-
-void CGUIGDIPlusMfcFrameMain::OnHLimitSelect(WParam k)
-{
-    ApplyRadioGroupRule(m_rdoHLimit, k);
-}
-
-void CGUIGDIPlusMfcFrameMain::OnVLimitSelect(WParam k)
-{
-    ApplyRadioGroupRule(m_rdoVLimit, k);
-}
-
-void CGUIGDIPlusMfcFrameMain::OnHBezel(WParam index)
-{
-    ClearPending(m_bezelSliders, index);
-}
-
-void CGUIGDIPlusMfcFrameMain::OnVBezel(WParam index)
-{
-    ClearPending(m_bezelSliders, index);
 }
