@@ -74,12 +74,6 @@ void CGUIGDIPlusMfcFrameMain::ComposeFrame()
     UpdateLayeredFrame();
 }
 
-void CGUIGDIPlusMfcFrameMain::DrawBezelPreview()
-{
-    // The coloured preview panels over the bezel picture come with the bezel
-    // handlers; until then the picture alone is shown.
-}
-
 // Enabling maps a selected check or radio button (3) back to 1, so callers
 // only enable a panel they disabled before. The title, the Serial COM switch
 // and the Exit button are never touched.

@@ -1,0 +1,51 @@
+// The bezel preview: the display mode's panels over its bezel picture, shrunk
+// by the current H and V bezel values.
+#include "device/SettingsRecord.h"
+#include "mainwindow/BezelPreview.h"
+#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+
+namespace {
+
+// Preview pixels for the value a bezel slider stands on (its limit is its
+// stop count - 1; a thumb on no stop counts as -1).
+int32_t SliderOffset(const CGUICtrlSlider& slider, float monitorSize, float previewSize)
+{
+    return BezelPreview::Offset(slider.stopCount - 1, slider.GetStopIndex(), monitorSize, previewSize);
+}
+
+float PreviewWidth(const BoxPacket& record)
+{
+    switch (Record::StretchLayout(record)) {
+    case 0: return BezelPreview::kWidth1x2;
+    case 1: return BezelPreview::kWidth1x4;
+    default: return BezelPreview::kWidth2x2;
+    }
+}
+
+}  // namespace
+
+void CGUIGDIPlusMfcFrameMain::DrawBezelPreview()
+{
+    // A disabled apply button (state 3) goes with a disabled panel: the
+    // preview is then drawn in greys.
+    const bool applyDisabled = m_buttons[MainCtrl::kBtnApply].state == 3;
+    const uint32_t a = applyDisabled ? BezelPreview::kGreyA : BezelPreview::kLiveA;
+    const uint32_t b = applyDisabled ? BezelPreview::kGreyB : BezelPreview::kLiveB;
+
+    int32_t dx = 0;
+    int32_t dy = 0;
+    if (!Record::Clone(m_working) && Record::StretchLayout(m_working) <= 2) {
+        dx = SliderOffset(m_bezelSliders[MainCtrl::kSldHBezel], BezelPreview::kMonitorWidth,
+                          PreviewWidth(m_working));
+        if (Record::StretchLayout(m_working) == 2)
+            dy = SliderOffset(m_bezelSliders[MainCtrl::kSldVBezel], BezelPreview::kMonitorHeight,
+                              BezelPreview::kHeight2x2);
+    }
+
+    const BezelPreview::Panels panels = BezelPreview::PanelsFor(m_working, dx, dy, a, b);
+    for (int i = 0; i < panels.count; ++i) {
+        const BezelPreview::Panel& p = panels.panel[static_cast<size_t>(i)];
+        m_painter.FillGradientRect(m_surface, p.leftColour, p.rightColour, p.rect.left, p.rect.top,
+                                   p.rect.right, p.rect.bottom);
+    }
+}
