@@ -2,13 +2,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "skin/MessageLoop.h"
 #include "skin/SkinRect.h"
 
 // Window host seam: borderless per-pixel-alpha windows that show a surface
 // composed by the program, take the pointer and a few keys, and modal message
-// boxes. One implementation per platform (GTK3 on X11, a headless one for
+// boxes and pop-up menus. One implementation per platform (GTK3 on X11, a headless one for
 // tests); the windows' behaviour lives in the portable dialog base on top.
 
 // Codes carried by the messages the host delivers, with their usual values.
@@ -48,6 +49,14 @@ constexpr unsigned MB_OK = 0x00;
 #ifndef MB_ICONERROR
 constexpr unsigned MB_ICONERROR = 0x10;
 #endif
+#ifndef MB_ICONINFORMATION
+constexpr unsigned MB_ICONINFORMATION = 0x40;
+#endif
+// A right click on a window: wParam is the window's id, lParam the pointer's
+// position in screen pixels (x low word, y high word).
+#ifndef WM_CONTEXTMENU
+constexpr unsigned WM_CONTEXTMENU = 0x007B;
+#endif
 
 enum class HostCursor { Arrow, Hand };
 
@@ -67,7 +76,8 @@ public:
     virtual ~WindowMessageTarget() = default;
     // A message taken from the queue: a posted message, or input the host
     // turned into WM_LBUTTONDOWN / WM_LBUTTONUP / WM_LBUTTONDBLCLK /
-    // WM_MOUSEMOVE (flags, point in window pixels) or WM_KEYDOWN (key code).
+    // WM_MOUSEMOVE (flags, point in window pixels), WM_CONTEXTMENU (a right
+    // click, point in screen pixels) or WM_KEYDOWN (key code).
     virtual void DispatchQueuedMessage(unsigned message, WParam wParam, LParam lParam) = 0;
     // A sent message (WM_SETCURSOR from the host before each pointer move that
     // is not captured, or SendWindowMessage): straight to the window procedure.
@@ -104,6 +114,10 @@ public:
     // pointer is.
     virtual void SetCapture() = 0;
     virtual void ReleaseCapture() = 0;
+
+    // The window's icon (task bar, window switcher) from the bytes of a PNG
+    // file. False, icon unchanged, when the bytes do not decode.
+    virtual bool SetIcon(const uint8_t* png, size_t size) = 0;
 };
 
 class WindowHost : public MessageLoop {
@@ -113,8 +127,15 @@ public:
     virtual std::unique_ptr<NativeWindow> CreateNativeWindow(WindowMessageTarget& target,
                                                              HostWindowId owner) = 0;
     // Modal message box owned by the window (0 for none): text, caption, the
-    // error icon when type has MB_ICONERROR, one OK button. Returns IDOK once
+    // error icon when type has MB_ICONERROR (else the information icon when it
+    // has MB_ICONINFORMATION), one OK button. Returns IDOK once
     // the box is closed. User-interface thread only.
     virtual int ShowMessageBox(HostWindowId owner, const std::wstring& text,
                                const std::wstring& caption, unsigned type) = 0;
+    // Modal pop-up menu owned by the window (0 for none), its top-left corner
+    // at (x, y) in screen pixels. An item's text may mark its access key with
+    // '&' ("&&" is a plain '&'). Returns the index of the chosen item, or -1
+    // when the menu is dismissed. User-interface thread only.
+    virtual int ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items,
+                              int32_t x, int32_t y) = 0;
 };

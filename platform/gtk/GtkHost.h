@@ -9,7 +9,7 @@
 // pixels do not show. Posted messages, quit requests and closures handed over
 // by other threads go through one queue that the GLib main context of the
 // user-interface thread (the thread that made the host) dispatches in order.
-// Message boxes are GtkMessageDialogs.
+// Message boxes are GtkMessageDialogs, pop-up menus GtkMenus.
 class GtkHost : public WindowHost {
 public:
     // Opens the display and starts GTK; null when there is no display.
@@ -32,6 +32,8 @@ public:
                                                      HostWindowId owner) override;
     int ShowMessageBox(HostWindowId owner, const std::wstring& text, const std::wstring& caption,
                        unsigned type) override;
+    int ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items, int32_t x,
+                      int32_t y) override;
 
     struct Impl;
 

@@ -62,6 +62,33 @@ void HeadlessWindow::ReleaseCapture()
         host_.capture_ = 0;
 }
 
+bool HeadlessWindow::SetIcon(const uint8_t* png, size_t size)
+{
+    struct Reader {
+        const uint8_t* data;
+        size_t left;
+    } reader{png, size};
+    auto read = [](void* closure, unsigned char* out, unsigned int length) -> cairo_status_t {
+        auto* r = static_cast<Reader*>(closure);
+        if (length > r->left)
+            return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(out, r->data, length);
+        r->data += length;
+        r->left -= length;
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (!png || size == 0)
+        return false;
+    cairo_surface_t* icon = cairo_image_surface_create_from_png_stream(read, &reader);
+    const bool ok = cairo_surface_status(icon) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        iconWidth_ = cairo_image_surface_get_width(icon);
+        iconHeight_ = cairo_image_surface_get_height(icon);
+    }
+    cairo_surface_destroy(icon);
+    return ok;
+}
+
 bool HeadlessWindow::HasCapture() const { return host_.capture_ == id_; }
 
 uint32_t HeadlessWindow::FramePixel(int32_t x, int32_t y) const
@@ -372,6 +399,13 @@ int HeadlessHost::ShowMessageBox(HostWindowId owner, const std::wstring& text,
     return IDOK;
 }
 
+int HeadlessHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items,
+                                int32_t x, int32_t y)
+{
+    popupMenus_.push_back(RecordedPopupMenu{owner, items, x, y});
+    return popupAnswer_ >= 0 && size_t(popupAnswer_) < items.size() ? popupAnswer_ : -1;
+}
+
 // --- pointer -----------------------------------------------------------------
 
 HostWindowId HeadlessHost::WindowAt(int32_t x, int32_t y) const
@@ -420,6 +454,15 @@ void HeadlessHost::MouseUp(int32_t x, int32_t y)
         return;
     }
     DeliverPointer(PointerTarget(x, y), WM_LBUTTONUP, 0, x, y);
+}
+
+void HeadlessHost::RightClick(int32_t x, int32_t y)
+{
+    pointerX_ = x;
+    pointerY_ = y;
+    const HostWindowId target = PointerTarget(x, y);
+    if (HeadlessWindow* window = FindWindow(target))
+        window->Target().DispatchQueuedMessage(WM_CONTEXTMENU, WParam(target), MakePointLParam(x, y));
 }
 
 void HeadlessHost::MouseMove(int32_t x, int32_t y)

@@ -16,7 +16,8 @@
 
 // Window host for tests. Nothing is shown: windows keep their state (position,
 // size, visibility, cursor, capture) and their last presented frame, message
-// boxes are recorded and answered with OK at once, and posted messages wait in
+// boxes are recorded and answered with OK at once (pop-up menus with a scripted
+// answer), and posted messages wait in
 // an explicit queue until the test (or a loop the code under test runs)
 // dispatches them. Waits follow a virtual clock: a loop that would block
 // instead advances the clock, to the next scheduled test event or to its
@@ -32,6 +33,13 @@ struct RecordedMessageBox {
     std::wstring text;
     std::wstring caption;
     unsigned type = 0;
+};
+
+struct RecordedPopupMenu {
+    HostWindowId owner = 0;
+    std::vector<std::wstring> items;
+    int32_t x = 0;
+    int32_t y = 0;
 };
 
 struct QueuedWindowMessage {
@@ -61,6 +69,8 @@ public:
     void BeginMoveDrag() override;
     void SetCapture() override;
     void ReleaseCapture() override;
+    // Keeps the icon's size; false when the bytes are not a PNG image.
+    bool SetIcon(const uint8_t* png, size_t size) override;
 
     // What the test looks at.
     HostWindowId Owner() const { return owner_; }
@@ -68,6 +78,9 @@ public:
     HostCursor Cursor() const { return cursor_; }
     bool HasCapture() const;
     int MoveDragsBegun() const { return moveDragsBegun_; }
+    // Size of the last icon set, 0 x 0 when none.
+    int32_t IconWidth() const { return iconWidth_; }
+    int32_t IconHeight() const { return iconHeight_; }
     uint64_t PresentCount() const { return presentCount_; }
     int32_t FrameWidth() const { return frameWidth_; }
     int32_t FrameHeight() const { return frameHeight_; }
@@ -98,6 +111,8 @@ private:
     bool visible_ = false;
     HostCursor cursor_ = HostCursor::Arrow;
     int moveDragsBegun_ = 0;
+    int32_t iconWidth_ = 0;
+    int32_t iconHeight_ = 0;
     uint64_t presentCount_ = 0;
     int32_t frameWidth_ = 0;
     int32_t frameHeight_ = 0;
@@ -129,6 +144,10 @@ public:
                                                      HostWindowId owner) override;
     int ShowMessageBox(HostWindowId owner, const std::wstring& text, const std::wstring& caption,
                        unsigned type) override;
+    // Recorded; answered with the index given to AnswerPopupMenus (-1, the
+    // menu dismissed, until then).
+    int ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items, int32_t x,
+                      int32_t y) override;
 
     VirtualClock& VirtualTime() { return *clock_; }
 
@@ -157,10 +176,15 @@ public:
     void MouseMove(int32_t x, int32_t y);
     // Press, release, double click, release: what a quick second click gives.
     void DoubleClick(int32_t x, int32_t y);
+    // A right click: WM_CONTEXTMENU with the screen point to the window under
+    // the pointer.
+    void RightClick(int32_t x, int32_t y);
     bool ButtonDown() const { return buttonDown_; }
     bool Dragging() const { return dragWindow_ != 0; }
 
     const std::vector<RecordedMessageBox>& MessageBoxes() const { return messageBoxes_; }
+    const std::vector<RecordedPopupMenu>& PopupMenus() const { return popupMenus_; }
+    void AnswerPopupMenus(int index) { popupAnswer_ = index; }
     // Called while a message box is "open", before it returns IDOK.
     void OnMessageBox(std::function<void(const RecordedMessageBox&)> fn) { onMessageBox_ = std::move(fn); }
 
@@ -230,4 +254,6 @@ private:
 
     std::vector<RecordedMessageBox> messageBoxes_;
     std::function<void(const RecordedMessageBox&)> onMessageBox_;
+    std::vector<RecordedPopupMenu> popupMenus_;
+    int popupAnswer_ = -1;
 };
