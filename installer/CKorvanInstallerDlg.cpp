@@ -1,0 +1,225 @@
+#include "installer/CKorvanInstallerDlg.h"
+
+#include <span>
+
+#include "installer/LauncherSystem.h"
+#include "skin/CGUIControlRules.h"
+#include "skin/EmbeddedResources.h"
+
+namespace {
+
+constexpr const wchar_t* kTitleFamily = L"Arial";
+constexpr uint32_t kTitleSize = 12;
+constexpr uint32_t kTitleColour = 0xFFFFFF;   // white, 0x00BBGGRR
+constexpr uint8_t kTitleAlpha = 220;
+// A path this long is never found, as with the path test of the skin folder.
+constexpr size_t kMaxPathLength = 260;
+
+std::wstring FormatTitle(const wchar_t* version)
+{
+    return std::wstring(L"KorvanInstaller - ") + version;
+}
+
+} // namespace
+
+CKorvanInstallerDlg::CKorvanInstallerDlg(WindowHost& host, LauncherSystem& system)
+    : CGUIGDIPlusMfcBaseDlg(host, kResourceTemplateId, SkinBackgroundSource::PngResource),
+      m_system(system)
+{
+    if (const EmbeddedResource* icon = FindEmbeddedResource(kIconResource, L"PNG")) {
+        m_iconData = icon->data;
+        m_iconSize = icon->size;
+    }
+}
+
+CKorvanInstallerDlg::~CKorvanInstallerDlg() = default;
+
+bool CKorvanInstallerDlg::OnInitDialog()
+{
+    CGUIGDIPlusMfcBaseDlg::OnInitDialog();
+    if (Window() && m_iconData)
+        Window()->SetIcon(m_iconData, m_iconSize);
+    if (!InitLauncher()) {
+        MessageBox(kInitFailText, kErrorCaption, MB_OK | MB_ICONERROR);
+        PostQuitMessage(0);
+    }
+    return true;
+}
+
+bool CKorvanInstallerDlg::InitLauncher()
+{
+    m_title = CGUIStcText{};
+    m_title.rect = kTitleRect;
+    m_title.family = kTitleFamily;
+    m_title.size = kTitleSize;
+    m_title.bold = false;
+    m_title.italic = true;
+    m_title.alignment = 0;
+    m_title.colour = kTitleColour;
+    m_title.angle = 0;
+    m_title.alpha = kTitleAlpha;
+    m_title.visible = true;
+    m_title.greyed = false;
+
+    struct ButtonSpec {
+        uint32_t resourceId;
+        SkinRect rect;
+        unsigned message;
+    };
+    static constexpr ButtonSpec kSpecs[kButtonCount] = {
+        {kCloseResource, kCloseRect, kCloseMessage},
+        {kControlCenterResource, kControlCenterRect, kControlCenterMessage},
+        {kDriverResource, kDriverRect, kDriverMessage},
+    };
+    bool loaded = true;
+    for (size_t i = 0; i < kButtonCount; ++i) {
+        CGUICtrlBtn& button = m_buttons[i];
+        button = CGUICtrlBtn{};
+        button.resourceId = kSpecs[i].resourceId;
+        button.rect = kSpecs[i].rect;
+        button.visible = true;
+        button.pending = false;
+        button.message = kSpecs[i].message;
+        button.state = 0;
+        // Every image is tried, so that the window can release whatever did
+        // load; the start-up fails if any one is missing or empty.
+        if (!button.LoadSkinImage() || !button.image || button.image->Width() == 0)
+            loaded = false;
+    }
+    if (!loaded)
+        return false;
+
+    // The background is always PNG resource 129; the window takes its size.
+    if (!InitSkinSurface(0, 0, std::wstring()))
+        return false;
+    m_title.text = FormatTitle(kVersionText);
+    SendMessage(kPlaceMessage, 0, 0);
+    return true;
+}
+
+void CKorvanInstallerDlg::Redraw()
+{
+    DrawSkinBackground(0, 0, 0, 0, 255, std::wstring());
+    m_title.Draw(Surface());
+    for (const CGUICtrlBtn& button : m_buttons)
+        button.Draw(Surface());
+    UpdateLayeredFrame();
+}
+
+void CKorvanInstallerDlg::PlaceWindow()
+{
+    Redraw();
+    const SkinRect client = GetClientRect();
+    // Centred on the fixed area, not on the real screen; the halves round
+    // toward zero.
+    SetWindowPos((kAreaWidth - client.AbsWidth()) / 2, (kAreaHeight - client.AbsHeight()) / 2, true);
+}
+
+void CKorvanInstallerDlg::OnDestroy()
+{
+    CGUIGDIPlusMfcBaseDlg::OnDestroy();
+    for (CGUICtrlBtn& button : m_buttons)
+        button.image.reset();
+}
+
+void CKorvanInstallerDlg::OnLButtonDown(WParam, int32_t x, int32_t y)
+{
+    if (x <= kDragStripRight && y <= kDragStripBottom) {
+        // The top strip acts as a caption: the host moves the window with the
+        // pointer until the button goes up.
+        PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MakePointLParam(x, y));
+        return;
+    }
+    SetCapture();
+    PressButtons(std::span<CGUICtrlBtn>(m_buttons), x, y);
+    Redraw();
+}
+
+void CKorvanInstallerDlg::OnLButtonUp(WParam, int32_t x, int32_t y)
+{
+    ReleaseCapture();
+    const ControlAction action = ReleaseButtons(std::span<CGUICtrlBtn>(m_buttons), x, y);
+    if (action.post)
+        PostMessage(action.message, action.wParam, 0);
+    Redraw();
+}
+
+void CKorvanInstallerDlg::OnMouseMove(WParam, int32_t x, int32_t y)
+{
+    m_currentCursor = IsOverClickable(std::span<const CGUICtrlBtn>(m_buttons), x, y)
+                          ? HostCursor::Hand
+                          : HostCursor::Arrow;
+    SendMessage(WM_SETCURSOR, WindowId(), LParam(HTCLIENT | (WM_MOUSEMOVE << 16)));
+}
+
+void CKorvanInstallerDlg::ClearPending(WParam index)
+{
+    if (index < kButtonCount)
+        m_buttons[index].pending = false;
+}
+
+std::wstring CKorvanInstallerDlg::DriverInstallerPath()
+{
+    return m_system.ProgramFolder() + L"/" +
+           (m_system.IsOperatingSystem64Bit() ? kDriverX64 : kDriverX86);
+}
+
+void CKorvanInstallerDlg::OpenInstallFile(const std::wstring& path)
+{
+    if (path.size() < kMaxPathLength && m_system.FileExists(path)) {
+        // Whether the program actually starts is not reported: it is the
+        // installer's business from here on.
+        m_system.StartProgram(path);
+    } else {
+        MessageBox(kMissingFileText, kErrorCaption, MB_OK | MB_ICONERROR);
+    }
+}
+
+void CKorvanInstallerDlg::ShowAbout()
+{
+    MessageBox(kAboutText, kAboutCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+LResult CKorvanInstallerDlg::OnUserMessage(unsigned message, WParam wParam, LParam lParam)
+{
+    switch (message) {
+    case kPlaceMessage:
+        PlaceWindow();
+        return 0;
+    case kCloseMessage:
+        PostQuitMessage(0);
+        ClearPending(wParam);
+        return 0;
+    case kControlCenterMessage:
+        OpenInstallFile(m_system.ProgramFolder() + L"/" + kSetupProgram);
+        ClearPending(wParam);
+        return 0;
+    case kDriverMessage:
+        OpenInstallFile(DriverInstallerPath());
+        ClearPending(wParam);
+        return 0;
+    default:
+        return CGUIGDIPlusMfcBaseDlg::OnUserMessage(message, wParam, lParam);
+    }
+}
+
+LResult CKorvanInstallerDlg::WindowProc(unsigned message, WParam wParam, LParam lParam)
+{
+    if (message == WM_SYSCOMMAND) {
+        if ((wParam & 0xFFF0) == kAboutCommand) {
+            ShowAbout();
+            return 0;
+        }
+        return DefWindowProc(message, wParam, lParam);
+    }
+    if (message == WM_CONTEXTMENU) {
+        // The window has no caption to open a window menu from, so a right
+        // click shows its one item.
+        const int chosen = Host().ShowPopupMenu(WindowId(), {kAboutMenuItem}, PointX(lParam),
+                                                PointY(lParam));
+        if (chosen == 0)
+            SendMessage(WM_SYSCOMMAND, kAboutCommand, 0);
+        return 0;
+    }
+    return CGUIGDIPlusMfcBaseDlg::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,62 @@
+// KorvanInstaller: the launcher on the installation medium of the Zentile
+// control software. It starts the control centre's setup program or the
+// USB-to-UART bridge driver installer that lie beside it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "installer/CKorvanInstallerApp.h"
+#include "platform/gtk/GtkHost.h"
+#include "platform/posix/InstanceLock.h"
+#include "platform/posix/PosixLauncherSystem.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: KorvanInstaller (takes no arguments)";
+
+class PosixPlatform : public KorvanInstallerPlatform {
+public:
+    InstanceClaim ClaimInstance(const std::string& name) override
+    {
+        return ClaimSingleInstance(name);
+    }
+    std::unique_ptr<WindowHost> CreateWindowHost() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            return nullptr;
+        return GtkHost::Create();
+    }
+    LauncherSystem& System() override { return system_; }
+    void ReportStartFailure(const std::string& text) override
+    {
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+
+private:
+    PosixLauncherSystem system_;
+};
+
+CKorvanInstallerApp theApp;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1) {
+        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+            std::printf("%s\n", kUsage);
+            return 0;
+        }
+        std::fprintf(stderr, "KorvanInstaller: unexpected argument '%s'; %s\n", argv[1], kUsage);
+        return 2;
+    }
+    // The window and its move-drag need X11; on a Wayland session GTK goes
+    // through XWayland. Every frame is drawn with Cairo, so GDK need not load
+    // the OpenGL stack.
+    setenv("GDK_BACKEND", "x11", 0);
+    setenv("GDK_GL", "disable", 0);
+    PosixPlatform platform;
+    return theApp.InitInstance(platform);
+}
