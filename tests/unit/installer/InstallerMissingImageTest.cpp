@@ -1,0 +1,26 @@
+// A launcher built without one of its button images (this test program embeds
+// no PNG resource 131): the start-up reports "Initialize Fail." and the
+// program ends, releasing the images that did load.
+#include <gtest/gtest.h>
+
+#include "InstallerTestSupport.h"
+
+using namespace insttest;
+
+TEST(LauncherWithoutAnImage, ReportsInitializeFailAndEnds)
+{
+    HeadlessHost host;
+    ScriptedSystem system;
+    CKorvanInstallerDlg dialog(host, system);
+    EXPECT_EQ(dialog.DoModal(), -1) << "ended by the quit request";
+    EXPECT_FALSE(host.ModalLoopGaveUp());
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    const RecordedMessageBox& box = host.MessageBoxes()[0];
+    EXPECT_EQ(box.text, L"Initialize Fail.");
+    EXPECT_EQ(box.caption, L"KorvanError...");
+    EXPECT_EQ(box.type & MB_ICONERROR, MB_ICONERROR);
+    EXPECT_NE(box.owner, 0u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(dialog.ButtonAt(size_t(i)).image, nullptr) << i;
+    EXPECT_FALSE(dialog.HasWindow());
+}
