@@ -1,0 +1,139 @@
+// Which bezel sliders and DP2 resolution controls accept input for a record.
+#include "MainWindowTestSupport.h"
+#include "device/SettingsRecord.h"
+
+using namespace mwtest;
+
+namespace {
+
+class Enablement : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        Start();
+        EnablePanel();
+    }
+
+    CGUICtrlSlider& Res(int i) { return Main().ResolutionSliders()[static_cast<size_t>(i)]; }
+};
+
+BoxPacket MakeRecord(uint32_t clockSync, uint32_t layout, bool clone, uint32_t rate, uint8_t hLimit)
+{
+    BoxPacket r = Record::InitialWorkingRecord();
+    Record::SetClockSync(r, clockSync);
+    Record::SetStretchLayout(r, layout);
+    Record::SetClone(r, clone);
+    Record::SetFrameRateBit(r, rate);
+    r[Record::kHLimit] = hLimit;
+    return r;
+}
+
+// "HV": both enabled, "H-": H only, "--": neither. Rows: clock sync 0 (DP1),
+// 1 (DP2), 2 (OFF), 3 and 7 (never reported by a box); columns: stretch layout
+// 0 to 3, clone bit clear, H limit above 0.
+const char* const kAt60[5][4] = {
+    {"--", "--", "--", "HV"},
+    {"--", "--", "--", "HV"},
+    {"H-", "H-", "HV", "HV"},
+    {"HV", "HV", "HV", "HV"},
+    {"HV", "HV", "HV", "HV"},
+};
+const char* const kAt120[5][4] = {
+    {"--", "--", "--", "HV"},
+    {"--", "--", "--", "HV"},
+    {"--", "--", "--", "HV"},
+    {"HV", "HV", "HV", "HV"},
+    {"HV", "HV", "HV", "HV"},
+};
+const uint32_t kClockSyncs[5] = {0, 1, 2, 3, 7};
+
+// Every combination, from both an enabled and a disabled start: the rule sets
+// the states whatever they were. A clone bit or an H limit of 0 disables both.
+TEST_F(Enablement, BezelSlidersFollowClockSyncLayoutCloneFrameRateAndHLimit)
+{
+    auto& sliders = Main().BezelSliders();
+    for (int row = 0; row < 5; ++row)
+        for (uint32_t layout = 0; layout < 4; ++layout)
+            for (bool clone : {false, true})
+                for (uint32_t rate : {0u, 1u})
+                    for (uint8_t hLimit : {uint8_t(0), uint8_t(50), uint8_t(250)})
+                        for (int32_t before : {0, 2}) {
+                            const uint32_t sync = kClockSyncs[row];
+                            SCOPED_TRACE(testing::Message() << "sync " << sync << " layout " << layout << " clone "
+                                                            << clone << " rate " << rate << " h " << int(hLimit)
+                                                            << " from " << before);
+                            std::string expected = (rate ? kAt120 : kAt60)[row][layout];
+                            if (clone || hLimit == 0)
+                                expected = "--";
+                            sliders[0].state = before;
+                            sliders[1].state = before;
+                            Main().UpdateBezelEnablement(MakeRecord(sync, layout, clone, rate, hLimit));
+                            EXPECT_EQ(sliders[0].state, expected[0] == 'H' ? 0 : 2);
+                            EXPECT_EQ(sliders[1].state, expected[1] == 'V' ? 0 : 2);
+                        }
+}
+
+struct ResolutionCase {
+    const char* name;
+    uint32_t layout;
+    bool clone;
+    bool independent;
+};
+
+// DP2 is independent in "Stretch 1 x 2" and in Clone (whatever the layout
+// bits); elsewhere it is disabled, put on DP1's stop and its labels greyed.
+// The controls of the other frame rate stay as they were.
+TEST_F(Enablement, Dp2FollowsDp1WhereItIsNotIndependent)
+{
+    const ResolutionCase cases[] = {
+        {"1x2", 0, false, true},  {"1x4", 1, false, false},     {"2x2", 2, false, false},
+        {"Clone", 0, true, true}, {"clone bit, layout 2", 2, true, true}, {"layout 3", 3, false, false},
+    };
+    for (uint32_t rate : {0u, 1u}) {
+        const int dp1 = rate ? MainCtrl::kSldDp1At120 : MainCtrl::kSldDp1At60;
+        const int dp2 = rate ? MainCtrl::kSldDp2At120 : MainCtrl::kSldDp2At60;
+        const int otherDp2 = rate ? MainCtrl::kSldDp2At60 : MainCtrl::kSldDp2At120;
+        const std::span<CGUIStcText> labels =
+            rate ? std::span<CGUIStcText>(Main().Dp2LabelsAt120()) : std::span<CGUIStcText>(Main().Dp2LabelsAt60());
+        const std::span<CGUIStcText> otherLabels =
+            rate ? std::span<CGUIStcText>(Main().Dp2LabelsAt60()) : std::span<CGUIStcText>(Main().Dp2LabelsAt120());
+        for (const ResolutionCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " rate " << rate);
+            Res(dp1).MoveToStop(3);
+            Res(dp2).MoveToStop(1);
+            Res(dp2).state = c.independent ? 2 : 0;     // the opposite of what comes
+            Res(otherDp2).MoveToStop(2);
+            Res(otherDp2).state = 1;
+            for (CGUIStcText& label : otherLabels)
+                label.greyed = c.independent;
+            const BoxPacket before = Main().WorkingRecord();
+
+            Main().UpdateResolutionEnablement(MakeRecord(2, c.layout, c.clone, rate, 50));
+
+            EXPECT_EQ(Res(dp2).state, c.independent ? 0 : 2);
+            EXPECT_EQ(Res(dp2).GetStopIndex(), c.independent ? 1 : 3);
+            for (const CGUIStcText& label : labels)
+                EXPECT_EQ(label.greyed, !c.independent);
+            EXPECT_EQ(Res(otherDp2).state, 1);
+            EXPECT_EQ(Res(otherDp2).GetStopIndex(), 2);
+            for (const CGUIStcText& label : otherLabels)
+                EXPECT_EQ(label.greyed, c.independent);
+            // The moved slider does not report.
+            EXPECT_EQ(Main().WorkingRecord(), before);
+            EXPECT_TRUE(Posted().empty());
+        }
+    }
+}
+
+TEST_F(Enablement, Dp1OnNoStopLeavesAFollowingDp2WhereItIs)
+{
+    Res(MainCtrl::kSldDp2At60).MoveToStop(6);
+    Res(MainCtrl::kSldDp1At60).thumbRect.top += 3;   // between stops
+    Res(MainCtrl::kSldDp1At60).thumbRect.bottom += 3;
+    ASSERT_EQ(Res(MainCtrl::kSldDp1At60).GetStopIndex(), -1);
+    Main().UpdateResolutionEnablement(MakeRecord(2, 2, false, 0, 50));
+    EXPECT_EQ(Res(MainCtrl::kSldDp2At60).state, 2);
+    EXPECT_EQ(Res(MainCtrl::kSldDp2At60).GetStopIndex(), 6);
+}
+
+}  // namespace
