@@ -3,6 +3,7 @@
 #include "device/Clock.h"
 #include "device/SerialDevice.h"
 #include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "mainwindow/KeySource.h"
 #include "skin/WindowHost.h"
 
 int CZentileMasterApp::InitInstance(ZentileMasterPlatform& platform)
@@ -20,13 +21,15 @@ int CZentileMasterApp::InitInstance(ZentileMasterPlatform& platform)
     }
     std::unique_ptr<SerialPortProvider> ports = platform.CreateSerialPorts();
     Clock& clock = platform.MonotonicClock();
+    std::unique_ptr<KeySource> keys = platform.CreateKeySource();
 
     {
         // The main window shows the splash, checks the skin set and runs
         // until Exit or a quit request (also after its own start-up error
         // message); its result does not matter. The window and the splash it
-        // owns are gone before the ports and the host.
+        // owns are gone before the key source, the ports and the host.
         CGUIGDIPlusMfcFrameMain mainWindow(*host, *ports, clock);
+        mainWindow.SetKeySource(keys.get());
         mainWindow.DoModal();
     }
     return kExitNormal;

@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 
 class Clock;
+class KeySource;
 class SerialPortProvider;
 class WindowHost;
 
@@ -19,6 +20,9 @@ public:
     virtual std::unique_ptr<WindowHost> CreateWindowHost() = 0;
     virtual std::unique_ptr<SerialPortProvider> CreateSerialPorts() = 0;
     virtual Clock& MonotonicClock() = 0;
+    // Global keys for the hot keys, asked for once the window host exists;
+    // null when the platform cannot watch the keyboard (no hot keys then).
+    virtual std::unique_ptr<KeySource> CreateKeySource() { return nullptr; }
     // One line telling the user why the program cannot start.
     virtual void ReportStartFailure(const std::string& text) = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "app/CZentileMasterApp.h"
 #include "platform/gtk/GtkHost.h"
+#include "platform/gtk/XInputKeySource.h"
 #include "platform/posix/InstanceLock.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/TermiosSerialPort.h"
@@ -34,6 +35,14 @@ public:
         return std::make_unique<TermiosSerialPortProvider>();
     }
     Clock& MonotonicClock() override { return PosixClock::Instance(); }
+    std::unique_ptr<KeySource> CreateKeySource() override
+    {
+        std::string whyNot;
+        std::unique_ptr<XInputKeySource> keys = XInputKeySource::Create(nullptr, &whyNot);
+        if (!keys)
+            std::fprintf(stderr, "ZentileMaster: no global hot keys: %s\n", whyNot.c_str());
+        return keys;
+    }
     void ReportStartFailure(const std::string& text) override
     {
         const char* display = std::getenv("DISPLAY");

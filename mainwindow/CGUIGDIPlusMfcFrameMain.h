@@ -11,6 +11,7 @@
 #include "device/Clock.h"
 #include "device/DeviceList.h"
 #include "device/SerialDevice.h"
+#include "mainwindow/KeyboardHook.h"
 #include "mainwindow/ResolutionLists.h"
 #include "skin/CGUIControlRules.h"
 #include "skin/CGUIControls.h"
@@ -147,6 +148,9 @@ public:
     bool Connect();
     // Makes list position n the selected box and reads its settings.
     void SelectDevice(WParam n);
+    // Where the global hot keys come from (null: none). Set before the window
+    // starts; the window subscribes once, after a successful start-up.
+    void SetKeySource(KeySource* source) { m_keyboardHook.SetSource(source); }
     // (end of device block)
 
     // --- state the device operations work on --------------------------------------
@@ -246,7 +250,10 @@ protected:
     // Draws the panels of the bezel preview over the bezel picture.
     void DrawBezelPreview();
 
-    // Global hot keys: not installed yet, so both do nothing.
+    // Global hot keys: one subscription to the key source from a successful
+    // start-up until the window is destroyed. Removal at Serial COM off only
+    // returns the hook to its start state; the hook stays silent while no
+    // connection is up and answers again after every connection.
     void InstallKeyboardHook();
     void RemoveKeyboardHook();
 
@@ -294,7 +301,7 @@ private:
     Clock& m_clock;
     DeviceList m_devices;
 
-    uintptr_t m_keyboardHook = 0;     // 0: no hook installed
+    KeyboardHook m_keyboardHook;
     int32_t m_workerKind = 0;
     int32_t m_workerButtonIndex = 0;
     std::atomic<uint32_t> m_busy{0};

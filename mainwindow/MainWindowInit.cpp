@@ -28,7 +28,11 @@ CGUIGDIPlusMfcFrameMain::CGUIGDIPlusMfcFrameMain(WindowHost& host, SerialPortPro
       m_working(Record::InitialWorkingRecord()),
       m_ports(ports),
       m_clock(clock),
-      m_devices(&ports)
+      m_devices(&ports),
+      m_keyboardHook([this] { return HasWindow(); },
+                     [this](unsigned message, WParam wParam, LParam lParam) {
+                         PostMessage(message, wParam, lParam);
+                     })
 {
 }
 
@@ -44,7 +48,7 @@ bool CGUIGDIPlusMfcFrameMain::OnInitDialog()
     CGUIGDIPlusMfcBaseDlg::OnInitDialog();
     m_initFailureReported = false;
     if (InitMainWindow()) {
-        if (m_keyboardHook == 0)
+        if (!m_keyboardHook.Installed())
             InstallKeyboardHook();
     } else if (!m_initFailureReported) {
         ReportInitFailure();
@@ -134,6 +138,7 @@ void CGUIGDIPlusMfcFrameMain::OnDestroy()
 {
     CGUIGDIPlusMfcBaseDlg::OnDestroy();
     RemoveKeyboardHook();
+    m_keyboardHook.Uninstall();
     Disconnect();
     ReleaseControlImages();
 }
@@ -178,12 +183,20 @@ void CGUIGDIPlusMfcFrameMain::ReleaseControlImages()
         slider.ReleaseImages();
 }
 
+// Without a key source (no X server extension for global keys) the program
+// runs without hot keys.
 void CGUIGDIPlusMfcFrameMain::InstallKeyboardHook()
 {
-    // Global hot keys come later; until then no hook is held.
+    m_keyboardHook.Install();
 }
 
+// The subscription is kept: the hook checks the connected flag on every event,
+// so it is silent until the next connection and answers again after it, and a
+// disconnect never leaves the keys dead. Forgetting the latched key here means
+// a key still down at the disconnect (or released while a worker or pattern
+// silenced the hook) cannot leave the hook disarmed after the next connection.
+// The subscription itself ends when the window is destroyed.
 void CGUIGDIPlusMfcFrameMain::RemoveKeyboardHook()
 {
-    m_keyboardHook = 0;
+    m_keyboardHook.Rearm();
 }

@@ -1,0 +1,97 @@
+#include "mainwindow/KeyboardHook.h"
+
+#include <utility>
+
+#include "device/window/ProcessFlags.h"
+#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+
+KeyboardHook::KeyboardHook(HasWindowFn hasWindow, PostFn post)
+    : m_hasWindow(std::move(hasWindow)), m_post(std::move(post))
+{
+}
+
+KeyboardHook::~KeyboardHook()
+{
+    Uninstall();
+}
+
+void KeyboardHook::SetSource(KeySource* source)
+{
+    if (source == m_source)
+        return;
+    const bool wasInstalled = m_subscribed;
+    Uninstall();
+    m_source = source;
+    if (wasInstalled)
+        Install();
+}
+
+bool KeyboardHook::Install()
+{
+    if (!m_subscribed && m_source)
+        m_subscribed = m_source->Subscribe(*this);
+    return m_subscribed;
+}
+
+void KeyboardHook::Uninstall()
+{
+    if (m_subscribed)
+        m_source->Unsubscribe();
+    m_subscribed = false;
+}
+
+void KeyboardHook::Rearm()
+{
+    m_latch = kNoKey;
+    m_armed = true;
+}
+
+bool KeyboardHook::MessageForKey(uint32_t virtualKey, unsigned& message, WParam& wParam)
+{
+    if (virtualKey == VirtualKey::kEscape) {
+        message = MainMsg::kEscapeHotKey;
+        wParam = 0;
+    } else if (virtualKey >= VirtualKey::kDigit0 + 1 && virtualKey <= VirtualKey::kDigit0 + 6) {
+        message = MainMsg::kPatternHotKey;
+        wParam = virtualKey;
+    } else if (virtualKey >= VirtualKey::kF1 && virtualKey <= VirtualKey::kF1 + 5) {
+        message = MainMsg::kRgbwHotKey;
+        wParam = virtualKey;
+    } else if (virtualKey == VirtualKey::kF12) {
+        message = MainMsg::kHardwareReset;
+        // F12 acts exactly as a click on the hardware-reset button.
+        wParam = MainCtrl::kBtnHwReset;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void KeyboardHook::OnGlobalKey(const KeyEvent& event)
+{
+    // Silenced: the event is passed over and the latch stays as it is, so a
+    // key released meanwhile still holds the hook until it is pressed and
+    // released again.
+    if (ProcessFlags::connected.load() == 0 || ProcessFlags::AnyOperationRunning())
+        return;
+
+    switch (event.transition) {
+    case KeyTransition::Down:
+        if (m_armed && m_hasWindow()) {
+            unsigned message = 0;
+            WParam wParam = 0;
+            if (MessageForKey(event.virtualKey, message, wParam))
+                m_post(message, wParam, 0);
+            m_latch = event.virtualKey;
+        }
+        m_armed = false;
+        break;
+    case KeyTransition::Up:
+        if (event.virtualKey == m_latch)
+            Rearm();
+        break;
+    case KeyTransition::SysDown:
+    case KeyTransition::SysUp:
+        break;
+    }
+}

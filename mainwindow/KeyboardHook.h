@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "mainwindow/KeySource.h"
+#include "skin/MessageLoop.h"
+
+// The control centre's global hot keys: a key press seen on the key source
+// becomes one command-bus message posted to the main window.
+//
+//   ESC        WM_USER+502, wParam 0      (all patterns off)
+//   '1'..'6'   WM_USER+500, wParam code   (test pattern on box n)
+//   F1..F6     WM_USER+501, wParam code   (RGBW pattern on box n)
+//   F12        WM_USER+201, wParam 1      (hardware reset, as its button)
+//
+// A held key is reported once: the first press posts and disarms the hook,
+// repeats and any other key pressed meanwhile post nothing, and the release of
+// the latched key arms it again. While no connection is up, or while a worker,
+// a switched-on pattern or the ESC operation runs, the hook ignores every event
+// and leaves the latch as it is. System keys (Alt held) are ignored.
+//
+// The hook holds at most one subscription to its key source, whatever it
+// handles. Runs on the user-interface thread.
+class KeyboardHook : public KeySink {
+public:
+    static constexpr uint32_t kNoKey = 0xFF;
+
+    // hasWindow: whether the main window has a native window to post to.
+    // post: posts a message to the main window.
+    using HasWindowFn = std::function<bool()>;
+    using PostFn = std::function<void(unsigned message, WParam wParam, LParam lParam)>;
+
+    KeyboardHook(HasWindowFn hasWindow, PostFn post);
+    ~KeyboardHook() override;
+    KeyboardHook(const KeyboardHook&) = delete;
+    KeyboardHook& operator=(const KeyboardHook&) = delete;
+
+    // The source to subscribe to (null: none, no hot keys). Moves a held
+    // subscription over to the new source.
+    void SetSource(KeySource* source);
+    // Subscribes to the source unless a subscription is held already; true
+    // when one is held afterwards.
+    bool Install();
+    void Uninstall();
+    bool Installed() const { return m_subscribed; }
+    // Back to the start state: no key latched, armed.
+    void Rearm();
+
+    uint32_t Latch() const { return m_latch; }
+    bool Armed() const { return m_armed; }
+
+    void OnGlobalKey(const KeyEvent& event) override;
+
+    // The message and wParam a key posts; false for a key that posts nothing.
+    static bool MessageForKey(uint32_t virtualKey, unsigned& message, WParam& wParam);
+
+private:
+    HasWindowFn m_hasWindow;
+    PostFn m_post;
+    KeySource* m_source = nullptr;
+    bool m_subscribed = false;
+    uint32_t m_latch = kNoKey;
+    bool m_armed = true;
+};
