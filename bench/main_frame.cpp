@@ -1,6 +1,7 @@
 // Cost of one main-window frame: the whole ComposeFrame (background, every
 // label and control, present to the host), and one pointer move of a
-// resolution-slider drag (track, compose, present, handler). The window reads
+// resolution-slider and of a bezel-slider drag (track, compose, present,
+// handler). The window reads
 // its skins from GUISkin beside this program, as the control centre does.
 #include <benchmark/benchmark.h>
 
@@ -81,6 +82,30 @@ void BM_SliderDragMove(benchmark::State& state)
     f.host.DispatchPending();
 }
 BENCHMARK(BM_SliderDragMove)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The H bezel slider is held and the pointer moves between stops 10 and 16:
+// each move tracks the thumb and posts; the handler writes the value and its
+// label and composes the one frame of the move, bezel preview included.
+void BM_BezelDragMove(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    if (!f.ready) {
+        state.SkipWithError("main window did not start: is GUISkin beside the benchmark?");
+        return;
+    }
+    constexpr int32_t kBarY = 620;
+    f.native->Press(586, kBarY);
+    f.host.DispatchPending();
+    bool right = false;
+    for (auto _ : state) {
+        right = !right;
+        f.native->MoveTo(right ? 646 : 586, kBarY);
+        f.host.DispatchPending();
+    }
+    f.native->Release(586, kBarY);
+    f.host.DispatchPending();
+}
+BENCHMARK(BM_BezelDragMove)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
