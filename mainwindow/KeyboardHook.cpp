@@ -69,9 +69,17 @@ bool KeyboardHook::MessageForKey(uint32_t virtualKey, unsigned& message, WParam&
 
 void KeyboardHook::OnGlobalKey(const KeyEvent& event)
 {
-    // Silenced: the event is passed over and the latch stays as it is, so a
-    // key released meanwhile still holds the hook until it is pressed and
-    // released again.
+    // The release of the latched key re-arms the hook even while it is
+    // silenced. A hot key that starts an operation (F12, ESC, a pattern key)
+    // is nearly always released while that operation runs; passing the
+    // release over would leave every hot key dead until that same key was
+    // pressed again.
+    if (event.transition == KeyTransition::Up) {
+        if (event.virtualKey == m_latch)
+            Rearm();
+        return;
+    }
+    // Silenced: a key pressed now is passed over and the latch stays as it is.
     if (ProcessFlags::connected.load() == 0 || ProcessFlags::AnyOperationRunning())
         return;
 
@@ -87,9 +95,6 @@ void KeyboardHook::OnGlobalKey(const KeyEvent& event)
         m_armed = false;
         break;
     case KeyTransition::Up:
-        if (event.virtualKey == m_latch)
-            Rearm();
-        break;
     case KeyTransition::SysDown:
     case KeyTransition::SysUp:
         break;

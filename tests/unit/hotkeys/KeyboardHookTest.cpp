@@ -131,8 +131,9 @@ TEST_F(KeyboardHookTest, SystemKeysAreIgnored)
     EXPECT_EQ(hook_.Latch(), kKey1);
 }
 
-// Disconnected, or any operation running: events pass by without touching the
-// latch, so a release meanwhile leaves the hook holding its key.
+// Disconnected, or any operation running: presses pass by without posting or
+// latching, but the release of the latched key still re-arms the hook, so a
+// hot key that started an operation does not leave the hook deaf after it.
 TEST_F(KeyboardHookTest, SilencedWhileDisconnectedOrAnOperationRuns)
 {
     struct Silencer {
@@ -157,21 +158,19 @@ TEST_F(KeyboardHookTest, SilencedWhileDisconnectedOrAnOperationRuns)
         EXPECT_EQ(hook_.Latch(), KeyboardHook::kNoKey);
         EXPECT_TRUE(hook_.Armed());
 
-        // Latched on "1" before, released while silenced: still held after.
+        // Latched on "1", which starts an operation and is released while it
+        // runs: the next key posts once the operation is over.
         s.flag = normal;
         keys_.Up(kKey2);
         keys_.Down(kKey1);
         ASSERT_EQ(TakePosts().size(), 1u);
         s.flag = s.silentValue;
-        keys_.Up(kKey1);
-        s.flag = normal;
-        keys_.Down(kKey3);
-        EXPECT_TRUE(TakePosts().empty());
-        EXPECT_EQ(hook_.Latch(), kKey1);
-
-        // Pressing and releasing the latched key again frees it.
+        keys_.Down(kKey3);   // pressed meanwhile: passed over
         keys_.Up(kKey3);
-        keys_.Tap(kKey1);
+        keys_.Up(kKey1);
+        EXPECT_TRUE(TakePosts().empty());
+        EXPECT_TRUE(hook_.Armed());
+        s.flag = normal;
         keys_.Down(kKey3);
         EXPECT_EQ(TakePosts(), (std::vector<Post>{{MainMsg::kPatternHotKey, 0x33}}));
         keys_.Up(kKey3);
