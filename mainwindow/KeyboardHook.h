@@ -16,8 +16,10 @@
 // A held key is reported once: the first press posts and disarms the hook,
 // repeats and any other key pressed meanwhile post nothing, and the release of
 // the latched key arms it again. While no connection is up, or while a worker,
-// a switched-on pattern or the ESC operation runs, the hook ignores every event
-// and leaves the latch as it is. System keys (Alt held) are ignored.
+// a switched-on pattern or the ESC operation runs, the hook posts nothing and
+// latches nothing; only the release of the latched key still re-arms it, so a
+// hot key that started an operation leaves the hook ready once it is over.
+// System keys (Alt held) are ignored.
 //
 // The hook holds at most one subscription to its key source, whatever it
 // handles. Runs on the user-interface thread.
