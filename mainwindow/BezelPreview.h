@@ -30,9 +30,10 @@ constexpr uint32_t kGreyB = 0x1E1E1E;
 // (stop count - 1), for a monitor of `monitorSize` pixels drawn `previewSize`
 // pixels wide or high. Computed as the single-precision quotient chain
 // monitorSize / limit, previewSize / that, limit / that, value / that, each
-// step rounded to single precision, then truncated toward zero; this is the
-// box's own scaling and differs from value * previewSize / monitorSize
-// rounded down for a few values. A limit of 0 gives 0.
+// step rounded to single precision, then truncated toward zero. The chain is
+// kept as it is, even where it differs from value * previewSize / monitorSize
+// rounded down (2 instead of 3 for value 40, limit 50, size 144). A limit of
+// 0 gives 0.
 int32_t Offset(int32_t limit, int32_t value, float monitorSize, float previewSize);
 
 struct Panel {
