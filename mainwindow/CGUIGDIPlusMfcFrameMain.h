@@ -151,6 +151,45 @@ public:
     // Where the global hot keys come from (null: none). Set before the window
     // starts; the window subscribes once, after a successful start-up.
     void SetKeySource(KeySource* source) { m_keyboardHook.SetSource(source); }
+    // Writes "FW/COM/BoxID" of the slot's entry into its device-list label.
+    void UpdateDeviceLabel(int slot);
+    // Error message `index` of the error table in a box owned by the window.
+    void ShowDeviceError(size_t index);
+
+    // Hardware reset, software reset and apply run on one worker thread at a
+    // time. The start handler claims the worker-busy flag, sets the busy
+    // indicator and starts the worker; the worker does the serial traffic and
+    // hands every change of the window (records, controls, frames, message
+    // boxes) to the user-interface thread, waiting for it.
+    enum DeviceOperation : int32_t { kOpHardwareReset = 0, kOpSoftwareReset = 1, kOpApply = 2 };
+    void StartDeviceOperation(int32_t kind, WParam buttonIndex);
+    bool WorkerRunning() const;
+    // Blocks until a running worker has ended, keeping the message loop going
+    // so that the worker's hand-overs are served; asks it to stop after its
+    // current request, without further message boxes, when stopSoon is set.
+    void WaitForWorker(bool stopSoon);
+
+    // Pattern or RGBW switch (switchIndex) turned on or off by a click.
+    void SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index);
+    // Hot keys: pattern (or RGBW) on for the box at a list position; pattern
+    // off on every box.
+    void PatternOnListedBox(WParam virtualKey, WParam firstKey, uint8_t onCode);
+    void PatternOffEveryBox();
+
+private:
+    struct WorkerState;
+    // Closes every link and hides the list entries (no reload, no frame).
+    void CloseDeviceLinks();
+    void RunDeviceWorker(int32_t kind, uint8_t buttonIndex);
+    void RunResetOnWorker(uint8_t code, size_t commandError, size_t queryError);
+    void RunApplyOnWorker();
+    // On the worker: keeps the stamped request bytes and shows the message.
+    void FailOnWorker(const BoxPacket& request, size_t errorIndex);
+    // Queries the selected box and takes its answer into the records.
+    void QuerySelectedBoxQuietly();
+    std::shared_ptr<WorkerState> m_workerState;
+
+public:
     // (end of device block)
 
     // --- state the device operations work on --------------------------------------

@@ -145,18 +145,15 @@ void CGUIGDIPlusMfcFrameMain::OnDestroy()
 
 void CGUIGDIPlusMfcFrameMain::Disconnect()
 {
-    for (BoxEntry& entry : m_devices.entries) {
-        if (entry.link.IsOpen())
-            entry.link.Close();
-    }
-    for (int i = 0; i < m_devices.count && i < MainCtrl::kDeviceSlots; ++i) {
-        m_deviceRadios[i].visible = false;
-        m_deviceLabels[i].visible = false;
-    }
-    m_devices.selectedDevice = 0;
-    m_devices.count = 0;
-    // Reloading the panel from the working record and the new frame come with
-    // the connection handling (OnSerialComSwitch).
+    // A running worker talks over these links: let it end first. On the way
+    // out of the window it stops after its current request.
+    WaitForWorker(true);
+    CloseDeviceLinks();
+    // The panel shows the working record again, which itself stays as it was.
+    LoadSelections();
+    UpdateBezelEnablement(m_working);
+    UpdateResolutionEnablement(m_working);
+    ComposeFrame();
 }
 
 void CGUIGDIPlusMfcFrameMain::ReleaseControlImages()

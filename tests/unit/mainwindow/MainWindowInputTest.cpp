@@ -133,6 +133,7 @@ TEST_F(MainWindowInput, ApplyPostsOnlyWhenReleasedInside)
     Click(1000, 70);
     EXPECT_EQ(CountPosted(MainMsg::kApply), 1u);
     host_.DispatchPending();
+    FinishWorker();   // apply frees its button when its operation ends
     EXPECT_FALSE(Main().Buttons()[MainCtrl::kBtnApply].pending);
 }
 
@@ -361,12 +362,14 @@ TEST_F(MainWindowInput, EveryHandlerClearsItsPendingFlag)
     for (const Case& c : cases) {
         *c.pending = true;
         EXPECT_EQ(m.SendMessage(c.message, c.wParam), 0) << c.message - WM_USER;
+        FinishWorker();   // resets and apply free their button when they end
         EXPECT_FALSE(*c.pending) << c.message - WM_USER;
     }
     // Hot keys and out-of-range indexes are handled without touching anything.
     for (unsigned message : {MainMsg::kPatternHotKey, MainMsg::kRgbwHotKey, MainMsg::kEscapeHotKey,
                              MainMsg::kDisplayMode, MainMsg::kApply, MainMsg::kDp1Resolution})
         EXPECT_EQ(m.SendMessage(message, 0x31 + 100), 0);
+    FinishWorker();
     EXPECT_FALSE(host_.QuitQueued());
 }
 

@@ -189,8 +189,26 @@ protected:
         host_.DispatchPending();
     }
 
+    // A device operation started by a test ends before the window goes.
+    void TearDown() override
+    {
+        if (window_)
+            FinishWorker();
+    }
+
     HeadlessWindow& Native() { return *host_.FindWindow(window_->WindowId()); }
     CGUIGDIPlusMfcFrameMain& Main() { return *window_; }
+
+    // Serves the hand-overs of a running device operation until it has ended.
+    void FinishWorker()
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (window_->WorkerRunning() && std::chrono::steady_clock::now() < limit) {
+            host_.WaitForQueued(std::chrono::milliseconds(20));
+            host_.DispatchPending();
+        }
+        window_->WaitForWorker(false);
+    }
 
     // Messages the window posted to itself and that wait in the queue.
     std::vector<QueuedWindowMessage> Posted() const

@@ -1,0 +1,323 @@
+// Hardware reset, software reset and apply on their worker thread, against
+// fake boxes in virtual time: the requests each box received, the messages,
+// the records afterwards, the busy state, and a window closed mid-operation.
+#include "DeviceWindowTestSupport.h"
+
+using namespace devtest;
+
+namespace {
+
+constexpr int32_t kSyncCheckX = 814, kSyncCheckY = 121;
+
+class DeviceOperations : public DeviceWindowTest {
+protected:
+    void SetUp() override
+    {
+        DeviceWindowTest::SetUp();
+        Start();
+    }
+    // Clicks Apply and handles only its message: the worker has started and
+    // waits for its first hand-over.
+    void StartApplyOnly()
+    {
+        Native().Press(kApplyX, kButtonY);
+        Native().Release(kApplyX, kButtonY);
+        host_.DispatchPending();
+    }
+    // "Stretch 2 x 2" and "ID 3" chosen on the panel.
+    void ChangeModeAndId()
+    {
+        Click(kDisplayModeX, RadioRowY(2));
+        Click(kDeviceIdX, RadioRowY(2));
+    }
+    void ExpectIdle()
+    {
+        EXPECT_FALSE(Main().IsBusy());
+        EXPECT_FALSE(Main().WorkerRunning());
+        EXPECT_EQ(ProcessFlags::workerBusy.load(), 0u);
+        for (const CGUICtrlBtn& button : Main().Buttons())
+            EXPECT_FALSE(button.pending);
+    }
+};
+
+TEST_F(DeviceOperations, ApplySendsOnlyWhatChangedAndTakesTheBoxAnswerIntoBothRecords)
+{
+    ModelBox box;
+    auto com3 = AddModelBox(3, box);
+    ConnectBySwitch();
+
+    // Nothing changed: apply-end and the query only.
+    ClearWrites();
+    uint64_t started = clock_.NowMs();
+    ClickAndRun(kApplyX, kButtonY);
+    EXPECT_EQ(Requests(*com3), (std::vector<Request>{{100, 1}, kQuery}));
+    EXPECT_LT(clock_.NowMs() - started, 1100u) << "one pause of 1000 ms";
+
+    // Only a bezel value moved: bezels are not compared, the apply-end
+    // command carries the new byte.
+    ClearWrites();
+    Main().WorkingRecord()[Record::kHBezel] = 7;
+    ClickAndRun(kApplyX, kButtonY);
+    ASSERT_EQ(Requests(*com3), (std::vector<Request>{{100, 1}, kQuery}));
+    EXPECT_EQ(com3->writes[0][Record::kHBezel], 7);
+
+    // Mode and ID: settings with the old ID, set-ID and apply-end with the new.
+    ClearWrites();
+    ChangeModeAndId();
+    started = clock_.NowMs();
+    ClickAndRun(kApplyX, kButtonY);
+    EXPECT_EQ(Requests(*com3), (std::vector<Request>{{0, 1}, {8, 3}, {100, 3}, kQuery}));
+    EXPECT_GE(clock_.NowMs() - started, 3000u);
+    EXPECT_EQ(Record::StretchLayout(box.record), 2u);
+    EXPECT_EQ(Main().ConfirmedRecord(), Main().WorkingRecord());
+    EXPECT_EQ(Main().AnswerRecord(), Main().WorkingRecord());
+    EXPECT_EQ(Main().ConfirmedRecord()[Record::kBoxId], 3);
+    EXPECT_EQ(Main().Devices().entries[0].boxId, 3);
+    EXPECT_EQ(Main().DeviceLabels()[0].text, L"FW: 30\nCOM: 3\nBoxID: 3");
+    EXPECT_TRUE(BoxTexts().empty());
+    ExpectIdle();
+}
+
+TEST_F(DeviceOperations, ApplyToEveryBoxStopsAtASilentBoxAndLeavesTheSelectedBoxCurrent)
+{
+    auto com1 = AddBox(1, 30, 1);
+    auto com2 = AddBox(2, 30, 2);
+    auto com3 = AddBox(3, 30, 3);
+    ConnectBySwitch();
+    Click(kSyncCheckX, kSyncCheckY);
+    ASSERT_EQ(Main().DeviceSettingSync(), 1u);
+    ClearWrites();
+    com2->onWrite = nullptr;
+    const BoxPacket confirmed = Main().ConfirmedRecord();
+
+    ClickAndRun(kApplyX, kButtonY);
+
+    EXPECT_EQ(Requests(*com1), (std::vector<Request>{{0, 1}, {100, 1}, kQuery}));
+    EXPECT_EQ(Requests(*com2), (std::vector<Request>{{0, 2}}));
+    EXPECT_TRUE(com3->writes.empty());
+    EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{Error(ErrorText::kApplySettingsNotConfirmed)}));
+    EXPECT_EQ(Main().ConfirmedRecord(), confirmed);
+    EXPECT_EQ(Main().Devices().CurrentSlot(), 0);
+    ExpectIdle();
+}
+
+TEST_F(DeviceOperations, AfterApplyToEveryBoxTheNextResetGoesToTheSelectedBox)
+{
+    auto com3 = AddBox(3, 30, 1);
+    auto com5 = AddBox(5, 31, 2);
+    ConnectBySwitch();
+    Click(kSyncCheckX, kSyncCheckY);
+    ClearWrites();
+
+    ClickAndRun(kApplyX, kButtonY);
+    EXPECT_EQ(Requests(*com3), (std::vector<Request>{{0, 1}, {100, 1}, kQuery}));
+    EXPECT_EQ(Requests(*com5), (std::vector<Request>{{0, 2}, {100, 2}, kQuery}));
+    EXPECT_EQ(Main().ConfirmedRecord()[Record::kBoxId], 2) << "both records hold the last answer";
+    EXPECT_EQ(Main().Devices().CurrentSlot(), 0);
+
+    ClearWrites();
+    ClickAndRun(kHwResetX, kButtonY);
+    EXPECT_EQ(Requests(*com3), (std::vector<Request>{{1, 1}, kQuery}));
+    EXPECT_TRUE(com5->writes.empty());
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(DeviceOperations, ResetsSendTheirCommandThenReloadThePanelAndMapEachFailedStep)
+{
+    auto com3 = AddBox(3, 30, 1);
+    ConnectBySwitch();
+    struct ResetCase {
+        const char* name;
+        int32_t x;
+        int code;
+        bool commandAnswered;
+        bool queryAnswered;
+        size_t message;   // SIZE_MAX: none
+    } cases[] = {
+        {"hardware reset", kHwResetX, 1, true, true, SIZE_MAX},
+        {"hardware reset, command unanswered", kHwResetX, 1, false, true, ErrorText::kHardwareResetNotConfirmed},
+        {"hardware reset, query unanswered", kHwResetX, 1, true, false, ErrorText::kHardwareResetReadBack},
+        {"software reset", kSwResetX, 2, true, true, SIZE_MAX},
+        {"software reset, command unanswered", kSwResetX, 2, false, true, ErrorText::kSoftwareResetNotConfirmed},
+        {"software reset, query unanswered", kSwResetX, 2, true, false, ErrorText::kSoftwareResetReadBack},
+    };
+    for (const ResetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearWrites();
+        const size_t boxesBefore = host_.MessageBoxes().size();
+        com3->onWrite = [&c](FakeLine& l, const Bytes& w) {
+            if (w.size() == 16 && c.commandAnswered)
+                l.ArriveIn(2, Answer(w[0], 30, 1));
+            if (w.size() == 1 && c.queryAnswered)
+                l.ArriveIn(2, Answer(0xFF, 30, 1));
+        };
+        // "Clone" chosen on the panel but not applied: a reset that reads the
+        // box back shows the box's mode again.
+        Click(kDisplayModeX, RadioRowY(3));
+        const BoxPacket confirmed = Main().ConfirmedRecord();
+
+        ClickAndRun(c.x, kButtonY);
+
+        std::vector<Request> expected{{c.code, 1}};
+        if (c.commandAnswered)
+            expected.push_back(kQuery);
+        EXPECT_EQ(Requests(*com3), expected);
+        if (c.message == SIZE_MAX) {
+            EXPECT_EQ(host_.MessageBoxes().size(), boxesBefore);
+            EXPECT_EQ(Main().DisplayModeRadios()[0].state, 1);
+            EXPECT_EQ(Main().DisplayModeRadios()[3].state, 0);
+            EXPECT_EQ(Main().ConfirmedRecord(), Main().WorkingRecord());
+        } else {
+            ASSERT_EQ(host_.MessageBoxes().size(), boxesBefore + 1);
+            EXPECT_EQ(host_.MessageBoxes().back().text, Error(c.message));
+            EXPECT_EQ(host_.MessageBoxes().back().caption, L"KorvanError...");
+            EXPECT_EQ(Main().DisplayModeRadios()[3].state, 1) << "selections stay";
+            EXPECT_EQ(Main().ConfirmedRecord(), confirmed);
+            EXPECT_EQ(Main().WorkingRecord()[0], c.code) << "the request's stamp stays";
+        }
+        ExpectIdle();
+    }
+}
+
+TEST_F(DeviceOperations, NothingStartsWhileAPatternIsOn)
+{
+    auto com3 = AddBox(3, 30, 1);
+    ConnectBySwitch();
+    Click(kPatternSwitchX, kPatternSwitchY);
+    ASSERT_EQ(ProcessFlags::patternActive.load(), 1u);
+    ClearWrites();
+
+    Post(MainMsg::kHardwareReset, 1);   // what F12 posts
+    Post(MainMsg::kSoftwareReset, 2);
+    Post(MainMsg::kApply, 4);
+
+    EXPECT_FALSE(Main().WorkerRunning());
+    EXPECT_FALSE(Main().IsBusy());
+    EXPECT_TRUE(com3->writes.empty());
+}
+
+TEST_F(DeviceOperations, WhileTheWorkerRunsTheWindowIsShadedIgnoresTheMouseAndRefusesASecondStart)
+{
+    auto com3 = AddBox(3, 30, 1);
+    auto com5 = AddBox(5, 31, 2);
+    ConnectBySwitch();
+    ClearWrites();
+    const uint64_t framesBefore = Native().PresentCount();
+
+    StartApplyOnly();
+    ASSERT_TRUE(Main().WorkerRunning());
+    EXPECT_TRUE(Main().IsBusy());
+    EXPECT_EQ(ProcessFlags::workerBusy.load(), 1u);
+    EXPECT_GT(Native().PresentCount(), framesBefore) << "the shaded frame is shown at once";
+    const uint32_t shaded = Native().FramePixel(560, 340);
+
+    // A second Apply (as a stale message), the Serial COM switch and the list.
+    host_.PostWindowMessage(Main().WindowId(), MainMsg::kApply, 4, 0);
+    host_.DispatchPending();
+    Native().Press(kSerialSwitchX, kSerialSwitchY);
+    Native().Release(kSerialSwitchX, kSerialSwitchY);
+    Native().Press(kDeviceRadioX, DeviceRadioY(1));
+    Native().Release(kDeviceRadioX, DeviceRadioY(1));
+    RunToIdle();
+
+    EXPECT_EQ(Requests(*com3), (std::vector<Request>{{100, 1}, kQuery}));
+    EXPECT_TRUE(com5->writes.empty());
+    EXPECT_EQ(Main().Switches()[MainCtrl::kSwSerialCom].state, 1);
+    EXPECT_EQ(Main().Devices().selectedDevice, 0);
+    EXPECT_NE(Native().FramePixel(560, 340), shaded) << "the shade is gone";
+    ExpectIdle();
+}
+
+TEST_F(DeviceOperations, ClosingTheWindowDuringAnOperationWaitsForTheWorkerWithoutAMessage)
+{
+    auto com3 = AddBox(3, 30, 1);
+    ConnectBySwitch();
+    com3->onWrite = nullptr;   // every request now waits out its 20 s
+    ChangeModeAndId();
+    ClearWrites();
+
+    StartApplyOnly();
+    ASSERT_TRUE(Main().WorkerRunning());
+    window_->DestroyWindow();
+
+    EXPECT_FALSE(Main().WorkerRunning());
+    EXPECT_EQ(ProcessFlags::workerBusy.load(), 0u);
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_FALSE(com3->open);
+    EXPECT_LE(com3->writes.size(), 1u) << "no request after the one under way";
+    window_.reset();
+}
+
+// A box that spoils every request from the n-th of an apply on: it falls
+// silent, answers garbage, or its port goes away.
+enum class Fault { Silent, Garbage, PortGone };
+
+void SpoilFrom(FakeLine& line, int n, Fault fault)
+{
+    auto answerAsBox = line.onWrite;
+    if (n == 0 && fault == Fault::PortGone)
+        line.failWrites = true;
+    line.onWrite = [answerAsBox, n, fault, seen = 0](FakeLine& l, const Bytes& w) mutable {
+        const int index = seen++;
+        if (index < n) {
+            answerAsBox(l, w);
+            if (index == n - 1 && fault == Fault::PortGone)
+                l.failWrites = true;
+            return;
+        }
+        if (fault == Fault::Garbage)
+            l.ArriveIn(2, Bytes{0x55, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
+                                 0x0D, 0x0E, 0xAA, 0x42, 0x42});
+    };
+}
+
+TEST_F(DeviceOperations, ABoxThatFailsAtAnyStepOfApplyGivesThatStepsMessageAndConnectingAgainWorks)
+{
+    const size_t messages[] = {ErrorText::kApplySettingsNotConfirmed, ErrorText::kApplySetIdNotConfirmed,
+                               ErrorText::kApplyEndNotConfirmed, ErrorText::kApplyReadBack};
+    const std::pair<Fault, const char*> faults[] = {
+        {Fault::Silent, "silent"}, {Fault::Garbage, "garbage"}, {Fault::PortGone, "port gone"}};
+    for (const auto& [fault, faultName] : faults) {
+        for (int step = 0; step < 4; ++step) {
+            SCOPED_TRACE(testing::Message() << faultName << " from request " << step);
+            ModelBox box;
+            ports_.lines.clear();
+            auto com3 = AddModelBox(3, box);
+            ConnectBySwitch();
+            ASSERT_EQ(ProcessFlags::connected.load(), 1u);
+            ChangeModeAndId();
+            const BoxPacket confirmed = Main().ConfirmedRecord();
+            const BoxPacket working = Main().WorkingRecord();
+            ClearWrites();
+            SpoilFrom(*com3, step, fault);
+            const size_t boxesBefore = host_.MessageBoxes().size();
+
+            ClickAndRun(kApplyX, kButtonY);
+
+            ASSERT_EQ(host_.MessageBoxes().size(), boxesBefore + 1);
+            EXPECT_EQ(host_.MessageBoxes().back().text, Error(messages[step]));
+            EXPECT_EQ(Main().ConfirmedRecord(), confirmed);
+            for (size_t i = 4; i < 16; ++i)
+                EXPECT_EQ(Main().WorkingRecord()[i], working[i]) << "byte " << i;
+            EXPECT_EQ(Main().Devices().entries[0].boxId, step >= 2 ? 3 : 1)
+                << "the list takes the new ID once the box confirmed it";
+            EXPECT_EQ(Main().DisplayModeRadios()[2].state, 1);
+            ExpectIdle();
+            EXPECT_EQ(ProcessFlags::connected.load(), 1u) << "a failure never disconnects";
+
+            ConnectBySwitch();   // off
+            ASSERT_EQ(ProcessFlags::connected.load(), 0u);
+        }
+    }
+    // Connecting again after the last failure reaches a working box.
+    ModelBox box;
+    ports_.lines.clear();
+    auto com3 = AddModelBox(3, box);
+    ConnectBySwitch();
+    ASSERT_EQ(ProcessFlags::connected.load(), 1u);
+    ClearWrites();
+    ClickAndRun(kApplyX, kButtonY);
+    EXPECT_EQ(Requests(*com3), (std::vector<Request>{{100, 1}, kQuery}));
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#pragma once
+// The main window on the headless host with scripted boxes on fake serial
+// ports in virtual time: helpers that click the window's controls, run the
+// message queue and a worker to their end, and read back what each box got.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MainWindowTestSupport.h"
+#include "app/TextTables.h"
+#include "device/SettingsRecord.h"
+#include "device/window/ProcessFlags.h"
+#include "tests/unit/device/FakeSerial.h"
+
+namespace devtest {
+
+using namespace mwtest;
+
+// One request as the box saw it: the code and the value byte; the query is
+// {0xFF, -1}.
+using Request = std::pair<int, int>;
+constexpr Request kQuery{0xFF, -1};
+
+inline std::vector<Request> Requests(const FakeLine& line)
+{
+    std::vector<Request> out;
+    for (const Bytes& w : line.writes) {
+        if (w.size() == 1 && w[0] == 0xFF)
+            out.push_back(kQuery);
+        else if (w.size() == 16)
+            out.push_back({w[0], w[3]});
+        else
+            out.push_back({-2, int(w.size())});
+    }
+    return out;
+}
+
+// A box that keeps its settings record: the settings command stores bytes 4
+// to 14, set-ID takes the new ID, the query answers the record. Every answer
+// comes delayMs after the request.
+struct ModelBox {
+    BoxPacket record{};
+    uint8_t firmware = 30;
+    uint8_t id = 1;
+    bool answering = true;
+
+    void Attach(FakeLine& line, uint64_t delayMs = 2)
+    {
+        record[Record::kHLimit] = 50;
+        record[Record::kVLimit] = 15;
+        line.onWrite = [this, delayMs](FakeLine& l, const Bytes& w) {
+            if (!answering)
+                return;
+            if (w.size() == 16) {
+                if (w[0] == 0)
+                    std::copy(w.begin() + 4, w.begin() + 15, record.bytes.begin() + 4);
+                if (w[0] == 8)
+                    id = w[3];
+            }
+            Bytes answer(record.bytes.begin(), record.bytes.end());
+            answer[0] = w.size() == 1 ? 0xFF : w[0];
+            answer[2] = firmware;
+            answer[3] = id;
+            answer[15] = 0xAA;
+            l.ArriveIn(delayMs, answer);
+        };
+    }
+};
+
+// Control centres in window pixels.
+constexpr int32_t kSerialSwitchX = 86, kSerialSwitchY = 71;
+constexpr int32_t kPatternSwitchX = 245, kPatternSwitchY = 71;
+constexpr int32_t kRgbwSwitchX = 404, kRgbwSwitchY = 71;
+constexpr int32_t kHwResetX = 563, kSwResetX = 722, kApplyX = 1040, kButtonY = 71;
+inline int32_t DeviceRadioY(int k) { return 183 + 88 * k; }
+constexpr int32_t kDeviceRadioX = 56;
+inline int32_t RadioRowY(int k) { return 150 + 24 * k; }
+constexpr int32_t kDisplayModeX = 180, kDeviceIdX = 686;
+
+class DeviceWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ProcessFlags::ResetAll(); }
+    void TearDown() override
+    {
+        if (window_) {
+            RunToIdle();
+            window_->DestroyWindow();
+            window_.reset();
+        }
+        ProcessFlags::ResetAll();
+    }
+
+    void Start()
+    {
+        window_ = std::make_unique<CGUIGDIPlusMfcFrameMain>(host_, ports_, clock_);
+        window_->OverrideProgramFolder(folder_.Path().wstring());
+        window_->Create(nullptr);
+        Settle();
+    }
+
+    std::shared_ptr<FakeLine> AddBox(int com, uint8_t firmware, uint8_t id)
+    {
+        auto line = ports_.Add(com);
+        BehaveLikeBox(*line, firmware, id);
+        return line;
+    }
+    // A box with a settings record of its own on the port.
+    std::shared_ptr<FakeLine> AddModelBox(int com, ModelBox& box)
+    {
+        auto line = ports_.Add(com);
+        box.Attach(*line);
+        return line;
+    }
+
+    HeadlessWindow& Native() { return *host_.FindWindow(window_->WindowId()); }
+    CGUIGDIPlusMfcFrameMain& Main() { return *window_; }
+
+    // Dispatches until nothing more is queued (handlers post follow-ups).
+    void Settle()
+    {
+        for (int round = 0; round < 100 && host_.DispatchPending() > 0; ++round) {
+        }
+    }
+    // Serves a running worker's hand-overs until it has ended, then settles.
+    void RunToIdle()
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (window_->WorkerRunning() && std::chrono::steady_clock::now() < limit) {
+            host_.WaitForQueued(std::chrono::milliseconds(20));
+            host_.DispatchPending();
+        }
+        ASSERT_FALSE(window_->WorkerRunning()) << "the worker did not end";
+        window_->WaitForWorker(false);
+        Settle();
+    }
+
+    void Click(int32_t x, int32_t y)
+    {
+        Native().Press(x, y);
+        Native().Release(x, y);
+        Settle();
+    }
+    // A push button: the release posts; a worker it starts runs to its end.
+    void ClickAndRun(int32_t x, int32_t y)
+    {
+        Click(x, y);
+        RunToIdle();
+    }
+    void ConnectBySwitch() { Click(kSerialSwitchX, kSerialSwitchY); }
+    // Forgets what every line received so far.
+    void ClearWrites()
+    {
+        for (auto& [com, line] : ports_.lines)
+            line->writes.clear();
+    }
+    void Post(unsigned message, WParam wParam)
+    {
+        host_.PostWindowMessage(window_->WindowId(), message, wParam, 0);
+        Settle();
+    }
+    std::vector<std::wstring> BoxTexts() const
+    {
+        std::vector<std::wstring> texts;
+        for (const RecordedMessageBox& box : host_.MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+    std::wstring Error(size_t index) const { return std::wstring(TextTables::ErrorMessage(index)); }
+
+    ProgramFolder folder_;
+    VirtualClock clock_;
+    HeadlessHost host_{clock_};
+    FakePorts ports_{clock_};
+    std::unique_ptr<CGUIGDIPlusMfcFrameMain> window_;
+};
+
+}  // namespace devtest
