@@ -1,4 +1,4 @@
-// KorvanInstaller on a private X server: the window's place and size, each
+// KorvanInstaller on a private X server: the window's place, size and icon, each
 // button starting its stand-in program (once per click, reaped), the missing
 // file message with the launcher staying open, one copy per log-on, the drag
 // strip, the About menu, Escape and Close. The launcher runs from a scratch
@@ -102,6 +102,12 @@ TEST_F(KorvanInstallerE2e, ButtonsStartTheirProgramsOncePerClickAndCloseEndsIt)
     EXPECT_TRUE(WaitFor([&] {
         return FindShown(launcher->Pid(), kWidth, kHeight, window) && window.x == kX && window.y == kY;
     }, 2s)) << window.x << ", " << window.y;
+
+    // The task bar shows the program icon and no title.
+    const std::string id = std::to_string(window.id);
+    EXPECT_EQ(Shell("xprop -id " + id + " -notype 32c _NET_WM_ICON | head -c 24"),
+              "_NET_WM_ICON = 256, 256,");
+    EXPECT_EQ(Shell("xprop -id " + id + " -notype _NET_WM_NAME"), "_NET_WM_NAME = \n");
 
     const Screenshot shot = TakeScreenshot(Screen("launcher"));
     ASSERT_GT(shot.width, 0);
