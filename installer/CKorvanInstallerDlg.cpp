@@ -61,12 +61,12 @@ bool CKorvanInstallerDlg::InitLauncher()
     m_title.visible = true;
     m_title.greyed = false;
 
-    struct ButtonSpec {
+    struct ButtonLayout {
         uint32_t resourceId;
         SkinRect rect;
         unsigned message;
     };
-    static constexpr ButtonSpec kSpecs[kButtonCount] = {
+    static constexpr ButtonLayout kLayouts[kButtonCount] = {
         {kCloseResource, kCloseRect, kCloseMessage},
         {kControlCenterResource, kControlCenterRect, kControlCenterMessage},
         {kDriverResource, kDriverRect, kDriverMessage},
@@ -75,11 +75,11 @@ bool CKorvanInstallerDlg::InitLauncher()
     for (size_t i = 0; i < kButtonCount; ++i) {
         CGUICtrlBtn& button = m_buttons[i];
         button = CGUICtrlBtn{};
-        button.resourceId = kSpecs[i].resourceId;
-        button.rect = kSpecs[i].rect;
+        button.resourceId = kLayouts[i].resourceId;
+        button.rect = kLayouts[i].rect;
         button.visible = true;
         button.pending = false;
-        button.message = kSpecs[i].message;
+        button.message = kLayouts[i].message;
         button.state = 0;
         // Every image is tried, so that the window can release whatever did
         // load; the start-up fails if any one is missing or empty.
