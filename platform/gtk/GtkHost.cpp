@@ -753,7 +753,10 @@ int GtkHost::ShowMessageBox(HostWindowId owner, const std::wstring& text, const 
         G_GNUC_END_IGNORE_DEPRECATIONS
         gtk_widget_show(image);
     }
-    gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+    // An owner that is not on screen yet (a start-up failure) has no place to
+    // centre on: the box then stands in the middle of the screen.
+    const bool ownerShown = parent && gtk_widget_get_visible(GTK_WIDGET(parent));
+    gtk_window_set_position(GTK_WINDOW(dialog), ownerShown ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
