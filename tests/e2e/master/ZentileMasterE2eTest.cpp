@@ -183,9 +183,7 @@ TEST_F(ZentileMasterE2e, ExtraSkinFileGivesOneErrorBoxAndTheProcessEndsWhenItIsD
     EXPECT_EQ(master->WaitExit(5s), 0) << "no second box, no hang";
 }
 
-// Disabled while the Serial COM switch handler only clears its pending flag;
-// enable it together with the connection handling.
-TEST_F(ZentileMasterE2e, DISABLED_SerialComSwitchReachesBothSimulatedBoxes)
+TEST_F(ZentileMasterE2e, SerialComSwitchReachesBothSimulatedBoxes)
 {
     XWindow main;
     auto master = StartToMainWindow(main);
