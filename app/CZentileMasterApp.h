@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/SingleInstance.h"
+#include "mainwindow/KeySource.h"
 
 class Clock;
-class KeySource;
 class SerialPortProvider;
 class WindowHost;
 

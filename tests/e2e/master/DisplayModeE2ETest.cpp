@@ -83,7 +83,7 @@ protected:
 
 // Disabled until the Serial COM switch connects (the switch handler still only
 // clears its pending flag); enable it together with the connection handling.
-TEST_F(DisplayModeE2e, DISABLED_Stretch2x2WithBezelReachesTheBox)
+TEST_F(DisplayModeE2e, Stretch2x2WithBezelReachesTheBox)
 {
     auto master = std::make_unique<Process>(ZENTILE_MASTER_PATH, runtime_.Path(), "master");
     XWindow main;

@@ -251,17 +251,25 @@ inline std::vector<unsigned long> WindowsTitled(const std::string& title)
     return windows;
 }
 
+// "mousemove --sync" waits for the pointer to move, which never happens when
+// it already stands at the target; a step to a neighbouring pixel first
+// guarantees a real move.
+inline std::string MoveTo(int x, int y)
+{
+    return "xdotool mousemove " + std::to_string(x + 1) + " " + std::to_string(y + 1) +
+           " mousemove --sync " + std::to_string(x) + " " + std::to_string(y);
+}
+
 inline void Click(int x, int y)
 {
-    Shell("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
-          " sleep 0.1 click 1");
+    Shell(MoveTo(x, y) + " sleep 0.1 click 1");
 }
 
 // Press at (x, y), move by (dx, dy) in steps, release.
 inline void Drag(int x, int y, int dx, int dy)
 {
     std::ostringstream cmd;
-    cmd << "xdotool mousemove --sync " << x << ' ' << y << " sleep 0.1 mousedown 1 sleep 0.2";
+    cmd << MoveTo(x, y) << " sleep 0.1 mousedown 1 sleep 0.2";
     for (int step = 1; step <= 4; ++step)
         cmd << " mousemove " << x + dx * step / 4 << ' ' << y + dy * step / 4 << " sleep 0.1";
     cmd << " sleep 0.2 mouseup 1";
