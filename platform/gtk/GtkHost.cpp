@@ -601,7 +601,10 @@ GtkHost::GtkHost() : impl_(std::make_unique<Impl>())
     static GSourceFuncs funcs = {Impl::Prepare, Impl::Check, Impl::Dispatch, nullptr, nullptr, nullptr};
     impl_->source = g_source_new(&funcs, sizeof(Impl::QueueSource));
     reinterpret_cast<Impl::QueueSource*>(impl_->source)->impl = impl_.get();
-    g_source_set_priority(impl_->source, G_PRIORITY_DEFAULT);
+    // Posted messages go before pending input, as in a window's message
+    // queue: a handler posted by a press runs before the release that follows
+    // it, so the release's frame already shows what the handler changed.
+    g_source_set_priority(impl_->source, G_PRIORITY_DEFAULT - 1);
     // Handlers may run nested loops (a message box, a modal dialog); the
     // queue must keep flowing inside them.
     g_source_set_can_recurse(impl_->source, TRUE);

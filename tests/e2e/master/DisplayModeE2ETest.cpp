@@ -81,8 +81,6 @@ protected:
 
 }  // namespace
 
-// Disabled until the Serial COM switch connects (the switch handler still only
-// clears its pending flag); enable it together with the connection handling.
 TEST_F(DisplayModeE2e, Stretch2x2WithBezelReachesTheBox)
 {
     auto master = std::make_unique<Process>(ZENTILE_MASTER_PATH, runtime_.Path(), "master");
@@ -110,8 +108,10 @@ TEST_F(DisplayModeE2e, Stretch2x2WithBezelReachesTheBox)
     EXPECT_LT(BrightestRed(mode, 385, 322, 500, 341), 175) << "DP2 column grey";
     EXPECT_TRUE(LivePanel(mode.At(kMainX + 616, kMainY + 400)));   // 2 x 2 panel TL near its left edge
 
-    // H bezel to 40 (limit 50): 2 preview pixels, so the outer edges move in by 4.
-    Drag(kMainX + 500, kMainY + 620, 400, 0);
+    // H bezel to 40 (limit 50): 2 preview pixels, so the outer edges move in by
+    // 4. Stops lie 10 px apart from x 475 and the thumb takes the first stop
+    // within 20 px of the pointer, so the pointer ends at 890 (stop 40 at 875).
+    Drag(kMainX + 500, kMainY + 620, 390, 0);
     std::this_thread::sleep_for(300ms);
     const Screenshot bezel = TakeScreenshot(Screen("bezel"));
     EXPECT_FALSE(LivePanel(bezel.At(kMainX + 617, kMainY + 400)));
@@ -126,6 +126,14 @@ TEST_F(DisplayModeE2e, Stretch2x2WithBezelReachesTheBox)
     // Settings word: clock sync 2, stretch layout 2, 60 Hz; H bezel 40.
     EXPECT_EQ(bytes.substr(8, 8), "82000000") << bytes;
     EXPECT_EQ(bytes.substr(26, 2), "28") << bytes;
+    // The apply ends with the apply-end command and a query; the window takes
+    // clicks again once the worker is done.
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string log = simulator_->Log();
+        const size_t end = log.rfind("COM3 apply-end");
+        return end != std::string::npos && log.find("COM3 query", end) != std::string::npos;
+    }, 20s)) << simulator_->Log();
+    std::this_thread::sleep_for(300ms);
     TakeScreenshot(Screen("applied"));
 
     ClickWindow(1093, 15);   // Exit

@@ -22,8 +22,13 @@ class XServer {
 public:
     XServer()
     {
+        // Tests move the pointer and type keys: each run gets an X server of
+        // its own so parallel tests (and the user's session) never disturb
+        // one another. ZENTILE_TEST_USE_DISPLAY=1 runs on $DISPLAY instead,
+        // to watch.
         const char* display = std::getenv("DISPLAY");
-        if (display && *display) {
+        const char* useDisplay = std::getenv("ZENTILE_TEST_USE_DISPLAY");
+        if (display && *display && useDisplay && std::string(useDisplay) == "1") {
             display_ = display;
             return;
         }
