@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/PrivateXServer.h"
 // Support for the whole-program tests: a private X server, the program as a
 // child process with its own instance-lock folder, X window look-ups through
 // xwininfo / xdotool, pointer and key input, and root-window screenshots.
@@ -57,69 +58,8 @@ inline std::string Capture(const std::string& command)
     return out;
 }
 
-// A private Xvfb (1600 x 1050, white root, no window manager) on a display
-// number it picks itself, so that no other window or pointer user disturbs
-// the flows; it keeps running while clients come and go, and is stopped at
-// the end. With ZENTILE_E2E_DISPLAY=1 the tests use $DISPLAY instead, to be
-// watched.
-class Display {
-public:
-    Display()
-    {
-        const char* watch = std::getenv("ZENTILE_E2E_DISPLAY");
-        const char* current = std::getenv("DISPLAY");
-        if (watch && std::string(watch) == "1" && current && *current) {
-            display_ = current;
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1050x24",
-                              "-nolisten", "tcp", "-wr", nullptr};
-        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            pid_ = -1;
-            close(fds[0]);
-            return;
-        }
-        // The server writes its display number once it accepts connections.
-        std::string number;
-        pollfd pfd{fds[0], POLLIN, 0};
-        while (poll(&pfd, 1, 10000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty())
-            return;
-        display_ = ":" + number;
-        setenv("DISPLAY", display_.c_str(), 1);
-    }
-    ~Display()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Display(const Display&) = delete;
-    Display& operator=(const Display&) = delete;
-    bool Ready() const { return !display_.empty(); }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
+// The flows' private X server; it keeps running while clients come and go.
+using Display = ztest::PrivateXServer;
 
 // Scratch folder removed at the end.
 class Scratch {

@@ -2,6 +2,8 @@
 // while a window of another client has the focus, and the keycode table under
 // a layout whose digit row types other symbols unshifted.
 #include <gtest/gtest.h>
+
+#include "tests/support/PrivateXServer.h"
 // After gtest: Xlib defines macros such as None and Bool.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -29,54 +31,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An Xvfb of the test's own (never the user's display: the test types keys and
-// changes the keyboard layout), on a display number it picks itself.
-class PrivateXServer {
+// An Xvfb of the test's own, never the user's display: the test types keys and
+// changes the keyboard layout.
+class PrivateXServer : public ztest::PrivateXServer {
 public:
-    PrivateXServer()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24",
-                              "-nolisten", "tcp", nullptr};
-        const bool spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr,
-                                          const_cast<char**>(argv), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        pollfd pfd{fds[0], POLLIN, 0};
-        while (spawned && poll(&pfd, 1, 10000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (!spawned)
-            pid_ = -1;
-        if (!number.empty()) {
-            display_ = ":" + number;
-            setenv("DISPLAY", display_.c_str(), 1);
-        }
-    }
-    ~PrivateXServer()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool Ready() const { return !display_.empty(); }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
+    PrivateXServer() : ztest::PrivateXServer(ztest::XServerOptions{"640x480x24", false, false}) {}
 };
 
 bool Shell(const std::string& command)

@@ -1,0 +1,122 @@
+#pragma once
+// An Xvfb of a test's own (white root, no window manager) on a display number
+// it picks itself, so that tests which move the pointer, type keys or change
+// the keyboard layout never disturb one another or the user's session. It sets
+// DISPLAY for the process and is stopped at the end.
+//
+// With ZENTILE_TEST_USE_DISPLAY=1 (and a DISPLAY set) tests that allow it run
+// on the user's display instead, to be watched.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+extern char** environ;
+
+namespace ztest {
+
+struct XServerOptions {
+    const char* screen = "1600x1050x24";
+    bool allowUserDisplay = true;
+    // Ends the server with its last client, so a crashed test leaves no
+    // server behind; only for tests that stay connected from start to end.
+    bool endWithLastClient = false;
+};
+
+class PrivateXServer {
+public:
+    explicit PrivateXServer(const XServerOptions& options = {})
+    {
+        const char* useDisplay = std::getenv("ZENTILE_TEST_USE_DISPLAY");
+        const char* current = std::getenv("DISPLAY");
+        if (options.allowUserDisplay && useDisplay && std::string(useDisplay) == "1" && current && *current) {
+            display_ = current;
+            return;
+        }
+        // A random display number in a wide range, not the lowest free one:
+        // parallel tests start and stop servers all the time, and reusing a
+        // number that a server is just giving up races with its clean-up.
+        std::random_device seed;
+        std::uniform_int_distribution<int> pick(200, 5999);
+        std::string number;
+        for (int attempt = 0; attempt < 8 && number.empty(); ++attempt) {
+            const std::string candidate = std::to_string(pick(seed));
+            if (access(("/tmp/.X" + candidate + "-lock").c_str(), F_OK) == 0)
+                continue;
+            number = Start(":" + candidate, options);
+        }
+        if (number.empty())
+            return;
+        display_ = ":" + number;
+        setenv("DISPLAY", display_.c_str(), 1);
+    }
+    ~PrivateXServer()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    bool Ready() const { return !display_.empty(); }
+    bool Own() const { return pid_ > 0; }
+    const std::string& Display() const { return display_; }
+
+private:
+    // Starts Xvfb on the display and waits until it accepts connections (it
+    // then writes its number); an empty result when it could not start. The
+    // server must not reset when its last client leaves: tests connect and
+    // disconnect tools all the time, and a program connecting during a reset
+    // is turned away.
+    std::string Start(const std::string& display, const XServerOptions& options)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return {};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {"Xvfb", display.c_str(), "-displayfd", "3", "-screen", "0", options.screen,
+                              "-nolisten", "tcp", "-wr", "-noreset",
+                              options.endWithLastClient ? "-terminate" : nullptr, nullptr};
+        pid_t pid = -1;
+        const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            return {};
+        }
+        std::string number;
+        pollfd pfd{fds[0], POLLIN, 0};
+        while (poll(&pfd, 1, 10000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            return {};
+        }
+        pid_ = pid;
+        return number;
+    }
+
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+}  // namespace ztest
