@@ -209,3 +209,25 @@ TEST_F(ZentileMasterDevicesE2e, EscapeClearsThePatternOnBothBoxesThenQueriesTheS
     EXPECT_EQ(boxes_->Codes(5), (std::vector<int>{255, 4}));
     EXPECT_EQ(boxes_->Requests(5)[1].value, 2);
 }
+
+// F12 typed into whatever has the focus starts a hardware reset of the
+// selected box, like its button; once the reset is over, the next hot key
+// ("2": test pattern on the second box) acts at once, although F12 was
+// released while the reset ran.
+TEST_F(ZentileMasterDevicesE2e, F12ResetsTheSelectedBoxAndTheNextHotKeyStillActs)
+{
+    StartAndConnect();
+    Shell("xdotool keydown F12 sleep 0.3 keyup F12");   // released while the reset runs
+    ASSERT_TRUE(WaitFor([&] { return boxes_->Codes(3).size() >= 4; }, 10s)) << boxes_->Log();
+    EXPECT_EQ(boxes_->Codes(3), (std::vector<int>{255, 255, 1, 255}));
+    EXPECT_EQ(boxes_->Requests(3)[2].value, 1);
+    EXPECT_EQ(boxes_->Codes(5), (std::vector<int>{255})) << "the other box is left alone";
+    std::this_thread::sleep_for(500ms);
+
+    Shell("xdotool key 2");
+    ASSERT_TRUE(WaitFor([&] { return boxes_->Codes(5).size() >= 2 && boxes_->Codes(3).size() >= 5; }, 10s))
+        << boxes_->Log();
+    EXPECT_EQ(boxes_->Codes(5), (std::vector<int>{255, 3}));
+    EXPECT_EQ(boxes_->Codes(3), (std::vector<int>{255, 255, 1, 255, 255}));
+    EXPECT_TRUE(WindowsTitled("KorvanError").empty());
+}
