@@ -68,13 +68,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ZentileMaster: unexpected argument '%s'; %s\n", argv[1], kUsage);
         return 2;
     }
-    // The windows, the pointer drag and the global keys need X11; on a
-    // Wayland session GTK goes through XWayland.
-    setenv("GDK_BACKEND", "x11", 0);
-    // Every frame is drawn with Cairo; without this GDK loads the OpenGL stack
-    // at display start-up (on machines without a GPU driver that is Mesa with
-    // LLVM), which about doubles the resident memory for nothing.
-    setenv("GDK_GL", "disable", 0);
     PosixPlatform platform;
     return theApp.InitInstance(platform);
 }

@@ -52,11 +52,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "KorvanInstaller: unexpected argument '%s'; %s\n", argv[1], kUsage);
         return 2;
     }
-    // The window and its move-drag need X11; on a Wayland session GTK goes
-    // through XWayland. Every frame is drawn with Cairo, so GDK need not load
-    // the OpenGL stack.
-    setenv("GDK_BACKEND", "x11", 0);
-    setenv("GDK_GL", "disable", 0);
     PosixPlatform platform;
     return theApp.InitInstance(platform);
 }

@@ -589,6 +589,13 @@ void GtkHost::Impl::DispatchOne()
 
 std::unique_ptr<GtkHost> GtkHost::Create()
 {
+    // Windows, pointer drags and global keys need X11; on a Wayland session
+    // GTK goes through XWayland. Every frame is drawn with Cairo; without
+    // GDK_GL=disable GDK loads the OpenGL stack at display start-up, which
+    // about doubles the resident memory for nothing. A user's own setting of
+    // either variable is left alone.
+    setenv("GDK_BACKEND", "x11", 0);
+    setenv("GDK_GL", "disable", 0);
     if (!gtk_init_check(nullptr, nullptr))
         return nullptr;
     if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
