@@ -4,12 +4,12 @@
 #include <cstring>
 #include <memory>
 
-#include "app/CZentileMasterApp.h"
-#include "platform/gtk/GtkHost.h"
-#include "platform/gtk/XInputKeySource.h"
-#include "platform/posix/InstanceLock.h"
-#include "platform/posix/PosixClock.h"
-#include "platform/posix/TermiosSerialPort.h"
+#include "app/ZentileMasterApp.h"
+#include "backends/gtk/GtkHost.h"
+#include "backends/gtk/XInputKeySource.h"
+#include "backends/posix/InstanceLock.h"
+#include "backends/posix/PosixClock.h"
+#include "backends/posix/TermiosSerialPort.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ public:
 };
 
 // The one application object, built after the constant text tables.
-CZentileMasterApp theApp;
+ZentileMasterApp theApp;
 
 } // namespace
 

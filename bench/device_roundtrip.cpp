@@ -1,4 +1,4 @@
-// Query round trip through CBoxLink against zentile-boxsim on a
+// Query round trip through BoxLink against zentile-boxsim on a
 // pseudo-terminal, side by side with a bare termios round trip against the
 // same simulated box, and discovery of two boxes among fourteen ports.
 // Usage: bench_device_roundtrip [transactions]   (default 1000)
@@ -20,8 +20,8 @@
 
 #include "device/BoxTransaction.h"
 #include "device/DeviceList.h"
-#include "platform/posix/PosixClock.h"
-#include "platform/posix/TermiosSerialPort.h"
+#include "backends/posix/PosixClock.h"
+#include "backends/posix/TermiosSerialPort.h"
 
 extern char** environ;
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     PosixClock& clock = PosixClock::Instance();
     std::vector<double> link, bare;
     {
-        CBoxLink box(&ports);
+        BoxLink box(&ports);
         if (!box.Open(3)) {
             std::fprintf(stderr, "bench: cannot open COM3\n");
             status = 1;
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     if (status == 0) {
         const Stats l = Summarise(link), b = Summarise(bare);
         std::printf("query round trip over %d transactions (ms):\n", transactions);
-        std::printf("  CBoxLink + QueryBox   median %.4f  p99 %.4f  mean %.4f\n", l.median, l.p99, l.mean);
+        std::printf("  BoxLink + QueryBox   median %.4f  p99 %.4f  mean %.4f\n", l.median, l.p99, l.mean);
         std::printf("  bare termios          median %.4f  p99 %.4f  mean %.4f\n", b.median, b.p99, b.mean);
         std::printf("  ratio of medians      %.2f (target <= 1.5)\n", l.median / b.median);
 

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "device/window/ProcessFlags.h"
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
-#include "platform/headless/HeadlessHost.h"
-#include "platform/posix/PosixClock.h"
-#include "platform/posix/TermiosSerialPort.h"
+#include "mainwindow/ProcessFlags.h"
+#include "mainwindow/MainWindow.h"
+#include "backends/headless/HeadlessHost.h"
+#include "backends/posix/PosixClock.h"
+#include "backends/posix/TermiosSerialPort.h"
 
 extern char** environ;
 
@@ -79,7 +79,7 @@ void Click(HeadlessHost& host, HeadlessWindow& native, int32_t x, int32_t y)
 
 // Serves a running worker's hand-overs until the frame without the busy
 // shade has been composed, and returns that moment; then lets the thread end.
-Steady::time_point RunWorker(HeadlessHost& host, CGUIGDIPlusMfcFrameMain& window)
+Steady::time_point RunWorker(HeadlessHost& host, MainWindow& window)
 {
     while (window.IsBusy()) {
         if (host.WaitForQueued(std::chrono::milliseconds(1)))
@@ -94,7 +94,7 @@ int Run(int runs)
 {
     TermiosSerialPortProvider ports;
     HeadlessHost host;
-    CGUIGDIPlusMfcFrameMain window(host, ports, PosixClock::Instance());
+    MainWindow window(host, ports, PosixClock::Instance());
     window.Create(nullptr);
     host.DispatchPending();
     HeadlessWindow* native = host.FindWindow(window.WindowId());

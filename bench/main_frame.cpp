@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "device/SerialDevice.h"
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
-#include "platform/headless/HeadlessHost.h"
-#include "platform/headless/VirtualClock.h"
+#include "platform/SerialDevice.h"
+#include "mainwindow/MainWindow.h"
+#include "backends/headless/HeadlessHost.h"
+#include "backends/headless/VirtualClock.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct Fixture {
     VirtualClock clock;
     HeadlessHost host{clock};
     NoPorts ports;
-    CGUIGDIPlusMfcFrameMain window{host, ports, clock};
+    MainWindow window{host, ports, clock};
     HeadlessWindow* native = nullptr;
     bool ready = false;
 

@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "skin/CGUIControls.h"
-#include "skin/CGUIGDIPlusPainter.h"
-#include "skin/CGUIMemSurface.h"
+#include "skin/SkinControls.h"
+#include "skin/SkinPainter.h"
+#include "skin/SkinSurface.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ private:
     // captions, with a shadow edge of partial alpha.
     void WriteBackground()
     {
-        CGUIGDIPlusPainter painter;
+        SkinPainter painter;
         painter.Startup();
-        CGUIMemSurface surface;
+        SkinSurface surface;
         surface.Create(0, 0, kWidth, kHeight);
         painter.FillGradientRect(surface, 0x00302820, 0x00483c30, 0, 0, kWidth, kHeight);
         for (int i = 0; i < 12; ++i) {
@@ -62,9 +62,9 @@ private:
 
     void WriteStrip(const wchar_t* name, int width, int height, int frames)
     {
-        CGUIGDIPlusPainter painter;
+        SkinPainter painter;
         painter.Startup();
-        CGUIMemSurface surface;
+        SkinSurface surface;
         surface.Create(0, 0, width, height);
         const int frame = width / frames;
         for (int i = 0; i < frames; ++i)
@@ -84,9 +84,9 @@ const BenchImages& Images()
 
 void BM_DrawStripFrame(benchmark::State& state)
 {
-    CGUIMemSurface surface;
+    SkinSurface surface;
     surface.Create(0, 0, kWidth, kHeight);
-    CGUICtrlBtn button;
+    SkinButton button;
     button.imagePath = Images().Path(L"button.qmg");
     button.rect = {978, 55, 1102, 87};
     button.visible = true;
@@ -101,9 +101,9 @@ BENCHMARK(BM_DrawStripFrame);
 
 void BM_DrawBackgroundFromFile(benchmark::State& state)
 {
-    CGUIGDIPlusPainter painter;
+    SkinPainter painter;
     painter.Startup();
-    CGUIMemSurface surface;
+    SkinSurface surface;
     surface.Create(0, 0, kWidth, kHeight);
     const std::wstring path = Images().Path(L"background.qmg");
     for (auto _ : state) {
@@ -122,9 +122,9 @@ void BM_DecodeBackground(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeBackground)->Unit(benchmark::kMillisecond);
 
-CGUIStcText Label(const wchar_t* text, SkinRect rect, bool italic)
+SkinLabel Label(const wchar_t* text, SkinRect rect, bool italic)
 {
-    CGUIStcText label;
+    SkinLabel label;
     label.text = text;
     label.rect = rect;
     label.family = L"Arial";
@@ -138,9 +138,9 @@ CGUIStcText Label(const wchar_t* text, SkinRect rect, bool italic)
 
 void BM_DrawTextLabel(benchmark::State& state)
 {
-    CGUIMemSurface surface;
+    SkinSurface surface;
     surface.Create(0, 0, kWidth, kHeight);
-    const CGUIStcText label = Label(L"Device Setting Sync", {825, 111, 1089, 131}, false);
+    const SkinLabel label = Label(L"Device Setting Sync", {825, 111, 1089, 131}, false);
     for (auto _ : state) {
         label.Draw(surface);
         benchmark::DoNotOptimize(surface.Data());
@@ -153,26 +153,26 @@ BENCHMARK(BM_DrawTextLabel)->Unit(benchmark::kMicrosecond);
 // and 4 drawn sliders.
 void BM_ComposeMainWindowFrame(benchmark::State& state)
 {
-    CGUIGDIPlusPainter painter;
+    SkinPainter painter;
     painter.Startup();
-    CGUIMemSurface surface;
+    SkinSurface surface;
     surface.Create(0, 0, kWidth, kHeight);
     const BenchImages& images = Images();
 
-    std::array<CGUIStcText, 60> labels;
+    std::array<SkinLabel, 60> labels;
     for (size_t i = 0; i < labels.size(); ++i) {
         const int32_t x = 10 + static_cast<int32_t>(i % 10) * 110;
         const int32_t y = 111 + static_cast<int32_t>(i / 10) * 90;
         labels[i] = Label(i % 3 == 0 ? L"Stretch 1 x 2" : L"60 Hz", {x, y, x + 90, y + 20}, i % 2 == 0);
     }
-    std::array<CGUIStcImage, 10> pictures;
+    std::array<SkinPicture, 10> pictures;
     for (size_t i = 0; i < pictures.size(); ++i) {
         pictures[i].imagePath = images.Path(L"picture.qmg");
         pictures[i].rect = {805, 137, 1101, 301};
         pictures[i].visible = i < 3;
         pictures[i].LoadSkinImage();
     }
-    std::array<CGUICtrlCheck, 35> checks;
+    std::array<SkinCheck, 35> checks;
     for (size_t i = 0; i < checks.size(); ++i) {
         const int32_t x = 171 + static_cast<int32_t>(i / 6) * 100;
         const int32_t y = 141 + static_cast<int32_t>(i % 6) * 24;
@@ -182,14 +182,14 @@ void BM_ComposeMainWindowFrame(benchmark::State& state)
         checks[i].state = static_cast<int32_t>(i % 4);
         checks[i].LoadSkinImage();
     }
-    std::array<CGUICtrlSwitch, 3> switches;
+    std::array<SkinSwitch, 3> switches;
     for (size_t i = 0; i < switches.size(); ++i) {
         const int32_t x = 24 + static_cast<int32_t>(i) * 159;
         switches[i].imagePath = images.Path(L"button.qmg");
         switches[i].rect = {x, 53, x + 124, 89};
         switches[i].LoadSkinImage();
     }
-    std::array<CGUICtrlBtn, 5> buttons;
+    std::array<SkinButton, 5> buttons;
     for (size_t i = 0; i < buttons.size(); ++i) {
         const int32_t x = 501 + static_cast<int32_t>(i) * 120;
         buttons[i].imagePath = images.Path(L"button.qmg");
@@ -197,7 +197,7 @@ void BM_ComposeMainWindowFrame(benchmark::State& state)
         buttons[i].visible = true;
         buttons[i].LoadSkinImage();
     }
-    std::array<CGUICtrlSlider, 4> sliders;
+    std::array<SkinSlider, 4> sliders;
     for (size_t i = 0; i < sliders.size(); ++i) {
         const int32_t x = 173 + static_cast<int32_t>(i) * 163;
         sliders[i].thumbPath = images.Path(L"thumb.qmg");

@@ -20,18 +20,18 @@ const char* DescribeAnswerFailure(AnswerFailure failure) {
     return "unknown failure";
 }
 
-void FlushLink(CBoxLink& link) {
+void FlushLink(BoxLink& link) {
     uint8_t scratch[32];
     // The driver queue holds at most kQueueBytes; one pass over that many is
     // enough to empty it, and a port that keeps babbling cannot hold us.
-    for (uint32_t drained = 0; drained < CBoxLink::kQueueBytes + sizeof scratch;) {
+    for (uint32_t drained = 0; drained < BoxLink::kQueueBytes + sizeof scratch;) {
         const size_t n = link.Read(scratch, sizeof scratch);
         if (n == 0) break;
         drained += uint32_t(n);
     }
 }
 
-bool SendCommand(CBoxLink* current, Clock& clock, BoxPacket& record, uint8_t code, uint8_t value,
+bool SendCommand(BoxLink* current, Clock& clock, BoxPacket& record, uint8_t code, uint8_t value,
                  uint32_t pauseMs, AnswerFailure* why) {
     record[0] = code;
     record[1] = BoxProtocol::kMarker1;
@@ -45,7 +45,7 @@ bool SendCommand(CBoxLink* current, Clock& clock, BoxPacket& record, uint8_t cod
     return AwaitAnswer(current, clock, scratch, code, why);
 }
 
-bool QueryBox(CBoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why) {
+bool QueryBox(BoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why) {
     if (current == nullptr) return Fail(why, AnswerFailure::NoLink);
     FlushLink(*current);
     const uint8_t query = BoxProtocol::kQuery;
@@ -53,7 +53,7 @@ bool QueryBox(CBoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* wh
     return AwaitAnswer(current, clock, out, BoxProtocol::kQuery, why);
 }
 
-bool AwaitAnswer(CBoxLink* current, Clock& clock, BoxPacket& out, uint8_t expectedCode, AnswerFailure* why) {
+bool AwaitAnswer(BoxLink* current, Clock& clock, BoxPacket& out, uint8_t expectedCode, AnswerFailure* why) {
     const uint64_t start = clock.Ticks();
     const uint64_t frequency = clock.TicksPerSecond();
     BoxPacket answer;

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "device/BoxPacket.h"
-#include "device/CBoxLink.h"
-#include "device/Clock.h"
+#include "device/BoxLink.h"
+#include "platform/Clock.h"
 
 // One request and its answer over the current link. Exactly one request is in
 // flight; a transaction either gets a valid answer or fails. Nothing retries
@@ -28,22 +28,22 @@ constexpr uint32_t kPollMs = 1;
 
 // Discards every byte waiting on the link (bounded by the driver's queue size
 // so a babbling port cannot hold the caller forever).
-void FlushLink(CBoxLink& link);
+void FlushLink(BoxLink& link);
 
 // Stamps bytes 0 to 3 of record (code, 'T', 'D', value) - the stamp stays
 // whatever happens next - sends the 16 bytes, pauses pauseMs and waits for the
 // answer that echoes code.
-bool SendCommand(CBoxLink* current, Clock& clock, BoxPacket& record, uint8_t code, uint8_t value,
+bool SendCommand(BoxLink* current, Clock& clock, BoxPacket& record, uint8_t code, uint8_t value,
                  uint32_t pauseMs, AnswerFailure* why = nullptr);
 
 // Sends the single query byte and, on success, copies the box's 16-byte record
 // into out.
-bool QueryBox(CBoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why = nullptr);
+bool QueryBox(BoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why = nullptr);
 
 // Waits at most 20 s (monotonic clock) for 16 answer bytes, assembling an
 // answer that arrives in pieces. The first 16 bytes in hand are judged once:
 // the right echo and the end marker succeed; a resync answer flushes the link,
 // sends one query byte without waiting for its answer and fails; anything
 // else fails. Bytes beyond the first 16 stay queued for the next flush.
-bool AwaitAnswer(CBoxLink* current, Clock& clock, BoxPacket& out, uint8_t expectedCode,
+bool AwaitAnswer(BoxLink* current, Clock& clock, BoxPacket& out, uint8_t expectedCode,
                  AnswerFailure* why = nullptr);

@@ -5,14 +5,14 @@
 
 #include "device/BoxPacket.h"
 #include "device/BoxTransaction.h"
-#include "device/CBoxLink.h"
-#include "device/Clock.h"
-#include "device/SerialDevice.h"
+#include "device/BoxLink.h"
+#include "platform/Clock.h"
+#include "platform/SerialDevice.h"
 
 // One slot of the device list: the link to a box and what the box reported
 // when it was found.
 struct BoxEntry {
-    CBoxLink link;
+    BoxLink link;
     uint8_t firmwareVersion = 0;
     uint8_t comNumber = 0;
     uint8_t boxId = 0;
@@ -35,7 +35,7 @@ public:
     uint8_t selectedDevice = 0;
 
     BoxEntry& Current() { return entries[currentSlot_]; }
-    CBoxLink* CurrentLink() { return &entries[currentSlot_].link; }
+    BoxLink* CurrentLink() { return &entries[currentSlot_].link; }
     int CurrentSlot() const { return currentSlot_; }
     void SetCurrent(int slot) { currentSlot_ = slot; }
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "installer/CKorvanInstallerApp.h"
-#include "platform/gtk/GtkHost.h"
-#include "platform/posix/InstanceLock.h"
-#include "platform/posix/PosixLauncherSystem.h"
+#include "installer/InstallerApp.h"
+#include "backends/gtk/GtkHost.h"
+#include "backends/posix/InstanceLock.h"
+#include "backends/posix/PosixLauncherSystem.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ private:
     PosixLauncherSystem system_;
 };
 
-CKorvanInstallerApp theApp;
+InstallerApp theApp;
 
 } // namespace
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "device/BoxPacket.h"
-#include "skin/SkinRect.h"
+#include "platform/SkinRect.h"
 
 // The bezel preview: coloured panels over the bezel picture of the display
 // mode, their outer edges pulled in by the bezel values scaled down to the

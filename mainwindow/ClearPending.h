@@ -1,5 +1,5 @@
 #pragma once
-#include "skin/MessageLoop.h"
+#include "platform/MessageLoop.h"
 
 // Clears the pending flag of record `index` of a group, once its message has
 // been handled; a wParam outside the group names no record.

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "device/window/ProcessFlags.h"
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "mainwindow/ProcessFlags.h"
+#include "mainwindow/MainWindow.h"
 
 KeyboardHook::KeyboardHook(HasWindowFn hasWindow, PostFn post)
     : m_hasWindow(std::move(hasWindow)), m_post(std::move(post))

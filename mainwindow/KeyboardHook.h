@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "mainwindow/KeySource.h"
-#include "skin/MessageLoop.h"
+#include "platform/KeySource.h"
+#include "platform/MessageLoop.h"
 
 // The control centre's global hot keys: a key press seen on the key source
 // becomes one command-bus message posted to the main window.

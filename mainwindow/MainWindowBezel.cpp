@@ -2,13 +2,13 @@
 // by the current H and V bezel values.
 #include "device/SettingsRecord.h"
 #include "mainwindow/BezelPreview.h"
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "mainwindow/MainWindow.h"
 
 namespace {
 
 // Preview pixels for the value a bezel slider stands on (its limit is its
 // stop count - 1; a thumb on no stop counts as -1).
-int32_t SliderOffset(const CGUICtrlSlider& slider, float monitorSize, float previewSize)
+int32_t SliderOffset(const SkinSlider& slider, float monitorSize, float previewSize)
 {
     return BezelPreview::Offset(slider.stopCount - 1, slider.GetStopIndex(), monitorSize, previewSize);
 }
@@ -24,7 +24,7 @@ float PreviewWidth(const BoxPacket& record)
 
 }  // namespace
 
-void CGUIGDIPlusMfcFrameMain::DrawBezelPreview()
+void MainWindow::DrawBezelPreview()
 {
     // A disabled apply button (state 3) goes with a disabled panel: the
     // preview is then drawn in greys.

@@ -1,30 +1,30 @@
 // Painting the main window and enabling or disabling its panel.
 #include "device/SettingsRecord.h"
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "mainwindow/MainWindow.h"
 
-std::span<CGUICtrlSlider> CGUIGDIPlusMfcFrameMain::ActiveResolutionSliders()
+std::span<SkinSlider> MainWindow::ActiveResolutionSliders()
 {
-    return std::span<CGUICtrlSlider>(m_resSliders).subspan(static_cast<size_t>(ActiveResolutionOffset()), 2);
+    return std::span<SkinSlider>(m_resSliders).subspan(static_cast<size_t>(ActiveResolutionOffset()), 2);
 }
 
-int CGUIGDIPlusMfcFrameMain::ActiveResolutionOffset() const
+int MainWindow::ActiveResolutionOffset() const
 {
     return Record::FrameRateBit(m_working) != 0 ? MainCtrl::kSldDp1At120 : MainCtrl::kSldDp1At60;
 }
 
 // Every frame is drawn in full, always in this order, and handed to the host.
-void CGUIGDIPlusMfcFrameMain::ComposeFrame()
+void MainWindow::ComposeFrame()
 {
-    CGUIMemSurface& surface = m_surface;
+    SkinSurface& surface = m_surface;
 
     m_workPath = m_skinRootPath + L"GUIFrameMain/GUIFrameMainBK.qmg";
     DrawSkinBackground(0, 0, 0, 0, 255, m_workPath);
 
-    for (const CGUIStcText& label : m_fixedLabels)
+    for (const SkinLabel& label : m_fixedLabels)
         label.Draw(surface);
-    for (const CGUIStcText& label : m_deviceLabels)
+    for (const SkinLabel& label : m_deviceLabels)
         label.Draw(surface);
-    for (const CGUICtrlCheck& radio : m_deviceRadios)
+    for (const SkinCheck& radio : m_deviceRadios)
         radio.Draw(surface);
 
     // Only the pictures of the working record's display mode (the mode
@@ -35,20 +35,20 @@ void CGUIGDIPlusMfcFrameMain::ComposeFrame()
     DrawBezelPreview();
 
     m_checkBox[0].Draw(surface);
-    for (const CGUICtrlSwitch& sw : m_switches)
+    for (const SkinSwitch& sw : m_switches)
         sw.Draw(surface);
-    for (const CGUICtrlBtn& button : m_buttons)
+    for (const SkinButton& button : m_buttons)
         button.Draw(surface);
 
-    for (std::span<const CGUICtrlCheck> group :
-         {std::span<const CGUICtrlCheck>(m_rdoDisplayMode), std::span<const CGUICtrlCheck>(m_rdoClockSync),
-          std::span<const CGUICtrlCheck>(m_rdoFrameRate), std::span<const CGUICtrlCheck>(m_rdoHLimit),
-          std::span<const CGUICtrlCheck>(m_rdoVLimit), std::span<const CGUICtrlCheck>(m_rdoDeviceId)}) {
-        for (const CGUICtrlCheck& radio : group)
+    for (std::span<const SkinCheck> group :
+         {std::span<const SkinCheck>(m_rdoDisplayMode), std::span<const SkinCheck>(m_rdoClockSync),
+          std::span<const SkinCheck>(m_rdoFrameRate), std::span<const SkinCheck>(m_rdoHLimit),
+          std::span<const SkinCheck>(m_rdoVLimit), std::span<const SkinCheck>(m_rdoDeviceId)}) {
+        for (const SkinCheck& radio : group)
             radio.Draw(surface);
     }
 
-    for (const CGUICtrlSlider& slider : ActiveResolutionSliders())
+    for (const SkinSlider& slider : ActiveResolutionSliders())
         slider.Draw(surface);
     if (Record::FrameRateBit(m_working) != 0) {
         for (size_t i = 0; i < m_dp1Labels120.size(); ++i) {
@@ -62,9 +62,9 @@ void CGUIGDIPlusMfcFrameMain::ComposeFrame()
         }
     }
 
-    for (const CGUIStcText& label : m_bezelLabels)
+    for (const SkinLabel& label : m_bezelLabels)
         label.Draw(surface);
-    for (const CGUICtrlSlider& slider : m_bezelSliders)
+    for (const SkinSlider& slider : m_bezelSliders)
         slider.Draw(surface);
 
     m_images[MainCtrl::kImgHotKeys].Draw(surface);
@@ -77,15 +77,15 @@ void CGUIGDIPlusMfcFrameMain::ComposeFrame()
 // Enabling maps a selected check or radio button (3) back to 1, so callers
 // only enable a panel they disabled before. The title, the Serial COM switch
 // and the Exit button are never touched.
-void CGUIGDIPlusMfcFrameMain::SetPanelEnabled(bool enable)
+void MainWindow::SetPanelEnabled(bool enable)
 {
     const bool greyed = !enable;
     for (size_t i = 1; i < m_fixedLabels.size(); ++i)
         m_fixedLabels[i].greyed = greyed;
-    for (CGUIStcText& label : m_deviceLabels)
+    for (SkinLabel& label : m_deviceLabels)
         label.greyed = greyed;
 
-    for (CGUIStcImage& image : m_images)
+    for (SkinPicture& image : m_images)
         enable ? image.Enable() : image.Disable();
 
     for (int i = MainCtrl::kBtnHwReset; i <= MainCtrl::kBtnApply; ++i)
@@ -95,28 +95,28 @@ void CGUIGDIPlusMfcFrameMain::SetPanelEnabled(bool enable)
     for (int i : {MainCtrl::kSwPattern, MainCtrl::kSwRgbw})
         enable ? m_switches[i].Enable() : m_switches[i].Disable();
 
-    for (std::span<CGUICtrlCheck> group :
-         {std::span<CGUICtrlCheck>(m_rdoDisplayMode), std::span<CGUICtrlCheck>(m_rdoClockSync),
-          std::span<CGUICtrlCheck>(m_rdoFrameRate), std::span<CGUICtrlCheck>(m_rdoHLimit),
-          std::span<CGUICtrlCheck>(m_rdoVLimit), std::span<CGUICtrlCheck>(m_deviceRadios),
-          std::span<CGUICtrlCheck>(m_rdoDeviceId)}) {
-        for (CGUICtrlCheck& radio : group)
+    for (std::span<SkinCheck> group :
+         {std::span<SkinCheck>(m_rdoDisplayMode), std::span<SkinCheck>(m_rdoClockSync),
+          std::span<SkinCheck>(m_rdoFrameRate), std::span<SkinCheck>(m_rdoHLimit),
+          std::span<SkinCheck>(m_rdoVLimit), std::span<SkinCheck>(m_deviceRadios),
+          std::span<SkinCheck>(m_rdoDeviceId)}) {
+        for (SkinCheck& radio : group)
             enable ? radio.Enable() : radio.Disable();
     }
 
-    for (CGUICtrlSlider& slider : m_resSliders)
+    for (SkinSlider& slider : m_resSliders)
         enable ? slider.Enable() : slider.Disable();
-    for (CGUICtrlSlider& slider : m_bezelSliders)
+    for (SkinSlider& slider : m_bezelSliders)
         enable ? slider.Enable() : slider.Disable();
 
     for (auto* labels : {&m_dp1Labels60, &m_dp2Labels60}) {
-        for (CGUIStcText& label : *labels)
+        for (SkinLabel& label : *labels)
             label.greyed = greyed;
     }
     for (auto* labels : {&m_dp1Labels120, &m_dp2Labels120}) {
-        for (CGUIStcText& label : *labels)
+        for (SkinLabel& label : *labels)
             label.greyed = greyed;
     }
-    for (CGUIStcText& label : m_bezelLabels)
+    for (SkinLabel& label : m_bezelLabels)
         label.greyed = greyed;
 }

@@ -3,8 +3,8 @@
 // 1127 x 679 background.
 #include <span>
 
-#include "app/TextTables.h"
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "mainwindow/TextTables.h"
+#include "mainwindow/MainWindow.h"
 
 namespace {
 
@@ -141,10 +141,10 @@ constexpr SliderTemplate kBezelSliderTemplates[MainCtrl::kBezelSliders] = {
      MainMsg::kVBezel},
 };
 
-CGUIStcText MakeLabel(std::wstring text, const SkinRect& rect, uint32_t size, bool italic,
+SkinLabel MakeLabel(std::wstring text, const SkinRect& rect, uint32_t size, bool italic,
                       int alignment, bool visible)
 {
-    CGUIStcText label;
+    SkinLabel label;
     label.text = std::move(text);
     label.rect = rect;
     label.family = kFont;
@@ -166,12 +166,12 @@ SkinRect RowRect(const SkinRect& first, int k)
 }
 
 // A radio group: button k at the first row moved down k rows, button 0 on.
-bool FillRadioGroup(std::span<CGUICtrlCheck> group, const std::wstring& skinRoot, int32_t left,
+bool FillRadioGroup(std::span<SkinCheck> group, const std::wstring& skinRoot, int32_t left,
                     unsigned message)
 {
     bool ok = true;
     for (size_t k = 0; k < group.size(); ++k) {
-        CGUICtrlCheck radio;
+        SkinCheck radio;
         radio.imagePath = skinRoot + kRadioFile;
         radio.rect = RowRect(SkinRect{left, 141, left + 18, 160}, static_cast<int>(k));
         radio.visible = true;
@@ -184,9 +184,9 @@ bool FillRadioGroup(std::span<CGUICtrlCheck> group, const std::wstring& skinRoot
     return ok;
 }
 
-CGUICtrlSlider MakeSlider(const SliderTemplate& t, const std::wstring& skinRoot)
+SkinSlider MakeSlider(const SliderTemplate& t, const std::wstring& skinRoot)
 {
-    CGUICtrlSlider slider;
+    SkinSlider slider;
     slider.thumbPath = skinRoot + L"GUIFrameMain/" + t.thumb;
     slider.barPath = skinRoot + L"GUIFrameMain/" + t.bar;
     slider.thumbRect = t.thumbRect;
@@ -205,7 +205,7 @@ CGUICtrlSlider MakeSlider(const SliderTemplate& t, const std::wstring& skinRoot)
 
 }  // namespace
 
-bool CGUIGDIPlusMfcFrameMain::CreateControls()
+bool MainWindow::CreateControls()
 {
     const std::wstring& root = m_skinRootPath;
     bool ok = true;
@@ -224,14 +224,14 @@ bool CGUIGDIPlusMfcFrameMain::CreateControls()
     }
 
     // Resolution labels: text and place come from the resolution lists.
-    const CGUIStcText emptyLabel = MakeLabel(std::wstring(), SkinRect{}, 12, false, kAlignLeft, true);
+    const SkinLabel emptyLabel = MakeLabel(std::wstring(), SkinRect{}, 12, false, kAlignLeft, true);
     m_dp1Labels60.fill(emptyLabel);
     m_dp2Labels60.fill(emptyLabel);
     m_dp1Labels120.fill(emptyLabel);
     m_dp2Labels120.fill(emptyLabel);
 
     for (int i = 0; i < MainCtrl::kStaticImages; ++i) {
-        CGUIStcImage image;
+        SkinPicture image;
         image.imagePath = root + kImages[i].file;
         image.rect = kImages[i].rect;
         image.visible = kImages[i].visible;
@@ -242,7 +242,7 @@ bool CGUIGDIPlusMfcFrameMain::CreateControls()
     }
 
     for (int k = 0; k < MainCtrl::kDeviceSlots; ++k) {
-        CGUICtrlCheck radio;
+        SkinCheck radio;
         radio.imagePath = root + kDeviceRadioFile;
         radio.rect = SkinRect{17, 149 + 88 * k, 95, 217 + 88 * k};
         radio.visible = false;
@@ -259,7 +259,7 @@ bool CGUIGDIPlusMfcFrameMain::CreateControls()
         MakeLabel(L"0", SkinRect{1024, 302, 1112, 324}, 14, false, kAlignCentre, true);
 
     {
-        CGUICtrlCheck check;
+        SkinCheck check;
         check.imagePath = root + kCheckBoxFile;
         check.rect = SkinRect{805, 112, 823, 131};
         check.visible = true;
@@ -271,7 +271,7 @@ bool CGUIGDIPlusMfcFrameMain::CreateControls()
     }
 
     for (int i = 0; i < MainCtrl::kSwitches; ++i) {
-        CGUICtrlSwitch sw;
+        SkinSwitch sw;
         sw.imagePath = root + kSwitchTemplates[i].file;
         sw.rect = kSwitchTemplates[i].rect;
         sw.message = kSwitchTemplates[i].message;
@@ -282,7 +282,7 @@ bool CGUIGDIPlusMfcFrameMain::CreateControls()
     }
 
     for (int i = 0; i < MainCtrl::kButtons; ++i) {
-        CGUICtrlBtn button;
+        SkinButton button;
         button.resourceId = 0;
         button.imagePath = root + kButtonTemplates[i].file;
         button.rect = kButtonTemplates[i].rect;
@@ -316,9 +316,9 @@ bool CGUIGDIPlusMfcFrameMain::CreateControls()
 
 // A bezel slider always comes back enabled with its thumb on stop 0; the
 // posted message makes the value and its label follow the new slider.
-void CGUIGDIPlusMfcFrameMain::RebuildHBezelSlider(uint32_t limit)
+void MainWindow::RebuildHBezelSlider(uint32_t limit)
 {
-    CGUICtrlSlider& slider = m_bezelSliders[MainCtrl::kSldHBezel];
+    SkinSlider& slider = m_bezelSliders[MainCtrl::kSldHBezel];
     slider.ReleaseImages();
     SliderTemplate t = kBezelSliderTemplates[MainCtrl::kSldHBezel];
     t.stopCount = static_cast<int32_t>(limit) + 1;
@@ -327,9 +327,9 @@ void CGUIGDIPlusMfcFrameMain::RebuildHBezelSlider(uint32_t limit)
     PostMessage(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
 }
 
-void CGUIGDIPlusMfcFrameMain::RebuildVBezelSlider(uint32_t limit)
+void MainWindow::RebuildVBezelSlider(uint32_t limit)
 {
-    CGUICtrlSlider& slider = m_bezelSliders[MainCtrl::kSldVBezel];
+    SkinSlider& slider = m_bezelSliders[MainCtrl::kSldVBezel];
     slider.ReleaseImages();
     SliderTemplate t = kBezelSliderTemplates[MainCtrl::kSldVBezel];
     t.thumb = L"GUIFrameMainCtrlSlider_BezelVBtn.qmg";

@@ -1,15 +1,15 @@
 // Handlers of the controls and hot keys that talk to the boxes: connection,
 // device selection, patterns, resets and apply.
-#include "app/TextTables.h"
+#include "mainwindow/TextTables.h"
 #include "device/BoxPacket.h"
-#include "device/window/ProcessFlags.h"
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "mainwindow/ProcessFlags.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/ClearPending.h"
 
 namespace {
 
 // Back to off, unless the switch shows a disabled form.
-void TurnOffUnlessDisabled(CGUICtrlSwitch& sw)
+void TurnOffUnlessDisabled(SkinSwitch& sw)
 {
     if (sw.state != 2 && sw.state != 3)
         sw.state = 0;
@@ -19,7 +19,7 @@ void TurnOffUnlessDisabled(CGUICtrlSwitch& sw)
 
 // --- connection, patterns and hot keys ----------------------------------------------
 
-void CGUIGDIPlusMfcFrameMain::OnSerialComSwitch(WParam index)
+void MainWindow::OnSerialComSwitch(WParam index)
 {
     if (index >= m_switches.size())
         return;
@@ -45,50 +45,50 @@ void CGUIGDIPlusMfcFrameMain::OnSerialComSwitch(WParam index)
     ClearPending(m_switches, index);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnPatternSwitch(WParam index)
+void MainWindow::OnPatternSwitch(WParam index)
 {
     SwitchTestPattern(MainCtrl::kSwPattern, BoxProtocol::kPatternOn, index);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnRgbwSwitch(WParam index)
+void MainWindow::OnRgbwSwitch(WParam index)
 {
     SwitchTestPattern(MainCtrl::kSwRgbw, BoxProtocol::kRgbwOn, index);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnDeviceSelect(WParam k)
+void MainWindow::OnDeviceSelect(WParam k)
 {
     SelectDevice(k);
 }
 
 // Hot keys carry no pending flag.
-void CGUIGDIPlusMfcFrameMain::OnPatternHotKey(WParam virtualKey)
+void MainWindow::OnPatternHotKey(WParam virtualKey)
 {
     PatternOnListedBox(virtualKey, '1', BoxProtocol::kPatternOn);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnRgbwHotKey(WParam virtualKey)
+void MainWindow::OnRgbwHotKey(WParam virtualKey)
 {
     PatternOnListedBox(virtualKey, VK_F1, BoxProtocol::kRgbwOn);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnEscapeHotKey(WParam)
+void MainWindow::OnEscapeHotKey(WParam)
 {
     PatternOffEveryBox();
 }
 
 // --- device operations ----------------------------------------------------------------
 
-void CGUIGDIPlusMfcFrameMain::OnHardwareReset(WParam index)
+void MainWindow::OnHardwareReset(WParam index)
 {
     StartDeviceOperation(kOpHardwareReset, index);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnSoftwareReset(WParam index)
+void MainWindow::OnSoftwareReset(WParam index)
 {
     StartDeviceOperation(kOpSoftwareReset, index);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnApply(WParam index)
+void MainWindow::OnApply(WParam index)
 {
     StartDeviceOperation(kOpApply, index);
 }

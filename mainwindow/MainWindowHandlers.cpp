@@ -1,11 +1,11 @@
 // The command bus: one handler per message the controls, the start-up and the
 // hot keys post to the main window. Every handler returns 0 and clears the
 // pending flag of the control that posted it.
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/ClearPending.h"
 
 
-LResult CGUIGDIPlusMfcFrameMain::OnUserMessage(unsigned message, WParam wParam, LParam lParam)
+LResult MainWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam)
 {
     switch (message) {
     case MainMsg::kDeviceSettingSync: OnDeviceSettingSyncToggle(wParam); break;
@@ -32,16 +32,16 @@ LResult CGUIGDIPlusMfcFrameMain::OnUserMessage(unsigned message, WParam wParam, 
     case MainMsg::kPatternHotKey: OnPatternHotKey(wParam); break;
     case MainMsg::kRgbwHotKey: OnRgbwHotKey(wParam); break;
     case MainMsg::kEscapeHotKey: OnEscapeHotKey(wParam); break;
-    default: return CGUIGDIPlusMfcBaseDlg::OnUserMessage(message, wParam, lParam);
+    default: return SkinDialog::OnUserMessage(message, wParam, lParam);
     }
     return 0;
 }
 
-void CGUIGDIPlusMfcFrameMain::ApplyRadioGroupRule(std::span<CGUICtrlCheck> group, WParam k)
+void MainWindow::ApplyRadioGroupRule(std::span<SkinCheck> group, WParam k)
 {
     if (k < group.size()) {
         for (size_t i = 0; i < group.size(); ++i) {
-            CGUICtrlCheck& radio = group[i];
+            SkinCheck& radio = group[i];
             if (radio.state != 2 && radio.state != 3)
                 radio.state = i == k ? 1 : 0;
         }
@@ -54,7 +54,7 @@ void CGUIGDIPlusMfcFrameMain::ApplyRadioGroupRule(std::span<CGUICtrlCheck> group
 
 // The flag flips on every message, whatever the check box shows; the two stay
 // in step because each click posts exactly one message.
-void CGUIGDIPlusMfcFrameMain::OnDeviceSettingSyncToggle(WParam index)
+void MainWindow::OnDeviceSettingSyncToggle(WParam index)
 {
     m_deviceSettingSync = 1 - m_deviceSettingSync;
     ClearPending(m_checkBox, index);
@@ -62,7 +62,7 @@ void CGUIGDIPlusMfcFrameMain::OnDeviceSettingSyncToggle(WParam index)
 }
 
 // Centres the window on a fixed 1600 x 1050 area, whatever the screen.
-void CGUIGDIPlusMfcFrameMain::OnFirstShow()
+void MainWindow::OnFirstShow()
 {
     ComposeFrame();
     const SkinRect client = GetClientRect();
@@ -71,19 +71,19 @@ void CGUIGDIPlusMfcFrameMain::OnFirstShow()
     SetWindowPos((MainCtrl::kPlacementWidth - w) / 2, (MainCtrl::kPlacementHeight - h) / 2, true);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnAdvanceSetting(WParam index)
+void MainWindow::OnAdvanceSetting(WParam index)
 {
     ClearPending(m_buttons, index);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnExit(WParam index)
+void MainWindow::OnExit(WParam index)
 {
     PostQuitMessage(0);
     ClearPending(m_buttons, index);
 }
 
 // The device ID reaches the working record when the settings are applied.
-void CGUIGDIPlusMfcFrameMain::OnDeviceIdSelect(WParam k)
+void MainWindow::OnDeviceIdSelect(WParam k)
 {
     ApplyRadioGroupRule(m_rdoDeviceId, k);
 }

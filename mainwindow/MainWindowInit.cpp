@@ -4,10 +4,10 @@
 #include <cwchar>
 
 #include "SkinSetSize.h"
-#include "app/TextTables.h"
+#include "mainwindow/TextTables.h"
 #include "device/SettingsRecord.h"
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
-#include "skin/SkinFileSystem.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/FileSystem.h"
 #include "skin/SkinUtil.h"
 #include "skin/WaitPumpingMessages.h"
 
@@ -21,9 +21,9 @@ constexpr size_t kTitleBufferChars = 127;
 
 }  // namespace
 
-CGUIGDIPlusMfcFrameMain::CGUIGDIPlusMfcFrameMain(WindowHost& host, SerialPortProvider& ports,
+MainWindow::MainWindow(WindowHost& host, SerialPortProvider& ports,
                                                  Clock& clock)
-    : CGUIGDIPlusMfcBaseDlg(host, kTemplateId),
+    : SkinDialog(host, kTemplateId),
       m_splash(host),
       m_working(Record::InitialWorkingRecord()),
       m_ports(ports),
@@ -36,16 +36,16 @@ CGUIGDIPlusMfcFrameMain::CGUIGDIPlusMfcFrameMain(WindowHost& host, SerialPortPro
 {
 }
 
-CGUIGDIPlusMfcFrameMain::~CGUIGDIPlusMfcFrameMain() = default;
+MainWindow::~MainWindow() = default;
 
-std::wstring CGUIGDIPlusMfcFrameMain::ProgramFolder() const
+std::wstring MainWindow::ProgramFolder() const
 {
     return m_programFolderOverride.empty() ? GetProgramFolder() : m_programFolderOverride;
 }
 
-bool CGUIGDIPlusMfcFrameMain::OnInitDialog()
+bool MainWindow::OnInitDialog()
 {
-    CGUIGDIPlusMfcBaseDlg::OnInitDialog();
+    SkinDialog::OnInitDialog();
     m_initFailureReported = false;
     if (InitMainWindow()) {
         if (!m_keyboardHook.Installed())
@@ -56,7 +56,7 @@ bool CGUIGDIPlusMfcFrameMain::OnInitDialog()
     return true;
 }
 
-void CGUIGDIPlusMfcFrameMain::ReportInitFailure()
+void MainWindow::ReportInitFailure()
 {
     m_initFailureReported = true;
     MessageBox(std::wstring(TextTables::ErrorMessage(ErrorText::kInitFail)),
@@ -64,7 +64,7 @@ void CGUIGDIPlusMfcFrameMain::ReportInitFailure()
     PostQuitMessage(0);
 }
 
-bool CGUIGDIPlusMfcFrameMain::InitMainWindow()
+bool MainWindow::InitMainWindow()
 {
     if (!m_splash.HasWindow())
         m_splash.Create(this);
@@ -99,7 +99,7 @@ bool CGUIGDIPlusMfcFrameMain::InitMainWindow()
     return true;
 }
 
-bool CGUIGDIPlusMfcFrameMain::CheckSkinFileCount() const
+bool MainWindow::CheckSkinFileCount() const
 {
     const std::wstring skinFolder = ProgramFolder() + L"/GUISkin/";
     size_t count = 0;
@@ -112,7 +112,7 @@ bool CGUIGDIPlusMfcFrameMain::CheckSkinFileCount() const
     return count == static_cast<size_t>(kExpectedSkinFileCount);
 }
 
-bool CGUIGDIPlusMfcFrameMain::CheckSkinFileSize() const
+bool MainWindow::CheckSkinFileSize() const
 {
     const std::wstring skinFolder = ProgramFolder() + L"/GUISkin/";
     unsigned long long total = 0;
@@ -127,23 +127,23 @@ bool CGUIGDIPlusMfcFrameMain::CheckSkinFileSize() const
     return total == kExpectedSkinSetSize;
 }
 
-void CGUIGDIPlusMfcFrameMain::UpdateTitle()
+void MainWindow::UpdateTitle()
 {
     wchar_t title[kTitleBufferChars] = {};
     std::swprintf(title, kTitleBufferChars, kTitleFormat, kVersionText);
     m_fixedLabels[MainCtrl::kTitleLabel].text = title;
 }
 
-void CGUIGDIPlusMfcFrameMain::OnDestroy()
+void MainWindow::OnDestroy()
 {
-    CGUIGDIPlusMfcBaseDlg::OnDestroy();
+    SkinDialog::OnDestroy();
     RemoveKeyboardHook();
     m_keyboardHook.Uninstall();
     Disconnect();
     ReleaseControlImages();
 }
 
-void CGUIGDIPlusMfcFrameMain::Disconnect()
+void MainWindow::Disconnect()
 {
     // A running worker talks over these links: let it end first. On the way
     // out of the window it stops after its current request.
@@ -156,33 +156,33 @@ void CGUIGDIPlusMfcFrameMain::Disconnect()
     ComposeFrame();
 }
 
-void CGUIGDIPlusMfcFrameMain::ReleaseControlImages()
+void MainWindow::ReleaseControlImages()
 {
-    for (CGUIStcImage& image : m_images)
+    for (SkinPicture& image : m_images)
         image.image.reset();
-    for (CGUICtrlCheck& radio : m_deviceRadios)
+    for (SkinCheck& radio : m_deviceRadios)
         radio.image.reset();
     m_checkBox[0].image.reset();
-    for (CGUICtrlSwitch& sw : m_switches)
+    for (SkinSwitch& sw : m_switches)
         sw.image.reset();
-    for (CGUICtrlBtn& button : m_buttons)
+    for (SkinButton& button : m_buttons)
         button.image.reset();
-    for (std::span<CGUICtrlCheck> group :
-         {std::span<CGUICtrlCheck>(m_rdoDisplayMode), std::span<CGUICtrlCheck>(m_rdoClockSync),
-          std::span<CGUICtrlCheck>(m_rdoFrameRate), std::span<CGUICtrlCheck>(m_rdoHLimit),
-          std::span<CGUICtrlCheck>(m_rdoVLimit), std::span<CGUICtrlCheck>(m_rdoDeviceId)}) {
-        for (CGUICtrlCheck& radio : group)
+    for (std::span<SkinCheck> group :
+         {std::span<SkinCheck>(m_rdoDisplayMode), std::span<SkinCheck>(m_rdoClockSync),
+          std::span<SkinCheck>(m_rdoFrameRate), std::span<SkinCheck>(m_rdoHLimit),
+          std::span<SkinCheck>(m_rdoVLimit), std::span<SkinCheck>(m_rdoDeviceId)}) {
+        for (SkinCheck& radio : group)
             radio.image.reset();
     }
-    for (CGUICtrlSlider& slider : m_resSliders)
+    for (SkinSlider& slider : m_resSliders)
         slider.ReleaseImages();
-    for (CGUICtrlSlider& slider : m_bezelSliders)
+    for (SkinSlider& slider : m_bezelSliders)
         slider.ReleaseImages();
 }
 
 // Without a key source (no X server extension for global keys) the program
 // runs without hot keys.
-void CGUIGDIPlusMfcFrameMain::InstallKeyboardHook()
+void MainWindow::InstallKeyboardHook()
 {
     m_keyboardHook.Install();
 }
@@ -193,7 +193,7 @@ void CGUIGDIPlusMfcFrameMain::InstallKeyboardHook()
 // a key still down at the disconnect (or released while a worker or pattern
 // silenced the hook) cannot leave the hook disarmed after the next connection.
 // The subscription itself ends when the window is destroyed.
-void CGUIGDIPlusMfcFrameMain::RemoveKeyboardHook()
+void MainWindow::RemoveKeyboardHook()
 {
     m_keyboardHook.Rearm();
 }

@@ -1,6 +1,6 @@
 // Mouse and key input of the main window: the drag strip, the busy guard, the
 // order in which control groups are hit-tested, and the pointer shape.
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "mainwindow/MainWindow.h"
 
 namespace {
 
@@ -11,19 +11,19 @@ bool InDragStrip(int32_t x, int32_t y)
 
 }  // namespace
 
-void CGUIGDIPlusMfcFrameMain::PostAction(const ControlAction& action, WParam offset)
+void MainWindow::PostAction(const ControlAction& action, WParam offset)
 {
     if (action.post)
         PostMessage(action.message, action.wParam + offset, 0);
 }
 
-void CGUIGDIPlusMfcFrameMain::SetPointer(HostCursor shape)
+void MainWindow::SetPointer(HostCursor shape)
 {
     m_currentCursor = shape;
     SendMessage(WM_SETCURSOR, 0, 0);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnLButtonDown(WParam flags, int32_t x, int32_t y)
+void MainWindow::OnLButtonDown(WParam flags, int32_t x, int32_t y)
 {
     // The strip moves the window even while a device operation runs.
     if (InDragStrip(x, y)) {
@@ -48,10 +48,10 @@ void CGUIGDIPlusMfcFrameMain::OnLButtonDown(WParam flags, int32_t x, int32_t y)
     PostAction(PressSliders(m_bezelSliders, x, y));
 
     ComposeFrame();
-    CGUIGDIPlusMfcBaseDlg::OnLButtonDown(flags, x, y);
+    SkinDialog::OnLButtonDown(flags, x, y);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnLButtonUp(WParam flags, int32_t x, int32_t y)
+void MainWindow::OnLButtonUp(WParam flags, int32_t x, int32_t y)
 {
     if (IsBusy())
         return;
@@ -62,27 +62,27 @@ void CGUIGDIPlusMfcFrameMain::OnLButtonUp(WParam flags, int32_t x, int32_t y)
     PostAction(ReleaseSliders(m_bezelSliders));
 
     ComposeFrame();
-    CGUIGDIPlusMfcBaseDlg::OnLButtonUp(flags, x, y);
+    SkinDialog::OnLButtonUp(flags, x, y);
 }
 
-bool CGUIGDIPlusMfcFrameMain::IsOverPressable(int32_t x, int32_t y) const
+bool MainWindow::IsOverPressable(int32_t x, int32_t y) const
 {
-    if (IsOverClickable(std::span<const CGUICtrlCheck>(m_checkBox), x, y) ||
-        IsOverClickable(std::span<const CGUICtrlSwitch>(m_switches), x, y) ||
-        IsOverClickable(std::span<const CGUICtrlBtn>(m_buttons), x, y) ||
-        IsOverClickable(std::span<const CGUICtrlCheck>(m_deviceRadios), x, y))
+    if (IsOverClickable(std::span<const SkinCheck>(m_checkBox), x, y) ||
+        IsOverClickable(std::span<const SkinSwitch>(m_switches), x, y) ||
+        IsOverClickable(std::span<const SkinButton>(m_buttons), x, y) ||
+        IsOverClickable(std::span<const SkinCheck>(m_deviceRadios), x, y))
         return true;
-    for (std::span<const CGUICtrlCheck> group :
-         {std::span<const CGUICtrlCheck>(m_rdoDisplayMode), std::span<const CGUICtrlCheck>(m_rdoClockSync),
-          std::span<const CGUICtrlCheck>(m_rdoFrameRate), std::span<const CGUICtrlCheck>(m_rdoHLimit),
-          std::span<const CGUICtrlCheck>(m_rdoVLimit), std::span<const CGUICtrlCheck>(m_rdoDeviceId)}) {
+    for (std::span<const SkinCheck> group :
+         {std::span<const SkinCheck>(m_rdoDisplayMode), std::span<const SkinCheck>(m_rdoClockSync),
+          std::span<const SkinCheck>(m_rdoFrameRate), std::span<const SkinCheck>(m_rdoHLimit),
+          std::span<const SkinCheck>(m_rdoVLimit), std::span<const SkinCheck>(m_rdoDeviceId)}) {
         if (IsOverClickable(group, x, y))
             return true;
     }
     return false;
 }
 
-void CGUIGDIPlusMfcFrameMain::OnMouseMove(WParam flags, int32_t x, int32_t y)
+void MainWindow::OnMouseMove(WParam flags, int32_t x, int32_t y)
 {
     if (IsBusy()) {
         SetPointer(HostCursor::Arrow);
@@ -110,19 +110,19 @@ void CGUIGDIPlusMfcFrameMain::OnMouseMove(WParam flags, int32_t x, int32_t y)
     }
 
     SetPointer(HostCursor::Arrow);
-    CGUIGDIPlusMfcBaseDlg::OnMouseMove(flags, x, y);
+    SkinDialog::OnMouseMove(flags, x, y);
 }
 
 // Enter and Escape never reach the dialog keys, so they neither close the
 // window nor act on a control.
-bool CGUIGDIPlusMfcFrameMain::PreTranslateMessage(unsigned message, WParam wParam, LParam lParam)
+bool MainWindow::PreTranslateMessage(unsigned message, WParam wParam, LParam lParam)
 {
     if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE))
         return true;
-    return CGUIGDIPlusMfcBaseDlg::PreTranslateMessage(message, wParam, lParam);
+    return SkinDialog::PreTranslateMessage(message, wParam, lParam);
 }
 
 // The window closes only through its Exit button.
-void CGUIGDIPlusMfcFrameMain::OnOK() {}
+void MainWindow::OnOK() {}
 
-void CGUIGDIPlusMfcFrameMain::OnCancel() {}
+void MainWindow::OnCancel() {}

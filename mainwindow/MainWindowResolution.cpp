@@ -1,6 +1,6 @@
 // The resolution lists and the labels beside the resolution sliders.
 #include "device/SettingsRecord.h"
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "mainwindow/MainWindow.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ constexpr int32_t kDp2LabelLeft = 385;
 constexpr int32_t kDp2LabelRight = 500;
 
 template <size_t N>
-void PlaceLabels(std::array<CGUIStcText, N>& dp1, std::array<CGUIStcText, N>& dp2,
+void PlaceLabels(std::array<SkinLabel, N>& dp1, std::array<SkinLabel, N>& dp2,
                  const std::vector<ResolutionLists::Entry>& list, const std::vector<int32_t>& stops)
 {
     for (size_t i = 0; i < N && i < list.size() && i < stops.size(); ++i) {
@@ -25,7 +25,7 @@ void PlaceLabels(std::array<CGUIStcText, N>& dp1, std::array<CGUIStcText, N>& dp
 
 }  // namespace
 
-void CGUIGDIPlusMfcFrameMain::BuildResolutionLists()
+void MainWindow::BuildResolutionLists()
 {
     for (int list = 0; list < ResolutionLists::kListCount; ++list) {
         for (size_t position = 0; position < ResolutionLists::Size(list); ++position) {
@@ -37,7 +37,7 @@ void CGUIGDIPlusMfcFrameMain::BuildResolutionLists()
 
 // Only the label set of the record's frame rate changes; the other keeps
 // what it held and is not drawn.
-void CGUIGDIPlusMfcFrameMain::UpdateResolutionLabels(const BoxPacket& record)
+void MainWindow::UpdateResolutionLabels(const BoxPacket& record)
 {
     m_resSliders[MainCtrl::kSldDp1At60].CopyStops(m_stops60);
     m_resSliders[MainCtrl::kSldDp1At120].CopyStops(m_stops120);

@@ -3,7 +3,7 @@
 #include <cwchar>
 
 #include "device/SettingsRecord.h"
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/ClearPending.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr uint8_t kVLimitStep = 15;
 constexpr size_t kBezelLabelChars = 127;
 
 // A slider's stop as a record byte: no stop (-1) becomes 0xFF.
-uint8_t StopByte(const CGUICtrlSlider& slider)
+uint8_t StopByte(const SkinSlider& slider)
 {
     return static_cast<uint8_t>(slider.GetStopIndex());
 }
@@ -39,7 +39,7 @@ bool IsDp2Slider(WParam index)
 
 // The frame composed by the group rule still shows the old mode; the new
 // lists, pictures and enablement appear with the release that follows.
-void CGUIGDIPlusMfcFrameMain::OnDisplayModeSelect(WParam k)
+void MainWindow::OnDisplayModeSelect(WParam k)
 {
     ApplyRadioGroupRule(m_rdoDisplayMode, k);
     if (k >= kDisplayModes)
@@ -50,7 +50,7 @@ void CGUIGDIPlusMfcFrameMain::OnDisplayModeSelect(WParam k)
     UpdateResolutionEnablement(m_working);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnClockSyncSelect(WParam k)
+void MainWindow::OnClockSyncSelect(WParam k)
 {
     ApplyRadioGroupRule(m_rdoClockSync, k);
     if (k >= kClockSyncs)
@@ -63,7 +63,7 @@ void CGUIGDIPlusMfcFrameMain::OnClockSyncSelect(WParam k)
 // frame rate reports, or until the selections are packed at apply time. The
 // bezel sliders follow the new frame rate at once: bezel compensation exists
 // only at 60 Hz.
-void CGUIGDIPlusMfcFrameMain::OnFrameRateSelect(WParam k)
+void MainWindow::OnFrameRateSelect(WParam k)
 {
     ApplyRadioGroupRule(m_rdoFrameRate, k);
     if (k >= kFrameRates)
@@ -78,7 +78,7 @@ void CGUIGDIPlusMfcFrameMain::OnFrameRateSelect(WParam k)
 // DP1 it moves the DP2 slider along (which does not report: byte 9 changes
 // only when the DP2 slider itself reports or at apply time). No frame here:
 // the mouse handler that posted composes.
-void CGUIGDIPlusMfcFrameMain::OnDp1Resolution(WParam index)
+void MainWindow::OnDp1Resolution(WParam index)
 {
     if (!IsDp1Slider(index)) {
         ClearPending(m_resSliders, index);
@@ -86,12 +86,12 @@ void CGUIGDIPlusMfcFrameMain::OnDp1Resolution(WParam index)
     }
     UpdateResolutionEnablement(m_working);
 
-    CGUICtrlSlider& h = m_bezelSliders[MainCtrl::kSldHBezel];
+    SkinSlider& h = m_bezelSliders[MainCtrl::kSldHBezel];
     if (h.GetStopIndex() != 0) {
         h.MoveToStop(0);
         PostMessage(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
     }
-    CGUICtrlSlider& v = m_bezelSliders[MainCtrl::kSldVBezel];
+    SkinSlider& v = m_bezelSliders[MainCtrl::kSldVBezel];
     if (v.GetStopIndex() != 0) {
         v.MoveToStop(0);
         PostMessage(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
@@ -101,7 +101,7 @@ void CGUIGDIPlusMfcFrameMain::OnDp1Resolution(WParam index)
     m_resSliders[index].pending = false;
 }
 
-void CGUIGDIPlusMfcFrameMain::OnDp2Resolution(WParam index)
+void MainWindow::OnDp2Resolution(WParam index)
 {
     if (IsDp2Slider(index))
         m_working[Record::kDp2Resolution] = StopByte(m_resSliders[index]);
@@ -112,19 +112,19 @@ void CGUIGDIPlusMfcFrameMain::OnDp2Resolution(WParam index)
 
 // A new H limit rebuilds the H slider on stop 0; the limit "0" also puts both
 // bezel values back to 0.
-void CGUIGDIPlusMfcFrameMain::OnHLimitSelect(WParam k)
+void MainWindow::OnHLimitSelect(WParam k)
 {
     ApplyRadioGroupRule(m_rdoHLimit, k);
     if (k >= kHLimits)
         return;
     if (k == 0) {
         m_working[Record::kHLimit] = 0;
-        CGUICtrlSlider& h = m_bezelSliders[MainCtrl::kSldHBezel];
+        SkinSlider& h = m_bezelSliders[MainCtrl::kSldHBezel];
         if (h.GetStopIndex() != 0) {
             h.MoveToStop(0);
             PostMessage(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
         }
-        CGUICtrlSlider& v = m_bezelSliders[MainCtrl::kSldVBezel];
+        SkinSlider& v = m_bezelSliders[MainCtrl::kSldVBezel];
         if (v.GetStopIndex() != 0) {
             v.MoveToStop(0);
             PostMessage(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
@@ -136,7 +136,7 @@ void CGUIGDIPlusMfcFrameMain::OnHLimitSelect(WParam k)
     UpdateBezelEnablement(m_working);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnVLimitSelect(WParam k)
+void MainWindow::OnVLimitSelect(WParam k)
 {
     ApplyRadioGroupRule(m_rdoVLimit, k);
     if (k >= kVLimits)
@@ -150,7 +150,7 @@ namespace {
 
 // The bezel value a slider reports, its record byte and its label; a thumb on
 // no stop reads 255.
-uint8_t ReportBezel(const CGUICtrlSlider& slider, CGUIStcText& label, const wchar_t* format)
+uint8_t ReportBezel(const SkinSlider& slider, SkinLabel& label, const wchar_t* format)
 {
     const uint8_t value = StopByte(slider);
     wchar_t text[kBezelLabelChars] = {};
@@ -161,7 +161,7 @@ uint8_t ReportBezel(const CGUICtrlSlider& slider, CGUIStcText& label, const wcha
 
 }  // namespace
 
-void CGUIGDIPlusMfcFrameMain::OnHBezel(WParam index)
+void MainWindow::OnHBezel(WParam index)
 {
     if (index < m_bezelSliders.size()) {
         m_working[Record::kHBezel] =
@@ -171,7 +171,7 @@ void CGUIGDIPlusMfcFrameMain::OnHBezel(WParam index)
     ClearPending(m_bezelSliders, index);
 }
 
-void CGUIGDIPlusMfcFrameMain::OnVBezel(WParam index)
+void MainWindow::OnVBezel(WParam index)
 {
     if (index < m_bezelSliders.size()) {
         m_working[Record::kVBezel] =

@@ -1,6 +1,6 @@
 #include "skin/SkinDrawRules.h"
 
-#include "skin/SkinRect.h"
+#include "platform/SkinRect.h"
 
 std::wstring SkinResolveFontFamily(DrawingBackend& backend, const std::wstring& family)
 {

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "skin/DrawingBackend.h"
-#include "skin/SkinRect.h"
+#include "platform/DrawingBackend.h"
+#include "platform/SkinRect.h"
 
 // The arithmetic under every skin draw, kept apart from the pixel work.
 

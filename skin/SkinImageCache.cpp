@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "skin/SkinFileSystem.h"
+#include "platform/FileSystem.h"
 
 namespace {
 struct CachedImage {

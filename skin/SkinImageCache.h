@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "skin/DrawingBackend.h"
+#include "platform/DrawingBackend.h"
 
 // Decodes a skin file drawn at every frame (a window's background), reusing
 // the image decoded last time while the file is the same version: same

@@ -4,7 +4,7 @@
 
 #include "skin/EmbeddedResources.h"
 #include "skin/SkinImageCache.h"
-#include "skin/SkinFileSystem.h"
+#include "platform/FileSystem.h"
 
 std::wstring GetProgramFolder()
 {

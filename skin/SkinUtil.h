@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "skin/DrawingBackend.h"
-#include "skin/SkinRect.h"
+#include "platform/DrawingBackend.h"
+#include "platform/SkinRect.h"
 
 // Utility functions around skins: program folder, folder listing, path test,
 // embedded PNG resources and image sizes. Paths use '/' separators.

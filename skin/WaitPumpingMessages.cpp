@@ -1,7 +1,7 @@
 #include "skin/WaitPumpingMessages.h"
 
-#include "device/Clock.h"
-#include "skin/MessageLoop.h"
+#include "platform/Clock.h"
+#include "platform/MessageLoop.h"
 
 void WaitPumpingMessages(MessageLoop& loop)
 {

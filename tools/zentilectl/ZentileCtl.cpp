@@ -7,7 +7,7 @@
 #include "device/BoxTransaction.h"
 #include "device/DeviceList.h"
 #include "device/SettingsRecord.h"
-#include "mainwindow/ResolutionLists.h"
+#include "device/ResolutionLists.h"
 
 namespace {
 constexpr int kExitOk = 0;
@@ -161,7 +161,7 @@ int List(bool json, SerialPortProvider& ports, Clock& clock, std::ostream& out, 
 }
 
 int Show(int com, bool json, SerialPortProvider& ports, Clock& clock, std::ostream& out, std::ostream& err) {
-    CBoxLink link(&ports);
+    BoxLink link(&ports);
     if (!link.Open(com)) {
         ReportOpenFailure(err, com, link.LastOpenError());
         return kExitFailure;

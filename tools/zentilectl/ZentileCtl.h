@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "device/Clock.h"
-#include "device/SerialDevice.h"
+#include "platform/Clock.h"
+#include "platform/SerialDevice.h"
 
 // The command-line tool: lists the boxes on the serial ports and shows a box's
 // settings. Returns the process exit status: 0 success, 1 a box or port

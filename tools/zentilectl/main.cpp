@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/PosixClock.h"
-#include "platform/posix/TermiosSerialPort.h"
+#include "backends/posix/PosixClock.h"
+#include "backends/posix/TermiosSerialPort.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
 int main(int argc, char** argv) {

@@ -10,7 +10,7 @@
 
 #include <fstream>
 
-#include "platform/posix/PosixLauncherSystem.h"
+#include "backends/posix/PosixLauncherSystem.h"
 #include "tests/e2e/master/E2eSupport.h"
 
 using namespace e2e;

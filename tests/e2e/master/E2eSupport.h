@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "skin/DrawingBackend.h"
+#include "platform/DrawingBackend.h"
 #include "tests/integration/device/SimulatorFixture.h"
 
 namespace e2e {

@@ -5,8 +5,8 @@
 #include "device/BoxTransaction.h"
 #include "device/DeviceList.h"
 #include "device/SettingsRecord.h"
-#include "platform/posix/PosixClock.h"
-#include "platform/posix/TermiosSerialPort.h"
+#include "backends/posix/PosixClock.h"
+#include "backends/posix/TermiosSerialPort.h"
 
 namespace {
 PosixClock& clock_() { return PosixClock::Instance(); }
@@ -16,7 +16,7 @@ TEST(TermiosLinkTest, QueriesAndConfiguresASimulatedBox) {
     Simulator sim({"com=3,fw=42,id=4"});
     ASSERT_TRUE(sim.Ready()) << sim.Log();
     TermiosSerialPortProvider ports;
-    CBoxLink link(&ports);
+    BoxLink link(&ports);
     ASSERT_TRUE(link.Open(3)) << link.LastOpenError().reason;
 
     BoxPacket answer;
@@ -43,7 +43,7 @@ TEST(TermiosLinkTest, PortsThatAreMissingBusyOrNotSerialDoNotOpen) {
     ASSERT_TRUE(sim.Ready()) << sim.Log();
     TermiosSerialPortProvider ports;
 
-    CBoxLink first(&ports), second(&ports), missing(&ports), plain(&ports);
+    BoxLink first(&ports), second(&ports), missing(&ports), plain(&ports);
     ASSERT_TRUE(first.Open(2));
     EXPECT_FALSE(second.Open(2));
     EXPECT_EQ(second.LastOpenError().kind, SerialOpenError::Busy);
@@ -62,7 +62,7 @@ TEST(TermiosLinkTest, SplitAnswersAreAssembledOnARealLine) {
     Simulator sim({"com=1,fw=30,id=1,fault=split"});
     ASSERT_TRUE(sim.Ready()) << sim.Log();
     TermiosSerialPortProvider ports;
-    CBoxLink link(&ports);
+    BoxLink link(&ports);
     ASSERT_TRUE(link.Open(1));
     BoxPacket answer;
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(QueryBox(&link, clock_(), answer)) << "query " << i;

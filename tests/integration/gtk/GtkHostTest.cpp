@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "XServerFixture.h"
-#include "platform/gtk/GtkHost.h"
-#include "skin/CGUIGDIPlusMfcBaseDlg.h"
-#include "skin/DrawingBackend.h"
+#include "backends/gtk/GtkHost.h"
+#include "skin/SkinDialog.h"
+#include "platform/DrawingBackend.h"
 #include "skin/WaitPumpingMessages.h"
 
 namespace {
@@ -32,9 +32,9 @@ struct Event {
     int32_t x, y;
 };
 
-class TestWindow : public CGUIGDIPlusMfcBaseDlg {
+class TestWindow : public SkinDialog {
 public:
-    using CGUIGDIPlusMfcBaseDlg::CGUIGDIPlusMfcBaseDlg;
+    using SkinDialog::SkinDialog;
     std::vector<Event> events;
 
     void Compose(const std::wstring& background)

@@ -23,7 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/gtk/XInputKeySource.h"
+#include "backends/gtk/XInputKeySource.h"
 
 extern char** environ;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CZentileMasterApp.h"
-#include "device/SerialDevice.h"
-#include "platform/headless/HeadlessHost.h"
+#include "app/ZentileMasterApp.h"
+#include "platform/SerialDevice.h"
+#include "backends/headless/HeadlessHost.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ public:
 
 TEST(Application, SecondCopyNoDisplayAndFailedClaim)
 {
-    const std::string claim = std::string("claim ") + CZentileMasterApp::kInstanceName;
+    const std::string claim = std::string("claim ") + ZentileMasterApp::kInstanceName;
     struct Case {
         const char* name;
         InstanceClaim claim;
@@ -91,7 +91,7 @@ TEST(Application, SecondCopyNoDisplayAndFailedClaim)
         ScriptedPlatform platform;
         platform.claim = c.claim;
         platform.display = c.display;
-        CZentileMasterApp app;
+        ZentileMasterApp app;
         EXPECT_EQ(app.InitInstance(platform), c.status);
         EXPECT_EQ(platform.calls, c.calls);
         EXPECT_EQ(platform.reports.size(), c.reports);
@@ -101,7 +101,7 @@ TEST(Application, SecondCopyNoDisplayAndFailedClaim)
 TEST(Application, RunEndsOnQuitWithTheMainWindowShownAndTheSplashPlacedThenHidden)
 {
     ScriptedPlatform platform;
-    CZentileMasterApp app;
+    ZentileMasterApp app;
     EXPECT_EQ(app.InitInstance(platform), 0);
     EXPECT_GE(platform.clock.NowMs(), 4000u) << "the run lasted until the quit";
     std::sort(platform.windowsAtQuit.begin(), platform.windowsAtQuit.end());

@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/posix/InstanceLock.h"
+#include "backends/posix/InstanceLock.h"
 
 namespace {
 

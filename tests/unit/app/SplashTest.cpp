@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/CGUIGDIPlusMfcFrameSplash.h"
-#include "platform/headless/HeadlessHost.h"
+#include "mainwindow/SplashWindow.h"
+#include "backends/headless/HeadlessHost.h"
 #include "skin/SkinUtil.h"
 #include "skin/WaitPumpingMessages.h"
 
@@ -19,8 +19,8 @@ constexpr int32_t kHeight = 340;
 // show it, keep the loop running for the start-up wait.
 struct ShownSplash {
     HeadlessHost host;
-    CGUIGDIPlusMfcBaseDlg owner{host, 104};
-    CGUIGDIPlusMfcFrameSplash splash{host};
+    SkinDialog owner{host, 104};
+    SplashWindow splash{host};
     HeadlessWindow* window = nullptr;
 
     ShownSplash()
@@ -51,15 +51,15 @@ TEST(Splash, CornerCentresTheWindowOnTheFixedAreaRoundingTowardZero)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        EXPECT_EQ(CGUIGDIPlusMfcFrameSplash::CentredLeft(c.width), c.left);
-        EXPECT_EQ(CGUIGDIPlusMfcFrameSplash::CentredTop(c.height), c.top);
+        EXPECT_EQ(SplashWindow::CentredLeft(c.width), c.left);
+        EXPECT_EQ(SplashWindow::CentredTop(c.height), c.top);
     }
 }
 
 TEST(Splash, CreationDrawsThePictureHiddenAndThePostedMessagePlacesAndShowsIt)
 {
     HeadlessHost host;
-    CGUIGDIPlusMfcFrameSplash splash(host);
+    SplashWindow splash(host);
     ASSERT_TRUE(splash.Create());
     HeadlessWindow* window = host.FindWindow(splash.WindowId());
     ASSERT_NE(window, nullptr);
@@ -91,10 +91,10 @@ TEST(Splash, VersionTextIsWhiteRightAlignedAgainst264AndCentredIn313To330)
     ShownSplash shown;
     ASSERT_NE(shown.window, nullptr);
     // The picture alone, drawn by a plain window, shows what the text added.
-    CGUIGDIPlusMfcBaseDlg plain(shown.host, 104);
+    SkinDialog plain(shown.host, 104);
     ASSERT_TRUE(plain.Create());
     const std::wstring picture = GetProgramFolder() + L"/GUISkin/" +
-                                 CGUIGDIPlusMfcFrameSplash::kImageFile;
+                                 SplashWindow::kImageFile;
     ASSERT_TRUE(plain.InitSkinSurface(0, 0, picture));
     plain.DrawSkinBackground(0, 0, 0, 0, 255, picture);
     plain.UpdateLayeredFrame();

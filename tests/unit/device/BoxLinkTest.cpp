@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "FakeSerial.h"
-#include "device/CBoxLink.h"
+#include "device/BoxLink.h"
 
 class BoxLinkTest : public ::testing::Test {
 protected:
     VirtualClock clock;
     FakePorts ports{clock};
-    CBoxLink link{&ports};
+    BoxLink link{&ports};
 };
 
 TEST_F(BoxLinkTest, OpenOnAnOpenLinkSucceedsWithoutTouchingThePort) {

@@ -12,7 +12,7 @@ protected:
     }
     VirtualClock clock;
     FakePorts ports{clock};
-    CBoxLink link{&ports};
+    BoxLink link{&ports};
     std::shared_ptr<FakeLine> line;
 };
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "device/SerialDevice.h"
-#include "platform/headless/VirtualClock.h"
+#include "platform/SerialDevice.h"
+#include "backends/headless/VirtualClock.h"
 
 using Bytes = std::vector<uint8_t>;
 

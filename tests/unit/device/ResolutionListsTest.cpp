@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device/SettingsRecord.h"
-#include "mainwindow/ResolutionLists.h"
+#include "device/ResolutionLists.h"
 
 TEST(ResolutionListsTest, ListsFollowModeAndFrameRate) {
     struct Case {

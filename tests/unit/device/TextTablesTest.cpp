@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/TextTables.h"
+#include "mainwindow/TextTables.h"
 
 TEST(TextTablesTest, MainWindowTextsWordForWord) {
     const wchar_t* expected[] = {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "HostTestSupport.h"
-#include "platform/headless/HeadlessHost.h"
+#include "backends/headless/HeadlessHost.h"
 
 using hosttest::Event;
 using hosttest::RecordingDialog;

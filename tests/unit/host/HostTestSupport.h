@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "skin/CGUIGDIPlusMfcBaseDlg.h"
-#include "skin/DrawingBackend.h"
+#include "skin/SkinDialog.h"
+#include "platform/DrawingBackend.h"
 
 namespace hosttest {
 
@@ -66,11 +66,11 @@ struct Event {
 
 // A window on the dialog base that records its presses, releases and moves,
 // and moves itself with the pointer when pressed inside its drag strip.
-class RecordingDialog : public CGUIGDIPlusMfcBaseDlg {
+class RecordingDialog : public SkinDialog {
 public:
-    using CGUIGDIPlusMfcBaseDlg::CGUIGDIPlusMfcBaseDlg;
-    using CGUIGDIPlusMfcBaseDlg::m_background;
-    using CGUIGDIPlusMfcBaseDlg::m_currentCursor;
+    using SkinDialog::SkinDialog;
+    using SkinDialog::m_background;
+    using SkinDialog::m_currentCursor;
 
     SkinRect dragStrip{0, 0, 0, 0};
     std::vector<Event> events;

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "HostTestSupport.h"
-#include "platform/headless/HeadlessHost.h"
+#include "backends/headless/HeadlessHost.h"
 #include "skin/WaitPumpingMessages.h"
 
 using hosttest::RecordingDialog;

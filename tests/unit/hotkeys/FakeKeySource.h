@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "mainwindow/KeySource.h"
+#include "platform/KeySource.h"
 
 namespace hktest {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/CZentileMasterApp.h"
-#include "device/window/ProcessFlags.h"
+#include "app/ZentileMasterApp.h"
+#include "mainwindow/ProcessFlags.h"
 #include "tests/unit/hotkeys/FakeKeySource.h"
 #include "tests/unit/mainwindow/MainWindowTestSupport.h"
 
@@ -18,10 +18,10 @@ using hktest::KeySourceLog;
 
 // The window with its hook installation and removal reachable, as the
 // Serial COM switch handler reaches them.
-class HotKeyWindow : public CGUIGDIPlusMfcFrameMain {
+class HotKeyWindow : public MainWindow {
 public:
-    using CGUIGDIPlusMfcFrameMain::CGUIGDIPlusMfcFrameMain;
-    using CGUIGDIPlusMfcFrameMain::RemoveKeyboardHook;
+    using MainWindow::MainWindow;
+    using MainWindow::RemoveKeyboardHook;
 };
 
 class HotKeyWindowTest : public ::testing::Test {
@@ -174,8 +174,8 @@ TEST(HotKeyApplication, TheApplicationWiresItsPlatformsKeySourceToTheMainWindow)
     ProcessFlags::ResetAll();
     auto log = std::make_shared<KeySourceLog>();
     KeyedPlatform platform(log);
-    CZentileMasterApp app;
-    EXPECT_EQ(app.InitInstance(platform), CZentileMasterApp::kExitNormal);
+    ZentileMasterApp app;
+    EXPECT_EQ(app.InitInstance(platform), ZentileMasterApp::kExitNormal);
     ProcessFlags::ResetAll();
 
     EXPECT_EQ(platform.resetPosts, 1);

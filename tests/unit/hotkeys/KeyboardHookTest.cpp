@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "device/window/ProcessFlags.h"
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
+#include "mainwindow/ProcessFlags.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/KeyboardHook.h"
 #include "tests/unit/hotkeys/FakeKeySource.h"
 

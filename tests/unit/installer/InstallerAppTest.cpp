@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "InstallerTestSupport.h"
-#include "installer/CKorvanInstallerApp.h"
+#include "installer/InstallerApp.h"
 
 using namespace insttest;
 
@@ -75,7 +75,7 @@ TEST(LauncherApplication, SecondCopyMissingDisplayFailedClaimAndAWholeRun)
         ScriptedPlatform platform;
         platform.claim = c.claim;
         platform.display = c.display;
-        CKorvanInstallerApp app;
+        InstallerApp app;
         EXPECT_EQ(app.InitInstance(platform), c.status);
         EXPECT_EQ(platform.calls, c.calls);
         EXPECT_EQ(platform.reports.size(), c.reports);

@@ -11,8 +11,8 @@ using namespace insttest;
 
 namespace {
 
-constexpr SkinRect kControlCenter = CKorvanInstallerDlg::kControlCenterRect;
-constexpr SkinRect kDriver = CKorvanInstallerDlg::kDriverRect;
+constexpr SkinRect kControlCenter = InstallerWindow::kControlCenterRect;
+constexpr SkinRect kDriver = InstallerWindow::kDriverRect;
 constexpr int32_t kCcX = 400, kCcY = 120;      // inside the Control Center button
 constexpr int32_t kDrvX = 450, kDrvY = 240;    // inside the Driver button
 
@@ -34,7 +34,7 @@ TEST_F(LauncherWindow, StartsCentredOnTheFixedAreaWithItsPictureTitleButtonsAndI
     EXPECT_EQ(window_->FramePixel(0, 0) >> 24, 0u);
     EXPECT_EQ(window_->FramePixel(310, 300) >> 24, 0xFFu);
 
-    const CGUIStcText& title = dialog_->TitleLabel();
+    const SkinLabel& title = dialog_->TitleLabel();
     EXPECT_EQ(title.text, L"KorvanInstaller - v1.05a");
     EXPECT_EQ(title.rect.left, 9);
     EXPECT_EQ(title.rect.bottom, 27);
@@ -55,11 +55,11 @@ TEST_F(LauncherWindow, StartsCentredOnTheFixedAreaWithItsPictureTitleButtonsAndI
     struct Expected {
         SkinRect rect;
         unsigned message;
-    } expected[] = {{CKorvanInstallerDlg::kCloseRect, CKorvanInstallerDlg::kCloseMessage},
-                    {kControlCenter, CKorvanInstallerDlg::kControlCenterMessage},
-                    {kDriver, CKorvanInstallerDlg::kDriverMessage}};
+    } expected[] = {{InstallerWindow::kCloseRect, InstallerWindow::kCloseMessage},
+                    {kControlCenter, InstallerWindow::kControlCenterMessage},
+                    {kDriver, InstallerWindow::kDriverMessage}};
     for (size_t i = 0; i < 3; ++i) {
-        const CGUICtrlBtn& b = dialog_->ButtonAt(i);
+        const SkinButton& b = dialog_->ButtonAt(i);
         EXPECT_EQ(b.rect.left, expected[i].rect.left) << i;
         EXPECT_EQ(b.rect.bottom, expected[i].rect.bottom) << i;
         EXPECT_EQ(b.message, expected[i].message) << i;
@@ -133,7 +133,7 @@ TEST_F(LauncherWindow, PendingFlagBlocksASecondPostUntilTheHandlerHasRun)
     window_->Press(kCcX, kCcY);
     window_->Release(kCcX, kCcY);
     ASSERT_EQ(Queued().size(), 1u);
-    EXPECT_EQ(Queued()[0].message, CKorvanInstallerDlg::kControlCenterMessage);
+    EXPECT_EQ(Queued()[0].message, InstallerWindow::kControlCenterMessage);
     EXPECT_EQ(Queued()[0].wParam, 1u);
     EXPECT_TRUE(dialog_->ButtonAt(1).pending);
 
@@ -152,7 +152,7 @@ TEST_F(LauncherWindow, PendingFlagBlocksASecondPostUntilTheHandlerHasRun)
     // Once handled, the next click starts the program again: a second copy.
     Click(kCcX, kCcY);
     EXPECT_EQ(system_.started,
-              std::vector<std::wstring>(2, ScriptedSystem::Beside(CKorvanInstallerDlg::kSetupProgram)));
+              std::vector<std::wstring>(2, ScriptedSystem::Beside(InstallerWindow::kSetupProgram)));
 }
 
 TEST_F(LauncherWindow, DriverButtonStartsTheInstallerOfTheOperatingSystemsBitness)
@@ -160,7 +160,7 @@ TEST_F(LauncherWindow, DriverButtonStartsTheInstallerOfTheOperatingSystemsBitnes
     struct Case {
         bool os64;
         const wchar_t* installer;
-    } cases[] = {{true, CKorvanInstallerDlg::kDriverX64}, {false, CKorvanInstallerDlg::kDriverX86}};
+    } cases[] = {{true, InstallerWindow::kDriverX64}, {false, InstallerWindow::kDriverX86}};
     for (const Case& c : cases) {
         system_.started.clear();
         system_.os64 = c.os64;
@@ -175,8 +175,8 @@ TEST_F(LauncherWindow, MissingFileIsReportedAndTheLauncherStaysOpen)
 {
     // Only the setup program is missing; with a 64-bit system only the x86
     // driver is missing, which is then never looked for.
-    system_.files.erase(ScriptedSystem::Beside(CKorvanInstallerDlg::kSetupProgram));
-    system_.files.erase(ScriptedSystem::Beside(CKorvanInstallerDlg::kDriverX86));
+    system_.files.erase(ScriptedSystem::Beside(InstallerWindow::kSetupProgram));
+    system_.files.erase(ScriptedSystem::Beside(InstallerWindow::kDriverX86));
 
     Click(kCcX, kCcY);
     ASSERT_EQ(host_.MessageBoxes().size(), 1u);
@@ -192,7 +192,7 @@ TEST_F(LauncherWindow, MissingFileIsReportedAndTheLauncherStaysOpen)
 
     Click(kDrvX, kDrvY);
     EXPECT_EQ(system_.started,
-              std::vector<std::wstring>{ScriptedSystem::Beside(CKorvanInstallerDlg::kDriverX64)});
+              std::vector<std::wstring>{ScriptedSystem::Beside(InstallerWindow::kDriverX64)});
     EXPECT_EQ(host_.MessageBoxes().size(), 1u);
 
     system_.os64 = false;
@@ -272,7 +272,7 @@ TEST(LauncherModal, EnterDoesNothingAndEscapeEndsTheLauncher)
 {
     HeadlessHost host;
     ScriptedSystem system;
-    CKorvanInstallerDlg dialog(host, system);
+    InstallerWindow dialog(host, system);
     bool openAfterEnter = false;
     host.ScheduleAfter(10, [&] {
         HeadlessWindow* w = host.FindWindow(dialog.WindowId());

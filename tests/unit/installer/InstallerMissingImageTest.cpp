@@ -11,7 +11,7 @@ TEST(LauncherWithoutAnImage, ReportsInitializeFailAndEnds)
 {
     HeadlessHost host;
     ScriptedSystem system;
-    CKorvanInstallerDlg dialog(host, system);
+    InstallerWindow dialog(host, system);
     EXPECT_EQ(dialog.DoModal(), -1) << "ended by the quit request";
     EXPECT_FALSE(host.ModalLoopGaveUp());
     ASSERT_EQ(host.MessageBoxes().size(), 1u);

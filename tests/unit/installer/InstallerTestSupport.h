@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "installer/CKorvanInstallerDlg.h"
-#include "installer/LauncherSystem.h"
-#include "platform/headless/HeadlessHost.h"
+#include "installer/InstallerWindow.h"
+#include "platform/LauncherSystem.h"
+#include "backends/headless/HeadlessHost.h"
 
 namespace insttest {
 
@@ -36,8 +36,8 @@ public:
     // Puts every file the launcher can start beside it.
     void AddAllFiles()
     {
-        for (const wchar_t* name : {CKorvanInstallerDlg::kSetupProgram, CKorvanInstallerDlg::kDriverX64,
-                                    CKorvanInstallerDlg::kDriverX86})
+        for (const wchar_t* name : {InstallerWindow::kSetupProgram, InstallerWindow::kDriverX64,
+                                    InstallerWindow::kDriverX86})
             files.insert(Beside(name));
     }
     static std::wstring Beside(const wchar_t* name) { return std::wstring(kFolder) + L"/" + name; }
@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         system_.AddAllFiles();
-        dialog_ = std::make_unique<CKorvanInstallerDlg>(host_, system_);
+        dialog_ = std::make_unique<InstallerWindow>(host_, system_);
         ASSERT_TRUE(dialog_->Create());
         window_ = host_.FindWindow(dialog_->WindowId());
         ASSERT_NE(window_, nullptr);
@@ -81,7 +81,7 @@ protected:
 
     HeadlessHost host_;
     ScriptedSystem system_;
-    std::unique_ptr<CKorvanInstallerDlg> dialog_;
+    std::unique_ptr<InstallerWindow> dialog_;
     HeadlessWindow* window_ = nullptr;
 };
 

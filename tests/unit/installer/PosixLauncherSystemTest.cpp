@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/posix/PosixLauncherSystem.h"
+#include "backends/posix/PosixLauncherSystem.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -138,8 +138,8 @@ protected:
         EnablePanel();
     }
 
-    CGUICtrlSlider& H() { return Main().BezelSliders()[MainCtrl::kSldHBezel]; }
-    CGUICtrlSlider& V() { return Main().BezelSliders()[MainCtrl::kSldVBezel]; }
+    SkinSlider& H() { return Main().BezelSliders()[MainCtrl::kSldHBezel]; }
+    SkinSlider& V() { return Main().BezelSliders()[MainCtrl::kSldVBezel]; }
     BoxPacket& Working() { return Main().WorkingRecord(); }
 
     // A user's press on a radio button of a group whose first button sits at x.

@@ -35,7 +35,7 @@ protected:
         EXPECT_FALSE(Main().IsBusy());
         EXPECT_FALSE(Main().WorkerRunning());
         EXPECT_EQ(ProcessFlags::workerBusy.load(), 0u);
-        for (const CGUICtrlBtn& button : Main().Buttons())
+        for (const SkinButton& button : Main().Buttons())
             EXPECT_FALSE(button.pending);
     }
 };

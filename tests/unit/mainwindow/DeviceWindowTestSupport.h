@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "MainWindowTestSupport.h"
-#include "app/TextTables.h"
+#include "mainwindow/TextTables.h"
 #include "device/SettingsRecord.h"
-#include "device/window/ProcessFlags.h"
+#include "mainwindow/ProcessFlags.h"
 #include "tests/unit/device/FakeSerial.h"
 
 namespace devtest {
@@ -95,7 +95,7 @@ protected:
 
     void Start()
     {
-        window_ = std::make_unique<CGUIGDIPlusMfcFrameMain>(host_, ports_, clock_);
+        window_ = std::make_unique<MainWindow>(host_, ports_, clock_);
         window_->OverrideProgramFolder(folder_.Path().wstring());
         window_->Create(nullptr);
         Settle();
@@ -116,7 +116,7 @@ protected:
     }
 
     HeadlessWindow& Native() { return *host_.FindWindow(window_->WindowId()); }
-    CGUIGDIPlusMfcFrameMain& Main() { return *window_; }
+    MainWindow& Main() { return *window_; }
 
     // Dispatches until nothing more is queued (handlers post follow-ups).
     void Settle()
@@ -174,7 +174,7 @@ protected:
     VirtualClock clock_;
     HeadlessHost host_{clock_};
     FakePorts ports_{clock_};
-    std::unique_ptr<CGUIGDIPlusMfcFrameMain> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace devtest

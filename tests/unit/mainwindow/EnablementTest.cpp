@@ -14,7 +14,7 @@ protected:
         EnablePanel();
     }
 
-    CGUICtrlSlider& Res(int i) { return Main().ResolutionSliders()[static_cast<size_t>(i)]; }
+    SkinSlider& Res(int i) { return Main().ResolutionSliders()[static_cast<size_t>(i)]; }
 };
 
 BoxPacket MakeRecord(uint32_t clockSync, uint32_t layout, bool clone, uint32_t rate, uint8_t hLimit)
@@ -93,10 +93,10 @@ TEST_F(Enablement, Dp2FollowsDp1WhereItIsNotIndependent)
         const int dp1 = rate ? MainCtrl::kSldDp1At120 : MainCtrl::kSldDp1At60;
         const int dp2 = rate ? MainCtrl::kSldDp2At120 : MainCtrl::kSldDp2At60;
         const int otherDp2 = rate ? MainCtrl::kSldDp2At60 : MainCtrl::kSldDp2At120;
-        const std::span<CGUIStcText> labels =
-            rate ? std::span<CGUIStcText>(Main().Dp2LabelsAt120()) : std::span<CGUIStcText>(Main().Dp2LabelsAt60());
-        const std::span<CGUIStcText> otherLabels =
-            rate ? std::span<CGUIStcText>(Main().Dp2LabelsAt60()) : std::span<CGUIStcText>(Main().Dp2LabelsAt120());
+        const std::span<SkinLabel> labels =
+            rate ? std::span<SkinLabel>(Main().Dp2LabelsAt120()) : std::span<SkinLabel>(Main().Dp2LabelsAt60());
+        const std::span<SkinLabel> otherLabels =
+            rate ? std::span<SkinLabel>(Main().Dp2LabelsAt60()) : std::span<SkinLabel>(Main().Dp2LabelsAt120());
         for (const ResolutionCase& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << " rate " << rate);
             Res(dp1).MoveToStop(3);
@@ -104,7 +104,7 @@ TEST_F(Enablement, Dp2FollowsDp1WhereItIsNotIndependent)
             Res(dp2).state = c.independent ? 2 : 0;     // the opposite of what comes
             Res(otherDp2).MoveToStop(2);
             Res(otherDp2).state = 1;
-            for (CGUIStcText& label : otherLabels)
+            for (SkinLabel& label : otherLabels)
                 label.greyed = c.independent;
             const BoxPacket before = Main().WorkingRecord();
 
@@ -112,11 +112,11 @@ TEST_F(Enablement, Dp2FollowsDp1WhereItIsNotIndependent)
 
             EXPECT_EQ(Res(dp2).state, c.independent ? 0 : 2);
             EXPECT_EQ(Res(dp2).GetStopIndex(), c.independent ? 1 : 3);
-            for (const CGUIStcText& label : labels)
+            for (const SkinLabel& label : labels)
                 EXPECT_EQ(label.greyed, !c.independent);
             EXPECT_EQ(Res(otherDp2).state, 1);
             EXPECT_EQ(Res(otherDp2).GetStopIndex(), 2);
-            for (const CGUIStcText& label : otherLabels)
+            for (const SkinLabel& label : otherLabels)
                 EXPECT_EQ(label.greyed, c.independent);
             // The moved slider does not report.
             EXPECT_EQ(Main().WorkingRecord(), before);

@@ -230,7 +230,7 @@ TEST_F(MainWindowInput, EnterEscapeAndCloseCommandsAreSwallowed)
     EXPECT_TRUE(Native().IsVisible());
     EXPECT_FALSE(host_.QuitQueued());
     EXPECT_TRUE(Posted().empty());
-    for (const CGUICtrlBtn& button : Main().Buttons())
+    for (const SkinButton& button : Main().Buttons())
         EXPECT_NE(button.state, 2);
 }
 

@@ -52,7 +52,7 @@ TEST_F(MainWindowStartup, PanelIsDisabledButSerialComAndExit)
     for (int i = MainCtrl::kBtnHwReset; i <= MainCtrl::kBtnApply; ++i)
         EXPECT_EQ(m.Buttons()[i].state, 3) << "button " << i;
     EXPECT_EQ(m.DeviceSettingSyncCheck().state, 2);
-    auto expectFirstSelected = [](std::span<const CGUICtrlCheck> group) {
+    auto expectFirstSelected = [](std::span<const SkinCheck> group) {
         EXPECT_EQ(group[0].state, 3);
         for (size_t k = 1; k < group.size(); ++k)
             EXPECT_EQ(group[k].state, 2);
@@ -63,11 +63,11 @@ TEST_F(MainWindowStartup, PanelIsDisabledButSerialComAndExit)
     expectFirstSelected(m.HLimitRadios());
     expectFirstSelected(m.VLimitRadios());
     expectFirstSelected(m.DeviceIdRadios());
-    for (const CGUICtrlCheck& radio : m.DeviceRadios())
+    for (const SkinCheck& radio : m.DeviceRadios())
         EXPECT_FALSE(radio.visible);
-    for (const CGUICtrlSlider& slider : m.ResolutionSliders())
+    for (const SkinSlider& slider : m.ResolutionSliders())
         EXPECT_EQ(slider.state, 2);
-    for (const CGUICtrlSlider& slider : m.BezelSliders())
+    for (const SkinSlider& slider : m.BezelSliders())
         EXPECT_EQ(slider.state, 2);
 
     EXPECT_FALSE(m.FixedLabels()[0].greyed);
@@ -124,13 +124,13 @@ TEST_F(MainWindowStartup, PlacesResolutionLabelsAndBuildsBezelSliders)
     EXPECT_TRUE(m.Dp1LabelsAt120()[0].text.empty());
 
     // Bezel sliders rebuilt for the limits 50 and 15.
-    const CGUICtrlSlider& h = m.BezelSliders()[MainCtrl::kSldHBezel];
+    const SkinSlider& h = m.BezelSliders()[MainCtrl::kSldHBezel];
     ASSERT_EQ(h.stops.size(), 51u);
     EXPECT_EQ(h.stops[0], 475);
     EXPECT_EQ(h.stops[49], 965);
     EXPECT_EQ(h.stops[50], 1011);
     EXPECT_EQ(h.thumbRect.left, 475);
-    const CGUICtrlSlider& v = m.BezelSliders()[MainCtrl::kSldVBezel];
+    const SkinSlider& v = m.BezelSliders()[MainCtrl::kSldVBezel];
     ASSERT_EQ(v.stops.size(), 16u);
     EXPECT_EQ(v.stops[1], 342);
     EXPECT_EQ(v.stops[15], 636);
@@ -214,7 +214,7 @@ TEST_F(MainWindowStartup, AcceptsSubfolderAndSameSizeReplacement)
 // the window is destroyed, freeing its images and closing its links.
 TEST_F(MainWindowStartup, ModalRunEndsWithExitAndFreesEverything)
 {
-    window_ = std::make_unique<CGUIGDIPlusMfcFrameMain>(host_, ports_, clock_);
+    window_ = std::make_unique<MainWindow>(host_, ports_, clock_);
     window_->OverrideProgramFolder(folder_.Path().wstring());
     DeviceList& devices = Main().Devices();
     OpenPorts open;
@@ -241,7 +241,7 @@ TEST_F(MainWindowStartup, ModalRunEndsWithExitAndFreesEverything)
     EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnApply].image, nullptr);
     EXPECT_EQ(Main().StaticImages()[MainCtrl::kImgHotKeys].image, nullptr);
     EXPECT_EQ(Main().DisplayModeRadios()[0].image, nullptr);
-    for (const CGUICtrlSlider& slider : Main().ResolutionSliders()) {
+    for (const SkinSlider& slider : Main().ResolutionSliders()) {
         EXPECT_EQ(slider.thumbImage, nullptr);
         EXPECT_TRUE(slider.stops.empty());
     }
@@ -259,7 +259,7 @@ TEST_F(MainWindowStartup, ModalRunEndsWithExitAndFreesEverything)
 TEST_F(MainWindowStartup, ModalRunEndsAfterInitFailure)
 {
     fs::remove(folder_.Skin("GUIFrameMain/GUIFrameMainBK.qmg"));
-    window_ = std::make_unique<CGUIGDIPlusMfcFrameMain>(host_, ports_, clock_);
+    window_ = std::make_unique<MainWindow>(host_, ports_, clock_);
     window_->OverrideProgramFolder(folder_.Path().wstring());
     host_.SetModalIdleLimit(std::chrono::milliseconds(2000));
     Main().DoModal();

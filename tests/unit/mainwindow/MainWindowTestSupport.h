@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "device/SerialDevice.h"
-#include "mainwindow/CGUIGDIPlusMfcFrameMain.h"
-#include "platform/headless/HeadlessHost.h"
-#include "platform/headless/VirtualClock.h"
+#include "platform/SerialDevice.h"
+#include "mainwindow/MainWindow.h"
+#include "backends/headless/HeadlessHost.h"
+#include "backends/headless/VirtualClock.h"
 
 namespace mwtest {
 
@@ -183,7 +183,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void Start()
     {
-        window_ = std::make_unique<CGUIGDIPlusMfcFrameMain>(host_, ports_, clock_);
+        window_ = std::make_unique<MainWindow>(host_, ports_, clock_);
         window_->OverrideProgramFolder(folder_.Path().wstring());
         window_->Create(nullptr);
         host_.DispatchPending();
@@ -197,7 +197,7 @@ protected:
     }
 
     HeadlessWindow& Native() { return *host_.FindWindow(window_->WindowId()); }
-    CGUIGDIPlusMfcFrameMain& Main() { return *window_; }
+    MainWindow& Main() { return *window_; }
 
     // Serves the hand-overs of a running device operation until it has ended.
     void FinishWorker()
@@ -237,7 +237,7 @@ protected:
     VirtualClock clock_;
     HeadlessHost host_{clock_};
     NoPorts ports_;
-    std::unique_ptr<CGUIGDIPlusMfcFrameMain> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace mwtest

@@ -15,12 +15,12 @@ protected:
     }
 
     BoxPacket& Working() { return Main().WorkingRecord(); }
-    CGUICtrlSlider& Res(int i) { return Main().ResolutionSliders()[static_cast<size_t>(i)]; }
-    CGUICtrlSlider& Bezel(int i) { return Main().BezelSliders()[static_cast<size_t>(i)]; }
+    SkinSlider& Res(int i) { return Main().ResolutionSliders()[static_cast<size_t>(i)]; }
+    SkinSlider& Bezel(int i) { return Main().BezelSliders()[static_cast<size_t>(i)]; }
 
     // Index of the one selected button of a group, -1 for none, -2 for several.
     template <size_t N>
-    static int Selected(const std::array<CGUICtrlCheck, N>& group)
+    static int Selected(const std::array<SkinCheck, N>& group)
     {
         int found = -1;
         for (size_t k = 0; k < N; ++k)
@@ -177,9 +177,9 @@ TEST_F(SelectionMapping, PackTakesTheFirstSelectedChoiceInItsOrder)
 
 TEST_F(SelectionMapping, PackLeavesFieldsOfGroupsWithNothingSelected)
 {
-    for (CGUICtrlCheck& radio : Main().ClockSyncRadios())
+    for (SkinCheck& radio : Main().ClockSyncRadios())
         radio.state = 0;
-    for (CGUICtrlCheck& radio : Main().DisplayModeRadios())
+    for (SkinCheck& radio : Main().DisplayModeRadios())
         radio.state = 2;
     Main().HLimitRadios()[1].state = 0;
     Main().HLimitRadios()[0].state = 1;          // "0" is never tried

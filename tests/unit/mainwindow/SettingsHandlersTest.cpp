@@ -2,7 +2,7 @@
 // way a user drives them: presses and releases on the headless host.
 #include "MainWindowTestSupport.h"
 #include "device/SettingsRecord.h"
-#include "mainwindow/ResolutionLists.h"
+#include "device/ResolutionLists.h"
 
 using namespace mwtest;
 
@@ -17,8 +17,8 @@ protected:
     }
 
     BoxPacket& Working() { return Main().WorkingRecord(); }
-    CGUICtrlSlider& Res(int i) { return Main().ResolutionSliders()[static_cast<size_t>(i)]; }
-    CGUICtrlSlider& Bezel(int i) { return Main().BezelSliders()[static_cast<size_t>(i)]; }
+    SkinSlider& Res(int i) { return Main().ResolutionSliders()[static_cast<size_t>(i)]; }
+    SkinSlider& Bezel(int i) { return Main().BezelSliders()[static_cast<size_t>(i)]; }
 
     // A click on button k of the radio group whose first button sits at x,
     // and everything it posts handled.
@@ -50,7 +50,7 @@ protected:
     }
 
     template <size_t N>
-    void ExpectLabels(const std::array<CGUIStcText, N>& labels, int list, int32_t left, int32_t right)
+    void ExpectLabels(const std::array<SkinLabel, N>& labels, int list, int32_t left, int32_t right)
     {
         for (size_t i = 0; i < N; ++i) {
             SCOPED_TRACE(testing::Message() << "list " << list << " label " << i);

@@ -3,16 +3,16 @@
 
 #include <array>
 
-#include "skin/CGUIControlRules.h"
+#include "skin/SkinControlRules.h"
 #include "tests/unit/skin/SkinTestSupport.h"
 
 namespace {
 
 constexpr uint32_t kWmUser = 0x400;
 
-std::array<CGUICtrlBtn, 3> Buttons()
+std::array<SkinButton, 3> Buttons()
 {
-    std::array<CGUICtrlBtn, 3> buttons;
+    std::array<SkinButton, 3> buttons;
     for (size_t i = 0; i < buttons.size(); ++i) {
         buttons[i].rect = {static_cast<int32_t>(100 * i), 0, static_cast<int32_t>(100 * i + 50), 20};
         buttons[i].visible = true;
@@ -77,9 +77,9 @@ TEST(ButtonRules, DisabledAndHiddenButtonsIgnorePresses)
     EXPECT_EQ(PressButtons(buttons, 110, 5).index, -1);
     EXPECT_EQ(buttons[0].state, 3);
     EXPECT_EQ(buttons[1].state, 0);
-    EXPECT_FALSE(IsOverClickable(std::span<const CGUICtrlBtn>(buttons), 10, 5));
-    EXPECT_FALSE(IsOverClickable(std::span<const CGUICtrlBtn>(buttons), 110, 5));
-    EXPECT_TRUE(IsOverClickable(std::span<const CGUICtrlBtn>(buttons), 210, 5));
+    EXPECT_FALSE(IsOverClickable(std::span<const SkinButton>(buttons), 10, 5));
+    EXPECT_FALSE(IsOverClickable(std::span<const SkinButton>(buttons), 110, 5));
+    EXPECT_TRUE(IsOverClickable(std::span<const SkinButton>(buttons), 210, 5));
 }
 
 TEST(CheckRules, PressTogglesEnabledBoxesOnly)
@@ -90,7 +90,7 @@ TEST(CheckRules, PressTogglesEnabledBoxesOnly)
     };
     const Case cases[] = {{0, 1, true}, {1, 0, true}, {2, 2, false}, {3, 3, false}};
     for (const Case& c : cases) {
-        auto checks = Toggles<CGUICtrlCheck>(kWmUser + 1);
+        auto checks = Toggles<SkinCheck>(kWmUser + 1);
         for (auto& check : checks)
             check.visible = true;
         checks[1].state = c.before;
@@ -106,7 +106,7 @@ TEST(CheckRules, PressTogglesEnabledBoxesOnly)
 
 TEST(CheckRules, PendingFlagBlocksTheSecondPostButNotTheToggle)
 {
-    auto checks = Toggles<CGUICtrlCheck>(kWmUser + 1);
+    auto checks = Toggles<SkinCheck>(kWmUser + 1);
     checks[0].visible = true;
     EXPECT_TRUE(PressCheckBoxes(checks, 5, 5).post);
     ControlAction second = PressCheckBoxes(checks, 5, 5);
@@ -118,7 +118,7 @@ TEST(CheckRules, PendingFlagBlocksTheSecondPostButNotTheToggle)
 
 TEST(RadioRules, OnlyAnOffButtonTurnsOn)
 {
-    auto radios = Toggles<CGUICtrlCheck>(kWmUser + 301);
+    auto radios = Toggles<SkinCheck>(kWmUser + 301);
     for (auto& radio : radios)
         radio.visible = true;
     radios[0].state = 1;
@@ -141,21 +141,21 @@ TEST(RadioRules, OnlyAnOffButtonTurnsOn)
 
 TEST(SwitchRules, SwitchesHaveNoVisibleFlag)
 {
-    auto switches = Toggles<CGUICtrlSwitch>(kWmUser + 101);
+    auto switches = Toggles<SkinSwitch>(kWmUser + 101);
     ControlAction action = PressSwitches(switches, 5, 5);
     EXPECT_TRUE(action.post);
     EXPECT_EQ(switches[0].state, 1);
-    EXPECT_TRUE(IsOverClickable(std::span<const CGUICtrlSwitch>(switches), 5, 5));
+    EXPECT_TRUE(IsOverClickable(std::span<const SkinSwitch>(switches), 5, 5));
     switches[0].state = 3;
-    EXPECT_FALSE(IsOverClickable(std::span<const CGUICtrlSwitch>(switches), 5, 5));
+    EXPECT_FALSE(IsOverClickable(std::span<const SkinSwitch>(switches), 5, 5));
 
-    auto hidden = Toggles<CGUICtrlCheck>(kWmUser + 1);
-    EXPECT_FALSE(IsOverClickable(std::span<const CGUICtrlCheck>(hidden), 5, 5));
+    auto hidden = Toggles<SkinCheck>(kWmUser + 1);
+    EXPECT_FALSE(IsOverClickable(std::span<const SkinCheck>(hidden), 5, 5));
 }
 
 TEST(SliderRules, PressDragReleasePostsThroughThePendingFlag)
 {
-    std::array<CGUICtrlSlider, 2> sliders;
+    std::array<SkinSlider, 2> sliders;
     for (auto& slider : sliders) {
         slider.thumbPath = skintest::Fixture("strip4.png");
         slider.barPath = slider.thumbPath;

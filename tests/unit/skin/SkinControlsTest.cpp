@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "skin/CGUIControls.h"
-#include "skin/CGUIMemSurface.h"
+#include "skin/SkinControls.h"
+#include "skin/SkinSurface.h"
 #include "tests/unit/skin/SkinTestSupport.h"
 
 using namespace skintest;
@@ -13,10 +13,10 @@ using namespace skintest;
 namespace {
 
 // Horizontal slider from 100 to 400 with 4 stops and a 20-pixel thumb.
-CGUICtrlSlider MakeSlider(int32_t stopCount = 4, int32_t minimum = 100, int32_t maximum = 400,
+SkinSlider MakeSlider(int32_t stopCount = 4, int32_t minimum = 100, int32_t maximum = 400,
                           int32_t orientation = 0)
 {
-    CGUICtrlSlider slider;
+    SkinSlider slider;
     slider.thumbPath = Fixture("strip4.png");
     slider.barPath = Fixture("strip4.png");
     slider.thumbRect = orientation == 0 ? SkinRect {0, 0, 20, 10} : SkinRect {0, 0, 10, 20};
@@ -31,7 +31,7 @@ CGUICtrlSlider MakeSlider(int32_t stopCount = 4, int32_t minimum = 100, int32_t 
     return slider;
 }
 
-std::vector<int32_t> Stops(const CGUICtrlSlider& slider)
+std::vector<int32_t> Stops(const SkinSlider& slider)
 {
     std::vector<int32_t> stops;
     slider.CopyStops(stops);
@@ -55,7 +55,7 @@ TEST(Slider, LoadingBuildsStopsAndPutsTheThumbOnStopZero)
         {3, 400, 100, 0, {390, 540, 90}},     // step from |maximum - minimum|
     };
     for (const Case& c : cases) {
-        CGUICtrlSlider slider = MakeSlider(c.count, c.minimum, c.maximum, c.orientation);
+        SkinSlider slider = MakeSlider(c.count, c.minimum, c.maximum, c.orientation);
         EXPECT_TRUE(slider.LoadSkinImages());
         EXPECT_EQ(Stops(slider), c.stops) << c.count << " stops " << c.minimum << ".." << c.maximum;
         const SkinRect& thumb = slider.thumbRect;
@@ -84,7 +84,7 @@ TEST(Slider, DraggingSnapsClampsAndPrefersTheLowerStop)
         {60, 240, 190},   // both stops in reach: the lower index
     };
     for (const Case& c : cases) {
-        CGUICtrlSlider slider = MakeSlider();
+        SkinSlider slider = MakeSlider();
         slider.snapDistance = c.snap;
         ASSERT_TRUE(slider.LoadSkinImages());
         slider.state = 1;
@@ -96,7 +96,7 @@ TEST(Slider, DraggingSnapsClampsAndPrefersTheLowerStop)
 
 TEST(Slider, OneStopNeverMoves)
 {
-    CGUICtrlSlider slider = MakeSlider(1);
+    SkinSlider slider = MakeSlider(1);
     slider.snapDistance = 1000;
     ASSERT_TRUE(slider.LoadSkinImages());
     slider.state = 1;
@@ -108,7 +108,7 @@ TEST(Slider, OneStopNeverMoves)
 
 TEST(Slider, TrackHitTestsWhenNotDragged)
 {
-    CGUICtrlSlider slider = MakeSlider();
+    SkinSlider slider = MakeSlider();
     ASSERT_TRUE(slider.LoadSkinImages());
     EXPECT_TRUE(slider.Track(95, 5));      // on the thumb (90..110)
     EXPECT_TRUE(slider.Track(300, 25));    // on the bar
@@ -123,7 +123,7 @@ TEST(Slider, TrackHitTestsWhenNotDragged)
 
 TEST(Slider, MoveToStopAndGetStopIndex)
 {
-    CGUICtrlSlider slider = MakeSlider();
+    SkinSlider slider = MakeSlider();
     ASSERT_TRUE(slider.LoadSkinImages());
     slider.MoveToStop(2);
     EXPECT_EQ(slider.GetStopIndex(), 2);
@@ -139,7 +139,7 @@ TEST(Slider, MoveToStopAndGetStopIndex)
 TEST(Slider, WithoutStopTableNothingMovesOrCopies)
 {
     // Not loaded yet.
-    CGUICtrlSlider unloaded = MakeSlider();
+    SkinSlider unloaded = MakeSlider();
     std::vector<int32_t> list {7, 8};
     EXPECT_FALSE(unloaded.CopyStops(list));
     EXPECT_EQ(list, (std::vector<int32_t> {7, 8}));
@@ -148,7 +148,7 @@ TEST(Slider, WithoutStopTableNothingMovesOrCopies)
     EXPECT_EQ(unloaded.GetStopIndex(), -1);
 
     // Orientation other than 0 or 1: images load, no table, never tracks.
-    CGUICtrlSlider diagonal = MakeSlider(4, 100, 400, 2);
+    SkinSlider diagonal = MakeSlider(4, 100, 400, 2);
     EXPECT_TRUE(diagonal.LoadSkinImages());
     EXPECT_FALSE(diagonal.CopyStops(list));
     diagonal.state = 1;
@@ -157,7 +157,7 @@ TEST(Slider, WithoutStopTableNothingMovesOrCopies)
 
     // Stop count 0 (or below): nothing loads.
     for (int32_t count : {0, -3}) {
-        CGUICtrlSlider empty = MakeSlider(count);
+        SkinSlider empty = MakeSlider(count);
         EXPECT_FALSE(empty.LoadSkinImages()) << count;
         EXPECT_FALSE(empty.CopyStops(list)) << count;
         EXPECT_EQ(list, (std::vector<int32_t> {7, 8}));
@@ -166,7 +166,7 @@ TEST(Slider, WithoutStopTableNothingMovesOrCopies)
 
 TEST(Slider, LoadsOnceUntilReleased)
 {
-    CGUICtrlSlider slider = MakeSlider();
+    SkinSlider slider = MakeSlider();
     ASSERT_TRUE(slider.LoadSkinImages());
     slider.MoveToStop(3);
     EXPECT_FALSE(slider.LoadSkinImages());
@@ -180,30 +180,30 @@ TEST(Slider, LoadsOnceUntilReleased)
     ASSERT_TRUE(slider.LoadSkinImages());
     EXPECT_EQ(Stops(slider), (std::vector<int32_t> {90, 390}));
 
-    CGUICtrlSlider broken = MakeSlider();
+    SkinSlider broken = MakeSlider();
     broken.barPath = Fixture("not_an_image.png");
     EXPECT_FALSE(broken.LoadSkinImages());
 }
 
 TEST(Records, LoadOnceAndFailOnMissingImages)
 {
-    CGUICtrlBtn button;
+    SkinButton button;
     button.imagePath = Fixture("strip4.png");
     EXPECT_TRUE(button.LoadSkinImage());
     EXPECT_FALSE(button.LoadSkinImage());   // already loaded
 
-    CGUICtrlBtn fromResource;
+    SkinButton fromResource;
     fromResource.resourceId = 129;
     fromResource.imagePath = L"/no/such/file.qmg";
     EXPECT_TRUE(fromResource.LoadSkinImage());
-    CGUICtrlBtn badResource;
+    SkinButton badResource;
     badResource.resourceId = 130;
     EXPECT_FALSE(badResource.LoadSkinImage());
 
-    CGUIStcImage picture;
+    SkinPicture picture;
     picture.imagePath = L"/no/such/file.qmg";
     EXPECT_FALSE(picture.LoadSkinImage());
-    CGUICtrlSwitch sw;
+    SkinSwitch sw;
     sw.imagePath = Fixture("not_an_image.png");
     EXPECT_FALSE(sw.LoadSkinImage());
 }
@@ -211,11 +211,11 @@ TEST(Records, LoadOnceAndFailOnMissingImages)
 // strip4.png: 8 x 2, four frames of 2 x 2 pixels: red, green, blue, white.
 TEST(Records, DrawTheFrameOfTheirState)
 {
-    CGUIMemSurface surface;
+    SkinSurface surface;
     surface.Create(0, 0, 16, 16);
     const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu, white = 0xFFFFFFFFu;
 
-    CGUICtrlCheck check;
+    SkinCheck check;
     check.imagePath = Fixture("strip4.png");
     check.rect = {0, 0, 2, 2};
     check.visible = true;
@@ -228,7 +228,7 @@ TEST(Records, DrawTheFrameOfTheirState)
     }
 
     // A switch has no visible flag: it is always drawn.
-    CGUICtrlSwitch sw;
+    SkinSwitch sw;
     sw.imagePath = check.imagePath;
     sw.rect = {4, 0, 6, 2};
     sw.state = 1;
@@ -237,7 +237,7 @@ TEST(Records, DrawTheFrameOfTheirState)
     EXPECT_EQ(Pixel(surface, 4, 0), green);
 
     // A static image is a 2-frame strip: state 1 is the right half.
-    CGUIStcImage picture;
+    SkinPicture picture;
     picture.imagePath = check.imagePath;
     picture.rect = {8, 0, 12, 2};
     picture.visible = true;
@@ -251,7 +251,7 @@ TEST(Records, DrawTheFrameOfTheirState)
     TempDir dir;
     ASSERT_TRUE(WritePng(dir.File("thumb.qmg"), 3, 1, [](int, int) { return 0xFFFF0000u; }));
     ASSERT_TRUE(WritePng(dir.File("bar.qmg"), 3, 1, [](int, int) { return 0xFF0000FFu; }));
-    CGUICtrlSlider slider = MakeSlider(1, 5, 5, 1);
+    SkinSlider slider = MakeSlider(1, 5, 5, 1);
     slider.thumbPath = dir.File("thumb.qmg");
     slider.barPath = dir.File("bar.qmg");
     slider.thumbRect = {0, 4, 4, 14};   // thumb lands on 5 - 5 = 0 .. 10
@@ -262,7 +262,7 @@ TEST(Records, DrawTheFrameOfTheirState)
     EXPECT_EQ(Pixel(surface, 3, 7), blue);
 
     // Hidden records and a surface without pixels draw nothing.
-    CGUIMemSurface none;
+    SkinSurface none;
     check.Draw(none);
     check.visible = false;
     check.rect = {12, 12, 14, 14};
@@ -277,19 +277,19 @@ TEST(Records, EnableAndDisableMappings)
     };
     const Case toggles[] = {{0, 2, 0}, {1, 3, 0}, {2, 2, 0}, {3, 2, 1}};
     for (const Case& c : toggles) {
-        CGUICtrlCheck check;
+        SkinCheck check;
         check.state = c.before;
         check.Disable();
         EXPECT_EQ(check.state, c.disabled) << c.before;
         check.state = c.before;
         check.Enable();
         EXPECT_EQ(check.state, c.enabled) << c.before;
-        CGUICtrlSwitch sw;
+        SkinSwitch sw;
         sw.state = c.before;
         sw.Disable();
         EXPECT_EQ(sw.state, c.disabled) << c.before;
     }
-    CGUICtrlCheck on;
+    SkinCheck on;
     on.state = 1;
     on.Disable();
     EXPECT_EQ(on.state, 3);
@@ -298,22 +298,22 @@ TEST(Records, EnableAndDisableMappings)
     on.Enable();
     EXPECT_EQ(on.state, 0);
 
-    CGUICtrlBtn button;
+    SkinButton button;
     button.Disable();
     EXPECT_EQ(button.state, 3);
     button.Enable();
     EXPECT_EQ(button.state, 0);
-    CGUICtrlSlider slider;
+    SkinSlider slider;
     slider.Disable();
     EXPECT_EQ(slider.state, 2);
     slider.Enable();
     EXPECT_EQ(slider.state, 0);
-    CGUIStcImage picture;
+    SkinPicture picture;
     picture.Disable();
     EXPECT_EQ(picture.state, 1);
     picture.Enable();
     EXPECT_EQ(picture.state, 0);
-    CGUIStcText label;
+    SkinLabel label;
     label.Disable();
     EXPECT_TRUE(label.greyed);
     label.Enable();

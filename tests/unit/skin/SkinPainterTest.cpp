@@ -5,9 +5,9 @@
 #include <iterator>
 #include <vector>
 
-#include "skin/CGUIControls.h"
-#include "skin/CGUIGDIPlusPainter.h"
-#include "skin/CGUIMemSurface.h"
+#include "skin/SkinControls.h"
+#include "skin/SkinPainter.h"
+#include "skin/SkinSurface.h"
 #include "skin/SkinUtil.h"
 #include "tests/unit/skin/SkinTestSupport.h"
 
@@ -27,8 +27,8 @@ protected:
     }
 
     TempDir dir;
-    CGUIGDIPlusPainter painter;
-    CGUIMemSurface surface;
+    SkinPainter painter;
+    SkinSurface surface;
     std::wstring white;
 };
 
@@ -66,7 +66,7 @@ TEST_F(PainterTest, ImageIsScaledIntoTheDestination)
 
 TEST_F(PainterTest, NothingIsDrawnBeforeStartupOrAfterShutdown)
 {
-    CGUIGDIPlusPainter idle;
+    SkinPainter idle;
     idle.DrawImageFile(white, surface, 0, 0, 8, 8, 255);
     idle.FillGradientRect(surface, 0xFF, 0xFF, 0, 0, 8, 8);
     EXPECT_FALSE(FindInk(surface).Any());
@@ -115,7 +115,7 @@ TEST_F(PainterTest, StripFrameStartsAtFlooredOffset)
     ASSERT_TRUE(WritePng(strip, 101, 1, [](int x, int) {
         return x == 50 ? 0xFF0000FFu : x > 50 ? 0xFF00FF00u : 0xFFFF0000u;
     }));
-    CGUICtrlBtn button;
+    SkinButton button;
     button.imagePath = strip;
     button.rect = {0, 0, 25, 1};
     button.visible = true;
@@ -150,7 +150,7 @@ TEST_F(PainterTest, UndecodableFilesGiveWidthZeroAndDrawNothing)
         EXPECT_EQ(size.bottom, 0);
         EXPECT_EQ(size.left, 0);
 
-        CGUICtrlCheck check;
+        SkinCheck check;
         check.imagePath = path;
         check.visible = true;
         check.rect = {0, 0, 8, 8};
@@ -168,7 +168,7 @@ TEST_F(PainterTest, UndecodableFilesGiveWidthZeroAndDrawNothing)
 
 TEST(MemSurface, SecondCreateKeepsPixelsAndMovesTheRectangle)
 {
-    CGUIMemSurface surface;
+    SkinSurface surface;
     EXPECT_EQ(surface.Data(), nullptr);
     surface.Create(0, 0, 20, 10);
     ASSERT_TRUE(surface.IsCreated());

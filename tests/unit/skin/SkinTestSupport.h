@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "skin/CGUIMemSurface.h"
-#include "skin/DrawingBackend.h"
+#include "skin/SkinSurface.h"
+#include "platform/DrawingBackend.h"
 
 namespace skintest {
 
@@ -59,7 +59,7 @@ inline bool WritePng(const std::wstring& path, int width, int height,
     return surface->WritePng(path);
 }
 
-inline uint32_t Pixel(CGUIMemSurface& surface, int x, int y)
+inline uint32_t Pixel(SkinSurface& surface, int x, int y)
 {
     return surface.Pixels()[static_cast<size_t>(y) * (surface.Stride() / 4) + x];
 }
@@ -76,7 +76,7 @@ struct Ink {
     bool Any() const { return right >= left; }
 };
 
-inline Ink FindInk(CGUIMemSurface& surface)
+inline Ink FindInk(SkinSurface& surface)
 {
     Ink ink;
     ink.left = surface.Width();

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "skin/CGUIControls.h"
-#include "skin/CGUIGDIPlusPainter.h"
-#include "skin/CGUIMemSurface.h"
+#include "skin/SkinControls.h"
+#include "skin/SkinPainter.h"
+#include "skin/SkinSurface.h"
 #include "tests/unit/skin/SkinTestSupport.h"
 
 using namespace skintest;
@@ -36,8 +36,8 @@ protected:
         return std::vector<uint32_t>(p, p + surface.Height() * surface.Stride() / 4);
     }
 
-    CGUIGDIPlusPainter painter;
-    CGUIMemSurface surface;
+    SkinPainter painter;
+    SkinSurface surface;
     const SkinRect box {20, 20, 220, 100};
 };
 
@@ -130,7 +130,7 @@ TEST_F(TextTest, MissingFamilyFallsBackToArial)
 
 TEST_F(TextTest, LabelUsesGreyWhenGreyedAndAbsoluteRectangle)
 {
-    CGUIStcText label;
+    SkinLabel label;
     label.text = L"Device List";
     label.rect = {220, 20, 20, 100};    // right edge left of the left edge
     label.family = L"Arial";

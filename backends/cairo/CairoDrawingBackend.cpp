@@ -1,0 +1,342 @@
+// Drawing seam on Cairo image surfaces, Pango text and fontconfig.
+#include "platform/DrawingBackend.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "backends/posix/PosixWideText.h"
+
+namespace {
+
+class CairoImage final : public SkinImage {
+public:
+    explicit CairoImage(cairo_surface_t* surface) : m_surface(surface)
+    {
+        if (m_surface && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS) {
+            m_width = cairo_image_surface_get_width(m_surface);
+            m_height = cairo_image_surface_get_height(m_surface);
+        }
+    }
+    ~CairoImage() override
+    {
+        if (m_surface)
+            cairo_surface_destroy(m_surface);
+    }
+    CairoImage(const CairoImage&) = delete;
+    CairoImage& operator=(const CairoImage&) = delete;
+
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+    cairo_surface_t* Surface() const { return m_width > 0 ? m_surface : nullptr; }
+
+private:
+    cairo_surface_t* m_surface = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+struct ByteReader {
+    const uint8_t* data;
+    size_t size;
+    size_t offset;
+};
+
+cairo_status_t ReadBytes(void* closure, unsigned char* out, unsigned int length)
+{
+    auto* reader = static_cast<ByteReader*>(closure);
+    if (length > reader->size - reader->offset)
+        return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, reader->data + reader->offset, length);
+    reader->offset += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_surface_t* DecodePng(const uint8_t* data, size_t size)
+{
+    ByteReader reader {data, size, 0};
+    return cairo_image_surface_create_from_png_stream(ReadBytes, &reader);
+}
+
+// Text layout needs one Pango context; Pango objects are not shared between
+// threads, so every text draw holds this lock.
+struct TextEngine {
+    std::mutex lock;
+    PangoFontMap* fontMap = nullptr;
+    PangoContext* context = nullptr;
+
+    TextEngine()
+    {
+        fontMap = pango_cairo_font_map_new();
+        context = pango_font_map_create_context(fontMap);
+    }
+    ~TextEngine()
+    {
+        g_object_unref(context);
+        g_object_unref(fontMap);
+    }
+};
+
+TextEngine& Text()
+{
+    static TextEngine engine;
+    return engine;
+}
+
+class CairoSurface final : public DrawingSurface {
+public:
+    explicit CairoSurface(cairo_surface_t* surface) : m_surface(surface), m_cr(cairo_create(surface)) {}
+    ~CairoSurface() override
+    {
+        cairo_destroy(m_cr);
+        cairo_surface_destroy(m_surface);
+    }
+    CairoSurface(const CairoSurface&) = delete;
+    CairoSurface& operator=(const CairoSurface&) = delete;
+
+    int Width() const override { return cairo_image_surface_get_width(m_surface); }
+    int Height() const override { return cairo_image_surface_get_height(m_surface); }
+    int Stride() const override { return cairo_image_surface_get_stride(m_surface); }
+    uint8_t* Data() override
+    {
+        cairo_surface_flush(m_surface);
+        return cairo_image_surface_get_data(m_surface);
+    }
+    void MarkDirty() override { cairo_surface_mark_dirty(m_surface); }
+
+    void Clear() override
+    {
+        cairo_surface_flush(m_surface);
+        std::memset(cairo_image_surface_get_data(m_surface), 0,
+                    static_cast<size_t>(Stride()) * static_cast<size_t>(Height()));
+        cairo_surface_mark_dirty(m_surface);
+    }
+
+    void DrawImage(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest,
+                   float alphaFraction) override
+    {
+        cairo_surface_t* pixels = static_cast<const CairoImage&>(image).Surface();
+        if (!pixels || source.width <= 0 || source.height <= 0 || dest.width == 0 ||
+            dest.height == 0 || !(alphaFraction > 0))
+            return;
+        cairo_save(m_cr);
+        cairo_rectangle(m_cr, dest.x, dest.y, dest.width, dest.height);
+        cairo_clip(m_cr);
+        cairo_translate(m_cr, dest.x, dest.y);
+        cairo_scale(m_cr, dest.width / source.width, dest.height / source.height);
+        cairo_set_source_surface(m_cr, pixels, -source.x, -source.y);
+        // Scaled edges repeat the border pixels instead of fading into
+        // transparency, so an image stretched over a rectangle fills it.
+        cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
+        if (alphaFraction >= 1.0f)
+            cairo_paint(m_cr);
+        else
+            cairo_paint_with_alpha(m_cr, alphaFraction);
+        cairo_restore(m_cr);
+    }
+
+    void FillHorizontalGradient(const SkinRectF& rect, uint32_t leftArgb, uint32_t rightArgb) override
+    {
+        if (rect.width == 0 || rect.height == 0)
+            return;
+        cairo_pattern_t* gradient = cairo_pattern_create_linear(rect.x, 0, rect.x + rect.width, 0);
+        AddStop(gradient, 0, leftArgb);
+        AddStop(gradient, 1, rightArgb);
+        cairo_save(m_cr);
+        cairo_set_source(m_cr, gradient);
+        cairo_rectangle(m_cr, rect.x, rect.y, rect.width, rect.height);
+        cairo_fill(m_cr);
+        cairo_restore(m_cr);
+        cairo_pattern_destroy(gradient);
+    }
+
+    void DrawText(const std::wstring& text, const SkinRectF& layout, const SkinTextStyle& style) override
+    {
+        if (text.empty() || !(style.emPixels > 0))
+            return;
+        const std::string utf8 = PosixWideToUtf8(text);
+        const std::string family = PosixWideToUtf8(style.family);
+
+        TextEngine& engine = Text();
+        std::lock_guard<std::mutex> hold(engine.lock);
+
+        cairo_save(m_cr);
+        cairo_rotate(m_cr, style.angleDegrees * M_PI / 180.0);
+        pango_cairo_update_context(m_cr, engine.context);
+
+        PangoLayout* lines = pango_layout_new(engine.context);
+        PangoFontDescription* font = pango_font_description_new();
+        pango_font_description_set_family(font, family.c_str());
+        pango_font_description_set_absolute_size(font, style.emPixels * PANGO_SCALE);
+        pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(font, style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        pango_layout_set_font_description(lines, font);
+        pango_font_description_free(font);
+
+        if (layout.width > 0) {
+            pango_layout_set_width(lines, static_cast<int>(std::lround(layout.width * PANGO_SCALE)));
+            pango_layout_set_wrap(lines, PANGO_WRAP_WORD_CHAR);
+        }
+        pango_layout_set_alignment(lines, style.align == SkinTextAlign::Center ? PANGO_ALIGN_CENTER
+                                          : style.align == SkinTextAlign::Far  ? PANGO_ALIGN_RIGHT
+                                                                               : PANGO_ALIGN_LEFT);
+        pango_layout_set_text(lines, utf8.c_str(), static_cast<int>(utf8.size()));
+
+        int textWidth = 0;
+        int textHeight = 0;
+        pango_layout_get_size(lines, &textWidth, &textHeight);
+        double y = layout.y;
+        if (layout.height > 0)
+            y += (layout.height - static_cast<double>(textHeight) / PANGO_SCALE) / 2.0;
+
+        // Clip to the layout rectangle in the bounded directions only.
+        const double far = 1.0e6;
+        const double clipX = layout.width > 0 ? layout.x : -far;
+        const double clipW = layout.width > 0 ? layout.width : 2 * far;
+        const double clipY = layout.height > 0 ? layout.y : -far;
+        const double clipH = layout.height > 0 ? layout.height : 2 * far;
+        cairo_rectangle(m_cr, clipX, clipY, clipW, clipH);
+        cairo_clip(m_cr);
+
+        const uint32_t c = style.argb;
+        cairo_set_source_rgba(m_cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                              (c & 0xFF) / 255.0, ((c >> 24) & 0xFF) / 255.0);
+        cairo_move_to(m_cr, layout.x, y);
+        pango_cairo_show_layout(m_cr, lines);
+        g_object_unref(lines);
+        cairo_restore(m_cr);
+    }
+
+    bool WritePng(const std::wstring& path) override
+    {
+        cairo_surface_flush(m_surface);
+        return cairo_surface_write_to_png(m_surface, PosixWideToUtf8(path).c_str()) ==
+               CAIRO_STATUS_SUCCESS;
+    }
+
+private:
+    static void AddStop(cairo_pattern_t* pattern, double offset, uint32_t argb)
+    {
+        cairo_pattern_add_color_stop_rgba(pattern, offset, ((argb >> 16) & 0xFF) / 255.0,
+                                          ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                                          ((argb >> 24) & 0xFF) / 255.0);
+    }
+
+    cairo_surface_t* m_surface;
+    cairo_t* m_cr;
+};
+
+// A family counts as present when fontconfig's best match for it carries the
+// name itself, or a name that the configuration bound to it as a replacement
+// rather than as a last-resort default ("Arial" -> "Liberation Sans" is bound
+// "same"; the generic fallbacks every unknown name gets are bound weakly).
+bool FamilyResolves(const std::string& name)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    bool found = false;
+    if (match) {
+        FcChar8* matched = nullptr;
+        for (int i = 0; !found && FcPatternGetString(match, FC_FAMILY, i, &matched) == FcResultMatch; ++i) {
+            if (FcStrCmpIgnoreCase(matched, reinterpret_cast<const FcChar8*>(name.c_str())) == 0) {
+                found = true;
+                break;
+            }
+            FcValue value;
+            FcValueBinding binding = FcValueBindingWeak;
+            for (int k = 0; FcPatternGetWithBinding(pattern, FC_FAMILY, k, &value, &binding) == FcResultMatch;
+                 ++k) {
+                if (value.type == FcTypeString && binding != FcValueBindingWeak &&
+                    FcStrCmpIgnoreCase(value.u.s, matched) == 0) {
+                    found = true;
+                    break;
+                }
+            }
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+class CairoDrawingBackend final : public DrawingBackend {
+public:
+    std::unique_ptr<DrawingSurface> CreateSurface(int width, int height) override
+    {
+        if (width < 0 || height < 0)
+            return nullptr;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        return std::make_unique<CairoSurface>(surface);
+    }
+
+    SkinImagePtr DecodeFile(const std::wstring& path) override
+    {
+        std::FILE* file = std::fopen(PosixWideToUtf8(path).c_str(), "rb");
+        if (!file)
+            return nullptr;
+        std::vector<uint8_t> bytes;
+        if (std::fseek(file, 0, SEEK_END) == 0) {
+            const long size = std::ftell(file);
+            if (size > 0)
+                bytes.reserve(static_cast<size_t>(size));
+            std::rewind(file);
+        }
+        uint8_t chunk[65536];
+        size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        std::fclose(file);
+        return DecodeBytes(bytes.data(), bytes.size());
+    }
+
+    SkinImagePtr DecodeBytes(const uint8_t* data, size_t size) override
+    {
+        return std::make_shared<CairoImage>(data ? DecodePng(data, size) : nullptr);
+    }
+
+    bool FontFamilyExists(const std::wstring& family) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto known = m_families.find(family);
+        if (known != m_families.end())
+            return known->second;
+        const bool exists = !family.empty() && FamilyResolves(PosixWideToUtf8(family));
+        m_families.emplace(family, exists);
+        return exists;
+    }
+
+private:
+    std::mutex m_lock;
+    std::map<std::wstring, bool> m_families;
+};
+
+}  // namespace
+
+DrawingBackend& PlatformDrawingBackend()
+{
+    static CairoDrawingBackend backend;
+    return backend;
+}
+
+// Fontconfig keeps its configuration until the process ends and frees it only
+// through FcFini, which is unsafe while Pango still holds fonts. Leak checking
+// builds are told so; a program may define its own list instead.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

@@ -1,0 +1,832 @@
+#include "backends/gtk/GtkHost.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "backends/posix/PosixClock.h"
+
+namespace {
+
+std::string ToUtf8(const std::wstring& text)
+{
+    static_assert(sizeof(wchar_t) == sizeof(gunichar), "wide strings hold UCS-4 here");
+    gchar* utf8 = g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(text.c_str()),
+                                 glong(text.size()), nullptr, nullptr, nullptr);
+    std::string result = utf8 ? utf8 : "";
+    g_free(utf8);
+    return result;
+}
+
+WParam KeyFlags(guint state)
+{
+    WParam flags = 0;
+    if (state & GDK_BUTTON1_MASK)
+        flags |= MK_LBUTTON;
+    if (state & GDK_SHIFT_MASK)
+        flags |= MK_SHIFT;
+    if (state & GDK_CONTROL_MASK)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+int32_t Floor(double v) { return int32_t(std::floor(v)); }
+
+// A menu label with Windows-style access keys ("&About", "&&") in GTK's form
+// ("_About", "&"); underscores of the text itself are doubled.
+std::string MnemonicLabel(const std::wstring& text)
+{
+    std::wstring label;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&') {
+            if (i + 1 < text.size() && text[i + 1] == L'&') {
+                label += L'&';
+                ++i;
+            } else {
+                label += L'_';
+            }
+        } else if (text[i] == L'_') {
+            label += L"__";
+        } else {
+            label += text[i];
+        }
+    }
+    return ToUtf8(label);
+}
+
+} // namespace
+
+class GtkNativeWindow;
+
+struct GtkHost::Impl {
+    struct Entry {
+        enum class Kind { Message, Quit, Closure } kind = Kind::Message;
+        HostWindowId window = 0;
+        unsigned message = 0;
+        WParam wParam = 0;
+        LParam lParam = 0;
+        std::function<void()> closure;
+        std::shared_ptr<bool> done;
+    };
+    struct QueueSource {
+        GSource base;
+        Impl* impl;
+    };
+    struct ModalFrame {
+        bool ended = false;
+        int result = 0;
+    };
+
+    std::thread::id uiThread = std::this_thread::get_id();
+    GSource* source = nullptr;
+
+    std::mutex mutex;
+    std::condition_variable closureDone;
+    std::deque<Entry> queue;
+    std::map<HostWindowId, GtkNativeWindow*> windows;
+    HostWindowId nextId = 1;
+
+    std::vector<ModalFrame> modalFrames;
+    bool quitPending = false;
+
+    bool HasEntries()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !queue.empty();
+    }
+
+    void Push(Entry entry)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            queue.push_back(std::move(entry));
+        }
+        g_main_context_wakeup(nullptr);
+    }
+
+    void DispatchOne();
+    GtkNativeWindow* Find(HostWindowId id)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = windows.find(id);
+        return it == windows.end() ? nullptr : it->second;
+    }
+
+    static gboolean Prepare(GSource* s, gint* timeout)
+    {
+        *timeout = -1;
+        return reinterpret_cast<QueueSource*>(s)->impl->HasEntries();
+    }
+    static gboolean Check(GSource* s) { return reinterpret_cast<QueueSource*>(s)->impl->HasEntries(); }
+    static gboolean Dispatch(GSource* s, GSourceFunc, gpointer)
+    {
+        reinterpret_cast<QueueSource*>(s)->impl->DispatchOne();
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// One window
+
+class GtkNativeWindow : public NativeWindow {
+public:
+    GtkNativeWindow(GtkHost::Impl& host, WindowMessageTarget& target, HostWindowId id,
+                    GtkWindow* owner);
+    ~GtkNativeWindow() override;
+
+    HostWindowId Id() const override { return id_; }
+    void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width,
+                 int32_t height) override;
+    void Show() override;
+    void Hide() override;
+    bool IsVisible() const override { return gtk_widget_get_visible(window_); }
+    void Move(int32_t x, int32_t y) override;
+    SkinRect GetWindowRect() const override { return SkinRect{x_, y_, x_ + width_, y_ + height_}; }
+    void SetCursor(HostCursor shape) override;
+    void BeginMoveDrag() override;
+    void SetCapture() override;
+    void ReleaseCapture() override;
+    bool SetIcon(const uint8_t* png, size_t size) override;
+
+    GtkWindow* Widget() const { return GTK_WINDOW(window_); }
+    WindowMessageTarget& Target() { return target_; }
+
+private:
+    static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+    static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
+    static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+    static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+    static void OnCompositedChanged(GdkScreen*, gpointer self);
+
+    void UpdateShape(bool force);
+    bool LeftButtonHeld() const;
+
+    GtkHost::Impl& host_;
+    WindowMessageTarget& target_;
+    HostWindowId id_;
+    GtkWidget* window_;
+    gulong compositedHandler_ = 0;
+    cairo_surface_t* face_ = nullptr;
+    std::vector<cairo_rectangle_int_t> shapeRects_;
+    bool shapeApplied_ = false;
+
+    int32_t x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+    // A move we asked for and the window system has not confirmed yet: older
+    // configure notifications must not overwrite the asked-for position.
+    bool moveRequested_ = false;
+
+    bool cursorSet_ = false;
+    HostCursor cursor_ = HostCursor::Arrow;
+    bool captured_ = false;
+
+    // Double-click detection, the way the platform counts clicks: a second
+    // press soon enough and close enough to a first one.
+    bool firstPressValid_ = false;
+    guint32 firstPressTime_ = 0;
+    double firstPressX_ = 0, firstPressY_ = 0;
+    guint32 lastPressTime_ = 0;
+};
+
+GtkNativeWindow::GtkNativeWindow(GtkHost::Impl& host, WindowMessageTarget& target,
+                                 HostWindowId id, GtkWindow* owner)
+    : host_(host), target_(target), id_(id), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL))
+{
+    g_object_ref_sink(window_);
+    GtkWindow* window = GTK_WINDOW(window_);
+    gtk_window_set_decorated(window, FALSE);
+    gtk_window_set_resizable(window, FALSE);
+    gtk_window_set_title(window, "");
+    gtk_widget_set_app_paintable(window_, TRUE);
+    if (owner)
+        gtk_window_set_transient_for(window, owner);
+
+    GdkScreen* screen = gtk_widget_get_screen(window_);
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen))
+        gtk_widget_set_visual(window_, visual);
+
+    gtk_widget_add_events(window_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                       GDK_POINTER_MOTION_MASK | GDK_KEY_PRESS_MASK |
+                                       GDK_STRUCTURE_MASK);
+    g_signal_connect(window_, "draw", G_CALLBACK(OnDraw), this);
+    g_signal_connect(window_, "button-press-event", G_CALLBACK(OnButtonPress), this);
+    g_signal_connect(window_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+    g_signal_connect(window_, "motion-notify-event", G_CALLBACK(OnMotion), this);
+    g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
+    compositedHandler_ =
+        g_signal_connect(screen, "composited-changed", G_CALLBACK(OnCompositedChanged), this);
+
+    width_ = 1;
+    height_ = 1;
+    gtk_widget_set_size_request(window_, width_, height_);
+    gtk_window_move(window, 0, 0);
+    gtk_widget_realize(window_);
+}
+
+GtkNativeWindow::~GtkNativeWindow()
+{
+    ReleaseCapture();
+    {
+        std::lock_guard<std::mutex> lock(host_.mutex);
+        host_.windows.erase(id_);
+    }
+    g_signal_handler_disconnect(gtk_widget_get_screen(window_), compositedHandler_);
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(window_);
+    g_object_unref(window_);
+    if (face_)
+        cairo_surface_destroy(face_);
+}
+
+void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width,
+                              int32_t height)
+{
+    // A window has at least one pixel; an empty frame shows nothing.
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (!face_ || cairo_image_surface_get_width(face_) != width ||
+        cairo_image_surface_get_height(face_) != height) {
+        if (face_)
+            cairo_surface_destroy(face_);
+        face_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
+    cairo_surface_flush(face_);
+    uint8_t* dst = cairo_image_surface_get_data(face_);
+    const int dstStride = cairo_image_surface_get_stride(face_);
+    std::memset(dst, 0, size_t(dstStride) * size_t(height));
+    if (pixels.data) {
+        const int32_t w = std::min(width, pixels.width);
+        const int32_t h = std::min(height, pixels.height);
+        for (int32_t row = 0; row < h && w > 0; ++row)
+            std::memcpy(dst + size_t(row) * size_t(dstStride),
+                        pixels.data + size_t(row) * size_t(pixels.stride), size_t(w) * 4);
+    }
+    cairo_surface_mark_dirty(face_);
+
+    if (width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        gtk_widget_set_size_request(window_, width, height);
+        gtk_window_resize(GTK_WINDOW(window_), width, height);
+    }
+    if (x != x_ || y != y_)
+        Move(x, y);
+    UpdateShape(false);
+    gtk_widget_queue_draw(window_);
+}
+
+void GtkNativeWindow::UpdateShape(bool force)
+{
+    if (!face_)
+        return;
+    // Runs of pixels whose alpha is not 0, row by row.
+    std::vector<cairo_rectangle_int_t> rects;
+    const uint8_t* data = cairo_image_surface_get_data(face_);
+    const int stride = cairo_image_surface_get_stride(face_);
+    const int w = cairo_image_surface_get_width(face_);
+    const int h = cairo_image_surface_get_height(face_);
+    for (int row = 0; row < h; ++row) {
+        const uint32_t* px = reinterpret_cast<const uint32_t*>(data + size_t(row) * size_t(stride));
+        int col = 0;
+        while (col < w) {
+            while (col < w && (px[col] >> 24) == 0)
+                ++col;
+            const int start = col;
+            while (col < w && (px[col] >> 24) != 0)
+                ++col;
+            if (col > start)
+                rects.push_back(cairo_rectangle_int_t{start, row, col - start, 1});
+        }
+    }
+    const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window_));
+    const bool same = rects.size() == shapeRects_.size() &&
+                      std::equal(rects.begin(), rects.end(), shapeRects_.begin(),
+                                 [](const cairo_rectangle_int_t& a, const cairo_rectangle_int_t& b) {
+                                     return a.x == b.x && a.y == b.y && a.width == b.width &&
+                                            a.height == b.height;
+                                 });
+    if (same && !force && shapeApplied_ == !composited)
+        return;
+    shapeRects_ = std::move(rects);
+    cairo_region_t* region = cairo_region_create_rectangles(shapeRects_.data(), int(shapeRects_.size()));
+    // Transparent pixels never take the pointer, as with a layered window;
+    // without a compositor they are also cut out of the window's shape, since
+    // the server would otherwise show them black.
+    gtk_widget_input_shape_combine_region(window_, region);
+    gtk_widget_shape_combine_region(window_, composited ? nullptr : region);
+    shapeApplied_ = !composited;
+    cairo_region_destroy(region);
+}
+
+void GtkNativeWindow::OnCompositedChanged(GdkScreen*, gpointer self)
+{
+    static_cast<GtkNativeWindow*>(self)->UpdateShape(true);
+}
+
+gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self)
+{
+    auto* me = static_cast<GtkNativeWindow*>(self);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (me->face_)
+        cairo_set_source_surface(cr, me->face_, 0, 0);
+    else
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_paint(cr);
+    return TRUE;
+}
+
+void GtkNativeWindow::Show()
+{
+    gtk_widget_show(window_);
+    if (GdkWindow* gdkWindow = gtk_widget_get_window(window_))
+        gdk_window_raise(gdkWindow);
+}
+
+void GtkNativeWindow::Hide() { gtk_widget_hide(window_); }
+
+void GtkNativeWindow::Move(int32_t x, int32_t y)
+{
+    x_ = x;
+    y_ = y;
+    moveRequested_ = true;
+    gtk_window_move(GTK_WINDOW(window_), x, y);
+}
+
+gboolean GtkNativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self)
+{
+    auto* me = static_cast<GtkNativeWindow*>(self);
+    if (me->moveRequested_) {
+        if (event->x == me->x_ && event->y == me->y_)
+            me->moveRequested_ = false;
+    } else {
+        // Moved by someone else: a window manager or its move-drag.
+        me->x_ = event->x;
+        me->y_ = event->y;
+    }
+    return FALSE;
+}
+
+gboolean GtkNativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self)
+{
+    // The close command of a dialog is its IDCANCEL command.
+    static_cast<GtkNativeWindow*>(self)->target_.WindowProc(WM_COMMAND, WParam(IDCANCEL), 0);
+    return TRUE;
+}
+
+void GtkNativeWindow::SetCursor(HostCursor shape)
+{
+    if (cursorSet_ && cursor_ == shape)
+        return;
+    GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+    if (!gdkWindow)
+        return;
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkCursor* cursor = gdk_cursor_new_from_name(display, shape == HostCursor::Hand ? "pointer" : "default");
+    if (!cursor)
+        cursor = gdk_cursor_new_for_display(display, shape == HostCursor::Hand ? GDK_HAND2 : GDK_LEFT_PTR);
+    gdk_window_set_cursor(gdkWindow, cursor);
+    if (cursor)
+        g_object_unref(cursor);
+    cursor_ = shape;
+    cursorSet_ = true;
+}
+
+bool GtkNativeWindow::LeftButtonHeld() const
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+    if (!gdkWindow)
+        return false;
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(window_)));
+    GdkModifierType mask = GdkModifierType(0);
+    gdk_window_get_device_position(gdkWindow, pointer, nullptr, nullptr, &mask);
+    return (mask & GDK_BUTTON1_MASK) != 0;
+}
+
+void GtkNativeWindow::BeginMoveDrag()
+{
+    if (!LeftButtonHeld())
+        return;
+    ReleaseCapture();
+    // From here on the window follows the pointer; positions come back through
+    // configure notifications.
+    moveRequested_ = false;
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(window_)));
+    gint rootX = 0, rootY = 0;
+    gdk_device_get_position(pointer, nullptr, &rootX, &rootY);
+    // A window manager that supports _NET_WM_MOVERESIZE moves the window
+    // itself; without one GDK grabs the pointer and moves the window until the
+    // release.
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, rootX, rootY, lastPressTime_);
+}
+
+void GtkNativeWindow::SetCapture()
+{
+    if (captured_)
+        return;
+    GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+    if (!gdkWindow)
+        return;
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
+    captured_ = gdk_seat_grab(seat, gdkWindow, GDK_SEAT_CAPABILITY_POINTER, FALSE, nullptr,
+                              nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS;
+}
+
+void GtkNativeWindow::ReleaseCapture()
+{
+    if (!captured_)
+        return;
+    captured_ = false;
+    gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(window_)));
+}
+
+bool GtkNativeWindow::SetIcon(const uint8_t* png, size_t size)
+{
+    if (!png || size == 0)
+        return false;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (!loader)
+        return false;
+    const bool written = gdk_pixbuf_loader_write(loader, png, size, nullptr);
+    const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+    GdkPixbuf* icon = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (icon)
+        gtk_window_set_icon(GTK_WINDOW(window_), icon);
+    g_object_unref(loader);
+    return icon != nullptr;
+}
+
+gboolean GtkNativeWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self)
+{
+    auto* me = static_cast<GtkNativeWindow*>(self);
+    // GTK's own double and triple press events are not used: the second press
+    // itself is turned into the double click below.
+    if (event->button != 1 || event->type != GDK_BUTTON_PRESS)
+        return TRUE;
+    me->lastPressTime_ = event->time;
+
+    gint clickTime = 400, clickDistance = 5;
+    g_object_get(gtk_widget_get_settings(me->window_), "gtk-double-click-time", &clickTime,
+                 "gtk-double-click-distance", &clickDistance, nullptr);
+    unsigned message = WM_LBUTTONDOWN;
+    if (me->firstPressValid_ && event->time - me->firstPressTime_ <= guint32(clickTime) &&
+        std::fabs(event->x_root - me->firstPressX_) <= clickDistance &&
+        std::fabs(event->y_root - me->firstPressY_) <= clickDistance) {
+        message = WM_LBUTTONDBLCLK;
+        me->firstPressValid_ = false;
+    } else {
+        me->firstPressValid_ = true;
+        me->firstPressTime_ = event->time;
+        me->firstPressX_ = event->x_root;
+        me->firstPressY_ = event->y_root;
+    }
+    me->target_.DispatchQueuedMessage(message, KeyFlags(event->state) | MK_LBUTTON,
+                                      MakePointLParam(Floor(event->x), Floor(event->y)));
+    return TRUE;
+}
+
+gboolean GtkNativeWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self)
+{
+    auto* me = static_cast<GtkNativeWindow*>(self);
+    if (event->button == 3) {
+        // As on Windows, the context menu follows the right button's release.
+        me->target_.DispatchQueuedMessage(WM_CONTEXTMENU, WParam(me->id_),
+                                          MakePointLParam(Floor(event->x_root), Floor(event->y_root)));
+        return TRUE;
+    }
+    if (event->button != 1)
+        return TRUE;
+    me->target_.DispatchQueuedMessage(WM_LBUTTONUP, KeyFlags(event->state) & ~MK_LBUTTON,
+                                      MakePointLParam(Floor(event->x), Floor(event->y)));
+    return TRUE;
+}
+
+gboolean GtkNativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self)
+{
+    auto* me = static_cast<GtkNativeWindow*>(self);
+    const HostWindowId id = me->id_;
+    const bool captured = me->captured_;
+    const LParam point = MakePointLParam(Floor(event->x), Floor(event->y));
+    const WParam flags = KeyFlags(event->state);
+    WindowMessageTarget& target = me->target_;
+    GtkHost::Impl& host = me->host_;
+    // The window is asked for its pointer shape before each move it is not
+    // capturing.
+    if (!captured)
+        target.WindowProc(WM_SETCURSOR, WParam(id), LParam(HTCLIENT | (WM_MOUSEMOVE << 16)));
+    if (host.Find(id))
+        target.DispatchQueuedMessage(WM_MOUSEMOVE, flags, point);
+    return TRUE;
+}
+
+gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self)
+{
+    auto* me = static_cast<GtkNativeWindow*>(self);
+    WParam key = 0;
+    switch (event->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+        key = VK_RETURN;
+        break;
+    case GDK_KEY_Escape:
+        key = VK_ESCAPE;
+        break;
+    case GDK_KEY_F1:
+        key = VK_F1;
+        break;
+    default:
+        return FALSE;
+    }
+    me->target_.DispatchQueuedMessage(WM_KEYDOWN, key, 0);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Host
+
+void GtkHost::Impl::DispatchOne()
+{
+    Entry entry;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (queue.empty())
+            return;
+        entry = std::move(queue.front());
+        queue.pop_front();
+    }
+    switch (entry.kind) {
+    case Entry::Kind::Quit:
+        quitPending = true;
+        break;
+    case Entry::Kind::Closure:
+        entry.closure();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            *entry.done = true;
+        }
+        closureDone.notify_all();
+        break;
+    case Entry::Kind::Message:
+        if (GtkNativeWindow* window = Find(entry.window))
+            window->Target().DispatchQueuedMessage(entry.message, entry.wParam, entry.lParam);
+        break;
+    }
+}
+
+std::unique_ptr<GtkHost> GtkHost::Create()
+{
+    // Windows, pointer drags and global keys need X11; on a Wayland session
+    // GTK goes through XWayland. Every frame is drawn with Cairo; without
+    // GDK_GL=disable GDK loads the OpenGL stack at display start-up, which
+    // about doubles the resident memory for nothing. A user's own setting of
+    // either variable is left alone.
+    setenv("GDK_BACKEND", "x11", 0);
+    setenv("GDK_GL", "disable", 0);
+    if (!gtk_init_check(nullptr, nullptr))
+        return nullptr;
+    if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+        return nullptr;
+    return std::unique_ptr<GtkHost>(new GtkHost());
+}
+
+GtkHost::GtkHost() : impl_(std::make_unique<Impl>())
+{
+    static GSourceFuncs funcs = {Impl::Prepare, Impl::Check, Impl::Dispatch, nullptr, nullptr, nullptr};
+    impl_->source = g_source_new(&funcs, sizeof(Impl::QueueSource));
+    reinterpret_cast<Impl::QueueSource*>(impl_->source)->impl = impl_.get();
+    // Posted messages go before pending input, as in a window's message
+    // queue: a handler posted by a press runs before the release that follows
+    // it, so the release's frame already shows what the handler changed.
+    g_source_set_priority(impl_->source, G_PRIORITY_DEFAULT - 1);
+    // Handlers may run nested loops (a message box, a modal dialog); the
+    // queue must keep flowing inside them.
+    g_source_set_can_recurse(impl_->source, TRUE);
+    g_source_attach(impl_->source, nullptr);
+}
+
+GtkHost::~GtkHost()
+{
+    g_source_destroy(impl_->source);
+    g_source_unref(impl_->source);
+}
+
+bool GtkHost::IsUiThread() const { return std::this_thread::get_id() == impl_->uiThread; }
+
+Clock& GtkHost::GetClock() { return PosixClock::Instance(); }
+
+bool GtkHost::PostWindowMessage(HostWindowId window, unsigned message, WParam wParam, LParam lParam)
+{
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (!impl_->windows.count(window))
+            return false;
+    }
+    Impl::Entry entry;
+    entry.window = window;
+    entry.message = message;
+    entry.wParam = wParam;
+    entry.lParam = lParam;
+    impl_->Push(std::move(entry));
+    return true;
+}
+
+LResult GtkHost::SendWindowMessage(HostWindowId window, unsigned message, WParam wParam, LParam lParam)
+{
+    if (!IsUiThread()) {
+        LResult result = 0;
+        RunOnUiThread([&] { result = SendWindowMessage(window, message, wParam, lParam); });
+        return result;
+    }
+    GtkNativeWindow* target = impl_->Find(window);
+    return target ? target->Target().WindowProc(message, wParam, lParam) : 0;
+}
+
+void GtkHost::PostQuit(int)
+{
+    Impl::Entry entry;
+    entry.kind = Impl::Entry::Kind::Quit;
+    impl_->Push(std::move(entry));
+}
+
+void GtkHost::RunOnUiThread(const std::function<void()>& fn)
+{
+    if (IsUiThread()) {
+        fn();
+        return;
+    }
+    Impl::Entry entry;
+    entry.kind = Impl::Entry::Kind::Closure;
+    entry.closure = fn;
+    entry.done = std::make_shared<bool>(false);
+    std::shared_ptr<bool> done = entry.done;
+    impl_->Push(std::move(entry));
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->closureDone.wait(lock, [&] { return *done; });
+}
+
+int GtkHost::RunModalLoop()
+{
+    const size_t frame = impl_->modalFrames.size();
+    impl_->modalFrames.push_back(Impl::ModalFrame{});
+    int result = -1;
+    for (;;) {
+        if (impl_->modalFrames[frame].ended) {
+            result = impl_->modalFrames[frame].result;
+            break;
+        }
+        if (impl_->quitPending) {
+            if (frame == 0)
+                impl_->quitPending = false;
+            break;
+        }
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    impl_->modalFrames.pop_back();
+    return result;
+}
+
+void GtkHost::EndModalLoop(int result)
+{
+    if (impl_->modalFrames.empty())
+        return;
+    impl_->modalFrames.back().ended = true;
+    impl_->modalFrames.back().result = result;
+    g_main_context_wakeup(nullptr);
+}
+
+void GtkHost::PumpMessages(uint32_t maxWaitMs)
+{
+    // A timer at the deadline guarantees that the blocking iteration returns
+    // in time even when nothing else happens.
+    bool fired = false;
+    const guint timer = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, maxWaitMs,
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &fired, nullptr);
+    g_main_context_iteration(nullptr, TRUE);
+    if (!fired)
+        g_source_remove(timer);
+}
+
+std::unique_ptr<NativeWindow> GtkHost::CreateNativeWindow(WindowMessageTarget& target,
+                                                          HostWindowId owner)
+{
+    GtkNativeWindow* ownerWindow = owner ? impl_->Find(owner) : nullptr;
+    HostWindowId id;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        id = impl_->nextId++;
+    }
+    auto window = std::make_unique<GtkNativeWindow>(*impl_, target, id,
+                                                    ownerWindow ? ownerWindow->Widget() : nullptr);
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->windows[id] = window.get();
+    return window;
+}
+
+int GtkHost::ShowMessageBox(HostWindowId owner, const std::wstring& text, const std::wstring& caption,
+                            unsigned type)
+{
+    GtkNativeWindow* ownerWindow = owner ? impl_->Find(owner) : nullptr;
+    GtkWindow* parent = ownerWindow ? ownerWindow->Widget() : nullptr;
+    const bool error = (type & MB_ICONERROR) == MB_ICONERROR;
+    const bool information = !error && (type & MB_ICONINFORMATION) == MB_ICONINFORMATION;
+    const std::string message = ToUtf8(text);
+    GtkWidget* dialog = gtk_message_dialog_new(
+        parent, GTK_DIALOG_MODAL,
+        error ? GTK_MESSAGE_ERROR : information ? GTK_MESSAGE_INFO : GTK_MESSAGE_OTHER,
+        GTK_BUTTONS_OK, "%s", message.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
+    if (error || information) {
+        // GTK 3 shows no icon in message dialogs unless one is set.
+        GtkWidget* image = gtk_image_new_from_icon_name(error ? "dialog-error" : "dialog-information",
+                                                        GTK_ICON_SIZE_DIALOG);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        gtk_widget_show(image);
+    }
+    // An owner that is not on screen yet (a start-up failure) has no place to
+    // centre on: the box then stands in the middle of the screen.
+    const bool ownerShown = parent && gtk_widget_get_visible(GTK_WIDGET(parent));
+    gtk_window_set_position(GTK_WINDOW(dialog), ownerShown ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    return IDOK;
+}
+
+int GtkHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items, int32_t x,
+                           int32_t y)
+{
+    if (items.empty())
+        return -1;
+    struct MenuRun {
+        GMainLoop* loop;
+        int chosen = -1;
+    } run{g_main_loop_new(nullptr, FALSE)};
+
+    GtkWidget* menu = gtk_menu_new();
+    g_object_ref_sink(menu);
+    for (size_t i = 0; i < items.size(); ++i) {
+        GtkWidget* item = gtk_menu_item_new_with_mnemonic(MnemonicLabel(items[i]).c_str());
+        g_object_set_data(G_OBJECT(item), "zt-index", GINT_TO_POINTER(int(i)));
+        g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* chosen, gpointer data) {
+                             static_cast<MenuRun*>(data)->chosen =
+                                 GPOINTER_TO_INT(g_object_get_data(G_OBJECT(chosen), "zt-index"));
+                         }), &run);
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+        gtk_widget_show(item);
+    }
+    // The menu closes before its chosen item is activated; the loop ends once
+    // both have happened, from an idle callback after the closing.
+    g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer data) {
+                         g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, +[](gpointer loop) -> gboolean {
+                             g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                             return G_SOURCE_REMOVE;
+                         }, g_main_loop_ref(static_cast<MenuRun*>(data)->loop),
+                         reinterpret_cast<GDestroyNotify>(g_main_loop_unref));
+                     }), &run);
+
+    GtkNativeWindow* ownerWindow = owner ? impl_->Find(owner) : nullptr;
+    GdkWindow* anchor = ownerWindow ? gtk_widget_get_window(GTK_WIDGET(ownerWindow->Widget())) : nullptr;
+    GdkRectangle at{x, y, 1, 1};
+    if (anchor) {
+        // The menu is placed against the owner window, in its coordinates.
+        gtk_menu_attach_to_widget(GTK_MENU(menu), GTK_WIDGET(ownerWindow->Widget()), nullptr);
+        const SkinRect frame = ownerWindow->GetWindowRect();
+        at.x -= frame.left;
+        at.y -= frame.top;
+    } else {
+        anchor = gdk_get_default_root_window();
+    }
+    gtk_menu_popup_at_rect(GTK_MENU(menu), anchor, &at, GDK_GRAVITY_NORTH_WEST,
+                           GDK_GRAVITY_NORTH_WEST, nullptr);
+    if (gtk_widget_get_visible(menu))
+        g_main_loop_run(run.loop);
+
+    g_signal_handlers_disconnect_matched(menu, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &run);
+    if (gtk_menu_get_attach_widget(GTK_MENU(menu)))
+        gtk_menu_detach(GTK_MENU(menu));
+    gtk_widget_destroy(menu);
+    g_object_unref(menu);
+    g_main_loop_unref(run.loop);
+    return run.chosen;
+}

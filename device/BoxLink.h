@@ -1,0 +1,52 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/Clock.h"
+#include "platform/SerialDevice.h"
+
+// The serial link to one controller box. Opens the port with the box's line
+// settings and offers a write bounded in time and a read that never waits for
+// data. It knows nothing of packets.
+class BoxLink {
+public:
+    static constexpr uint32_t kBaudRate = 460800;
+    static constexpr int kDataBits = 8;
+    static constexpr uint32_t kQueueBytes = 10000;
+    static constexpr uint32_t kWriteWaitMs = 1000;
+
+    explicit BoxLink(SerialPortProvider* ports = nullptr) : ports_(ports) {}
+    ~BoxLink() { Close(); }
+    BoxLink(const BoxLink&) = delete;
+    BoxLink& operator=(const BoxLink&) = delete;
+
+    void SetPortProvider(SerialPortProvider* ports) { ports_ = ports; }
+
+    // Opens COM port n. On a link that is already open this does nothing and
+    // succeeds: the link stays on the port it was opened on.
+    bool Open(int portNumber);
+    // Releases the port; harmless on a closed link.
+    void Close();
+    bool IsOpen() const { return open_ && device_ != nullptr; }
+    // The port the link was opened on, 0 when closed.
+    int PortNumber() const { return IsOpen() ? port_ : 0; }
+
+    // True when at least one byte was written within the write bound.
+    bool Write(const uint8_t* bytes, size_t count);
+    // Reads what is waiting, at most max bytes; 0 when nothing is waiting, the
+    // link is closed, or the port failed.
+    size_t Read(uint8_t* buffer, size_t max);
+    // Blocks at most ms until bytes arrive; a closed link simply sleeps.
+    void WaitForBytes(uint32_t ms, Clock& clock);
+
+    // Why the last Open failed (for tools that report it).
+    const SerialOpenError& LastOpenError() const { return openError_; }
+
+private:
+    SerialPortProvider* ports_;
+    std::unique_ptr<SerialDevice> device_;
+    int open_ = 0;
+    int port_ = 0;
+    SerialOpenError openError_;
+};

@@ -1,0 +1,351 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "mainwindow/SplashWindow.h"
+#include "device/BoxPacket.h"
+#include "platform/Clock.h"
+#include "device/DeviceList.h"
+#include "platform/SerialDevice.h"
+#include "mainwindow/KeyboardHook.h"
+#include "device/ResolutionLists.h"
+#include "skin/SkinControlRules.h"
+#include "skin/SkinControls.h"
+#include "skin/SkinDialog.h"
+
+// The command bus of the control centre: every control posts one of these to
+// the main window with wParam = its index within its group and lParam = 0.
+namespace MainMsg {
+constexpr unsigned kDeviceSettingSync = WM_USER + 1;
+constexpr unsigned kFirstShow = WM_USER + 11;
+constexpr unsigned kSerialComSwitch = WM_USER + 101;
+constexpr unsigned kPatternSwitch = WM_USER + 102;
+constexpr unsigned kRgbwSwitch = WM_USER + 103;
+constexpr unsigned kHardwareReset = WM_USER + 201;
+constexpr unsigned kSoftwareReset = WM_USER + 202;
+constexpr unsigned kApply = WM_USER + 203;
+constexpr unsigned kAdvanceSetting = WM_USER + 204;
+constexpr unsigned kExit = WM_USER + 205;
+constexpr unsigned kDisplayMode = WM_USER + 301;
+constexpr unsigned kClockSync = WM_USER + 302;
+constexpr unsigned kFrameRate = WM_USER + 303;
+constexpr unsigned kHLimit = WM_USER + 304;
+constexpr unsigned kVLimit = WM_USER + 305;
+constexpr unsigned kDeviceSelect = WM_USER + 306;
+constexpr unsigned kDeviceId = WM_USER + 307;
+constexpr unsigned kDp1Resolution = WM_USER + 401;
+constexpr unsigned kDp2Resolution = WM_USER + 402;
+constexpr unsigned kHBezel = WM_USER + 403;
+constexpr unsigned kVBezel = WM_USER + 404;
+constexpr unsigned kPatternHotKey = WM_USER + 500;
+constexpr unsigned kRgbwHotKey = WM_USER + 501;
+constexpr unsigned kEscapeHotKey = WM_USER + 502;
+}  // namespace MainMsg
+
+// Where each control sits within its group.
+namespace MainCtrl {
+constexpr int kFixedLabels = 36;
+constexpr int kTitleLabel = 0;
+constexpr int kDeviceSlots = 6;
+constexpr int kResolutionStops60 = 14;
+constexpr int kResolutionStops120 = 5;
+
+constexpr int kStaticImages = 10;
+constexpr int kImgBusyShade = 0;
+constexpr int kImgHotKeys = 1;
+constexpr int kImgModeFirst = 2;    // + mode index: the four mode pictures
+constexpr int kImgBezelFirst = 6;   // + mode index: the four bezel pictures
+
+constexpr int kSwitches = 3;
+constexpr int kSwSerialCom = 0;
+constexpr int kSwPattern = 1;
+constexpr int kSwRgbw = 2;
+
+constexpr int kButtons = 5;
+constexpr int kBtnExit = 0;
+constexpr int kBtnHwReset = 1;
+constexpr int kBtnSwReset = 2;
+constexpr int kBtnAdvanceSetting = 3;
+constexpr int kBtnApply = 4;
+
+constexpr int kResolutionSliders = 4;
+constexpr int kSldDp1At60 = 0;
+constexpr int kSldDp2At60 = 1;
+constexpr int kSldDp1At120 = 2;
+constexpr int kSldDp2At120 = 3;
+
+constexpr int kBezelSliders = 2;
+constexpr int kSldHBezel = 0;
+constexpr int kSldVBezel = 1;
+
+// The drag strip: a press with x <= kDragRight and y <= kDragBottom moves the
+// window (the band above the controls, left of the Exit button).
+constexpr int32_t kDragRight = 1069;
+constexpr int32_t kDragBottom = 32;
+
+// The window is centred on this fixed area, whatever the real screen.
+constexpr int32_t kPlacementWidth = 1600;
+constexpr int32_t kPlacementHeight = 1050;
+}  // namespace MainCtrl
+
+// The control centre's main window: every label, picture and control is a
+// skinned record drawn onto the window's surface; the mouse handlers hit-test
+// the records and post the command-bus messages above to the window itself.
+// The window owns the three settings records, the device list with its six
+// serial links, the busy indicator and the device-setting-sync flag.
+//
+// The device operations (connect, select, patterns, reset, apply, record
+// mapping, enablement) act on the window through the public accessors.
+class MainWindow : public SkinDialog {
+public:
+    static constexpr unsigned kTemplateId = 104;
+
+    MainWindow(WindowHost& host, SerialPortProvider& ports, Clock& clock);
+    ~MainWindow() override;
+
+    // Skin files are looked up under <program folder>/GUISkin/. By default the
+    // program folder is the running program's; a non-empty folder set here
+    // takes its place (tests and benchmarks run from their own folders).
+    void OverrideProgramFolder(std::wstring folder) { m_programFolderOverride = std::move(folder); }
+    std::wstring ProgramFolder() const;
+
+    // --- start-up and tear-down ------------------------------------------------
+    bool InitMainWindow();
+    bool CheckSkinFileCount() const;
+    bool CheckSkinFileSize() const;
+    bool CreateControls();
+    void UpdateTitle();
+    void ReleaseControlImages();
+    // Closes every serial link and empties the device list.
+    void Disconnect();
+
+    // --- resolution lists and bezel sliders --------------------------------------
+    void BuildResolutionLists();
+    void UpdateResolutionLabels(const BoxPacket& record);
+    void RebuildHBezelSlider(uint32_t limit);
+    void RebuildVBezelSlider(uint32_t limit);
+
+    // --- painting and enablement -------------------------------------------------
+    // Draws the whole window in its fixed order and presents it.
+    void ComposeFrame();
+    void SetPanelEnabled(bool enable);
+
+    // --- selections, record mapping and enablement ---------------------------------
+    // Packs every selection shown on the panel into the working record.
+    void PackSelections();
+    // Loads the working record back into every radio group and slider.
+    void LoadSelections();
+    void UpdateBezelEnablement(const BoxPacket& record);
+    void UpdateResolutionEnablement(const BoxPacket& record);
+    // (end of selections block)
+
+    // --- connection, device operations, patterns, hot keys ----------------------------
+    // Discovery plus the first query; true when the panel is connected.
+    bool Connect();
+    // Makes list position n the selected box and reads its settings.
+    void SelectDevice(WParam n);
+    // Where the global hot keys come from (null: none). Set before the window
+    // starts; the window subscribes once, after a successful start-up.
+    void SetKeySource(KeySource* source) { m_keyboardHook.SetSource(source); }
+    // Writes "FW/COM/BoxID" of the slot's entry into its device-list label.
+    void UpdateDeviceLabel(int slot);
+    // Error message `index` of the error table in a box owned by the window.
+    void ShowDeviceError(size_t index);
+
+    // Hardware reset, software reset and apply run on one worker thread at a
+    // time. The start handler claims the worker-busy flag, sets the busy
+    // indicator and starts the worker; the worker does the serial traffic and
+    // hands every change of the window (records, controls, frames, message
+    // boxes) to the user-interface thread, waiting for it.
+    enum DeviceOperation : int32_t { kOpHardwareReset = 0, kOpSoftwareReset = 1, kOpApply = 2 };
+    void StartDeviceOperation(int32_t kind, WParam buttonIndex);
+    bool WorkerRunning() const;
+    // Blocks until a running worker has ended, keeping the message loop going
+    // so that the worker's hand-overs are served; asks it to stop after its
+    // current request, without further message boxes, when stopSoon is set.
+    void WaitForWorker(bool stopSoon);
+
+    // Pattern or RGBW switch (switchIndex) turned on or off by a click.
+    void SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index);
+    // Hot keys: pattern (or RGBW) on for the box at a list position; pattern
+    // off on every box.
+    void PatternOnListedBox(WParam virtualKey, WParam firstKey, uint8_t onCode);
+    void PatternOffEveryBox();
+
+private:
+    struct WorkerState;
+    // Closes every link and hides the list entries (no reload, no frame).
+    void CloseDeviceLinks();
+    void RunDeviceWorker(int32_t kind, uint8_t buttonIndex);
+    void RunResetOnWorker(uint8_t code, size_t commandError, size_t queryError);
+    void RunApplyOnWorker();
+    // On the worker: keeps the stamped request bytes and shows the message.
+    void FailOnWorker(const BoxPacket& request, size_t errorIndex);
+    // Queries the selected box and takes its answer into the records.
+    void QuerySelectedBoxQuietly();
+    std::shared_ptr<WorkerState> m_workerState;
+
+public:
+    // (end of device block)
+
+    // --- state the device operations work on --------------------------------------
+    std::array<SkinLabel, MainCtrl::kFixedLabels>& FixedLabels() { return m_fixedLabels; }
+    std::array<SkinLabel, MainCtrl::kResolutionStops60>& Dp1LabelsAt60() { return m_dp1Labels60; }
+    std::array<SkinLabel, MainCtrl::kResolutionStops120>& Dp1LabelsAt120() { return m_dp1Labels120; }
+    std::array<SkinLabel, MainCtrl::kResolutionStops60>& Dp2LabelsAt60() { return m_dp2Labels60; }
+    std::array<SkinLabel, MainCtrl::kResolutionStops120>& Dp2LabelsAt120() { return m_dp2Labels120; }
+    std::array<SkinLabel, 2>& BezelValueLabels() { return m_bezelLabels; }
+    std::array<SkinLabel, MainCtrl::kDeviceSlots>& DeviceLabels() { return m_deviceLabels; }
+    std::array<SkinPicture, MainCtrl::kStaticImages>& StaticImages() { return m_images; }
+    SkinCheck& DeviceSettingSyncCheck() { return m_checkBox[0]; }
+    std::array<SkinSwitch, MainCtrl::kSwitches>& Switches() { return m_switches; }
+    std::array<SkinButton, MainCtrl::kButtons>& Buttons() { return m_buttons; }
+    std::array<SkinCheck, MainCtrl::kDeviceSlots>& DeviceRadios() { return m_deviceRadios; }
+    std::array<SkinCheck, 4>& DisplayModeRadios() { return m_rdoDisplayMode; }
+    std::array<SkinCheck, 3>& ClockSyncRadios() { return m_rdoClockSync; }
+    std::array<SkinCheck, 2>& FrameRateRadios() { return m_rdoFrameRate; }
+    std::array<SkinCheck, 6>& HLimitRadios() { return m_rdoHLimit; }
+    std::array<SkinCheck, 4>& VLimitRadios() { return m_rdoVLimit; }
+    std::array<SkinCheck, 6>& DeviceIdRadios() { return m_rdoDeviceId; }
+    std::array<SkinSlider, MainCtrl::kResolutionSliders>& ResolutionSliders() { return m_resSliders; }
+    std::array<SkinSlider, MainCtrl::kBezelSliders>& BezelSliders() { return m_bezelSliders; }
+    // The pair of resolution sliders (DP1, DP2) of the working record's frame
+    // rate, and the index of its DP1 slider among all four.
+    std::span<SkinSlider> ActiveResolutionSliders();
+    int ActiveResolutionOffset() const;
+
+    BoxPacket& ConfirmedRecord() { return m_confirmed; }
+    BoxPacket& WorkingRecord() { return m_working; }
+    BoxPacket& AnswerRecord() { return m_answer; }
+    const std::vector<int32_t>& Stops60() const { return m_stops60; }
+    const std::vector<int32_t>& Stops120() const { return m_stops120; }
+    const std::array<std::vector<ResolutionLists::Entry>, ResolutionLists::kListCount>&
+    ResolutionListTable() const { return m_resolutionLists; }
+    DeviceList& Devices() { return m_devices; }
+    Clock& GetClock() { return m_clock; }
+    SplashWindow& Splash() { return m_splash; }
+
+    // Busy indicator: set by a device operation's worker while it runs. The
+    // window then ignores presses and releases and shades every frame.
+    bool IsBusy() const { return m_busy.load() != 0; }
+    void SetBusy(bool busy) { m_busy.store(busy ? 1u : 0u); }
+    uint32_t DeviceSettingSync() const { return m_deviceSettingSync; }
+    int32_t WorkerKind() const { return m_workerKind; }
+    void SetWorkerKind(int32_t kind) { m_workerKind = kind; }
+    int32_t WorkerButtonIndex() const { return m_workerButtonIndex; }
+    void SetWorkerButtonIndex(int32_t index) { m_workerButtonIndex = index; }
+
+    // The radio-group rule every group's handler starts with: button k on, the
+    // others off (disabled buttons keep their state), k's pending flag cleared,
+    // a frame composed.
+    void ApplyRadioGroupRule(std::span<SkinCheck> group, WParam k);
+
+protected:
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+    bool PreTranslateMessage(unsigned message, WParam wParam, LParam lParam) override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnLButtonDown(WParam flags, int32_t x, int32_t y) override;
+    void OnLButtonUp(WParam flags, int32_t x, int32_t y) override;
+    void OnMouseMove(WParam flags, int32_t x, int32_t y) override;
+    LResult OnUserMessage(unsigned message, WParam wParam, LParam lParam) override;
+
+    // --- command-bus handlers ------------------------------------------------------
+    // The window's own.
+    void OnDeviceSettingSyncToggle(WParam index);
+    void OnFirstShow();
+    void OnAdvanceSetting(WParam index);
+    void OnExit(WParam index);
+    void OnDeviceIdSelect(WParam k);
+    // Connection, patterns and hot keys.
+    void OnSerialComSwitch(WParam index);
+    void OnPatternSwitch(WParam index);
+    void OnRgbwSwitch(WParam index);
+    void OnDeviceSelect(WParam k);
+    void OnPatternHotKey(WParam virtualKey);
+    void OnRgbwHotKey(WParam virtualKey);
+    void OnEscapeHotKey(WParam unused);
+    // Device operations on a worker thread.
+    void OnHardwareReset(WParam index);
+    void OnSoftwareReset(WParam index);
+    void OnApply(WParam index);
+    // Display mode, clock sync, frame rate and resolutions.
+    void OnDisplayModeSelect(WParam k);
+    void OnClockSyncSelect(WParam k);
+    void OnFrameRateSelect(WParam k);
+    void OnDp1Resolution(WParam index);
+    void OnDp2Resolution(WParam index);
+    // Bezel limits and values.
+    void OnHLimitSelect(WParam k);
+    void OnVLimitSelect(WParam k);
+    void OnHBezel(WParam index);
+    void OnVBezel(WParam index);
+
+    // Draws the panels of the bezel preview over the bezel picture.
+    void DrawBezelPreview();
+
+    // Global hot keys: one subscription to the key source from a successful
+    // start-up until the window is destroyed. Removal at Serial COM off only
+    // returns the hook to its start state; the hook stays silent while no
+    // connection is up and answers again after every connection.
+    void InstallKeyboardHook();
+    void RemoveKeyboardHook();
+
+private:
+    // Shows the start-up failure box once and asks the program to quit.
+    void ReportInitFailure();
+    // Posts what a control rule asked for; offset turns an index within a
+    // sub-range into the index within the whole group.
+    void PostAction(const ControlAction& action, WParam offset = 0);
+    void SetPointer(HostCursor shape);
+    bool IsOverPressable(int32_t x, int32_t y) const;
+
+    SplashWindow m_splash;
+
+    std::array<SkinLabel, MainCtrl::kFixedLabels> m_fixedLabels;
+    std::array<SkinLabel, MainCtrl::kResolutionStops60> m_dp1Labels60;
+    std::array<SkinLabel, MainCtrl::kResolutionStops120> m_dp1Labels120;
+    std::array<SkinLabel, MainCtrl::kResolutionStops60> m_dp2Labels60;
+    std::array<SkinLabel, MainCtrl::kResolutionStops120> m_dp2Labels120;
+    std::array<SkinLabel, 2> m_bezelLabels;
+    std::array<SkinLabel, MainCtrl::kDeviceSlots> m_deviceLabels;
+    std::array<SkinPicture, MainCtrl::kStaticImages> m_images;
+    std::array<SkinCheck, 1> m_checkBox;
+    std::array<SkinSwitch, MainCtrl::kSwitches> m_switches;
+    std::array<SkinButton, MainCtrl::kButtons> m_buttons;
+    std::array<SkinCheck, MainCtrl::kDeviceSlots> m_deviceRadios;
+    std::array<SkinCheck, 4> m_rdoDisplayMode;
+    std::array<SkinCheck, 3> m_rdoClockSync;
+    std::array<SkinCheck, 2> m_rdoFrameRate;
+    std::array<SkinCheck, 6> m_rdoHLimit;
+    std::array<SkinCheck, 4> m_rdoVLimit;
+    std::array<SkinCheck, 6> m_rdoDeviceId;
+    std::array<SkinSlider, MainCtrl::kResolutionSliders> m_resSliders;
+    std::array<SkinSlider, MainCtrl::kBezelSliders> m_bezelSliders;
+
+    BoxPacket m_confirmed;
+    BoxPacket m_working;
+    BoxPacket m_answer;
+
+    std::vector<int32_t> m_stops60;
+    std::vector<int32_t> m_stops120;
+    std::array<std::vector<ResolutionLists::Entry>, ResolutionLists::kListCount> m_resolutionLists;
+
+    SerialPortProvider& m_ports;
+    Clock& m_clock;
+    DeviceList m_devices;
+
+    KeyboardHook m_keyboardHook;
+    int32_t m_workerKind = 0;
+    int32_t m_workerButtonIndex = 0;
+    std::atomic<uint32_t> m_busy{0};
+    uint32_t m_deviceSettingSync = 0;
+
+    std::wstring m_programFolderOverride;
+    bool m_initFailureReported = false;
+};

@@ -1,0 +1,165 @@
+#include "skin/SkinControlRules.h"
+
+namespace {
+
+// Marks an action on record `index`, posting its message unless one is
+// already pending for it.
+template <typename Record>
+ControlAction ActOn(Record& record, size_t index)
+{
+    ControlAction action;
+    action.index = static_cast<int32_t>(index);
+    action.changed = true;
+    if (!record.pending) {
+        record.pending = true;
+        action.post = true;
+        action.message = record.message;
+        action.wParam = static_cast<uint32_t>(index);
+    }
+    return action;
+}
+
+// Check boxes and switches: the first record under the pointer that is enabled
+// flips between off and on, then posts.
+template <typename Record, typename Shown>
+ControlAction Toggle(std::span<Record> records, int32_t x, int32_t y, Shown shown)
+{
+    for (size_t i = 0; i < records.size(); ++i) {
+        Record& record = records[i];
+        if (!shown(record) || !record.rect.Contains(x, y) || (record.state != 0 && record.state != 1))
+            continue;
+        record.state = record.state == 0 ? 1 : 0;
+        return ActOn(record, i);
+    }
+    return {};
+}
+
+}  // namespace
+
+ControlAction PressButtons(std::span<SkinButton> buttons, int32_t x, int32_t y)
+{
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SkinButton& button = buttons[i];
+        if (button.visible && button.rect.Contains(x, y) && button.state != 3) {
+            button.state = 2;
+            ControlAction action;
+            action.index = static_cast<int32_t>(i);
+            action.changed = true;
+            return action;
+        }
+    }
+    return {};
+}
+
+ControlAction PressCheckBoxes(std::span<SkinCheck> checks, int32_t x, int32_t y)
+{
+    return Toggle(checks, x, y, [](const SkinCheck& c) { return c.visible; });
+}
+
+ControlAction PressSwitches(std::span<SkinSwitch> switches, int32_t x, int32_t y)
+{
+    return Toggle(switches, x, y, [](const SkinSwitch&) { return true; });
+}
+
+ControlAction PressRadioButtons(std::span<SkinCheck> radios, int32_t x, int32_t y)
+{
+    for (size_t i = 0; i < radios.size(); ++i) {
+        SkinCheck& radio = radios[i];
+        if (radio.visible && radio.rect.Contains(x, y) && radio.state == 0) {
+            radio.state = 1;
+            return ActOn(radio, i);
+        }
+    }
+    return {};
+}
+
+ControlAction PressSliders(std::span<SkinSlider> sliders, int32_t x, int32_t y)
+{
+    for (size_t i = 0; i < sliders.size(); ++i) {
+        SkinSlider& slider = sliders[i];
+        if (slider.visible && (slider.thumbRect.Contains(x, y) || slider.barRect.Contains(x, y)) &&
+            slider.state != 2) {
+            slider.state = 1;
+            slider.Track(x, y);
+            return ActOn(slider, i);
+        }
+    }
+    return {};
+}
+
+ControlAction MoveSliders(std::span<SkinSlider> sliders, int32_t x, int32_t y)
+{
+    for (size_t i = 0; i < sliders.size(); ++i) {
+        SkinSlider& slider = sliders[i];
+        const SkinRect before = slider.thumbRect;
+        if (!slider.Track(x, y))
+            continue;
+        const bool moved = before.left != slider.thumbRect.left || before.top != slider.thumbRect.top;
+        if (slider.state == 1) {
+            ControlAction action = ActOn(slider, i);
+            action.changed = moved;
+            return action;
+        }
+        ControlAction action;
+        action.index = static_cast<int32_t>(i);
+        action.changed = moved;
+        return action;
+    }
+    return {};
+}
+
+ControlAction ReleaseButtons(std::span<SkinButton> buttons, int32_t x, int32_t y)
+{
+    // Every pressed button springs back; only the one under the pointer posts,
+    // so a press released outside its button does nothing.
+    ControlAction result;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SkinButton& button = buttons[i];
+        if (!button.visible || button.state != 2)
+            continue;
+        button.state = 0;
+        result.changed = true;
+        if (button.rect.Contains(x, y))
+            return ActOn(button, i);
+    }
+    return result;
+}
+
+ControlAction ReleaseSliders(std::span<SkinSlider> sliders)
+{
+    for (size_t i = 0; i < sliders.size(); ++i) {
+        SkinSlider& slider = sliders[i];
+        if (slider.visible && slider.state == 1) {
+            slider.state = 0;
+            return ActOn(slider, i);
+        }
+    }
+    return {};
+}
+
+bool IsOverClickable(std::span<const SkinButton> buttons, int32_t x, int32_t y)
+{
+    for (const SkinButton& button : buttons) {
+        if (button.visible && button.rect.Contains(x, y) && button.state != 3)
+            return true;
+    }
+    return false;
+}
+
+bool IsOverClickable(std::span<const SkinCheck> checks, int32_t x, int32_t y)
+{
+    for (const SkinCheck& check : checks) {
+        if (check.visible && check.rect.Contains(x, y) && (check.state == 0 || check.state == 1))
+            return true;
+    }
+    return false;
+}
+
+bool IsOverClickable(std::span<const SkinSwitch> switches, int32_t x, int32_t y)
+{
+    for (const SkinSwitch& sw : switches) {
+        if (sw.rect.Contains(x, y) && (sw.state == 0 || sw.state == 1))
+            return true;
+    }
+    return false;
+}

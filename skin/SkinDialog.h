@@ -1,0 +1,172 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "skin/SkinPainter.h"
+#include "skin/SkinSurface.h"
+#include "platform/SkinRect.h"
+#include "platform/WindowHost.h"
+
+// Where a window's background comes from, fixed when the window object is
+// made: a skin file named by the derived window (ZentileMaster), or the
+// embedded PNG resource 129 with dialog template 102 (KorvanInstaller).
+enum class SkinBackgroundSource { SkinFile, PngResource };
+
+// The background record of a window.
+struct SkinBackground {
+    bool valid = false;             // set once InitSkinSurface has succeeded
+    SkinRect windowRect;            // (0, 0, width, height) of the surface and window
+    uint32_t resourceId = 0;        // 0: skin file; 129: PNG resource
+    std::wstring backgroundPath;    // skin file last used as background
+    std::wstring resourceType;      // "PNG" for the resource background
+};
+
+#ifndef SW_HIDE
+constexpr int SW_HIDE = 0;
+#endif
+#ifndef SW_SHOW
+constexpr int SW_SHOW = 5;
+#endif
+#ifndef HELP_CONTEXT
+constexpr unsigned HELP_CONTEXT = 1;
+#endif
+
+// Base of every window of both programs: a borderless per-pixel-alpha dialog
+// drawn entirely from its off-screen surface. It sizes the surface from the
+// background image, clears it and draws the background at each frame, hands
+// the finished surface to the window host, supplies the pointer shape, turns a
+// double click into a plain press and ignores context-help requests.
+//
+// A derived window overrides OnInitDialog (calling the base first), the mouse
+// handlers, OnOK / OnCancel, OnDestroy, PreTranslateMessage and OnUserMessage
+// for its WM_USER + N messages, or WindowProc for anything else (chaining to
+// the base for what it does not handle). Each frame it calls
+// DrawSkinBackground, draws its records onto Surface(), then UpdateLayeredFrame.
+class SkinDialog : public WindowMessageTarget {
+public:
+    static constexpr uint32_t kResourceBackgroundId = 129;
+    static constexpr unsigned kResourceTemplateId = 102;
+
+    // With a PNG-resource background the template is always 102, whatever
+    // templateId says.
+    SkinDialog(WindowHost& host, unsigned templateId,
+                          SkinBackgroundSource source = SkinBackgroundSource::SkinFile);
+    ~SkinDialog() override;
+    SkinDialog(const SkinDialog&) = delete;
+    SkinDialog& operator=(const SkinDialog&) = delete;
+
+    // --- skin surface ------------------------------------------------------
+    // Makes the surface: width x height when both are non-zero, else the
+    // background image's size. False, without a surface, when no size is
+    // given and the image is missing or undecodable.
+    bool InitSkinSurface(int32_t width, int32_t height, std::wstring path);
+    // Clears the surface to transparent black and draws the background at
+    // (x, y); a width or height of 0 takes the image's own. Nothing before a
+    // successful InitSkinSurface.
+    void DrawSkinBackground(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t alpha,
+                            std::wstring path);
+    // Hands the surface to the window host: the window keeps its screen
+    // position and takes the background's size; pixels show with their own
+    // alpha over the desktop (source-over, constant alpha 255).
+    void UpdateLayeredFrame();
+    // Horizontal gradient (0x00BBGGRR colours) at alpha 254 over the rectangle.
+    void FillSurfaceGradient(uint32_t leftColour, uint32_t rightColour, const SkinRect& rect);
+
+    SkinSurface& Surface() { return m_surface; }
+    SkinPainter& Painter() { return m_painter; }
+    const SkinBackground& Background() const { return m_background; }
+    SkinBackgroundSource BackgroundSource() const { return m_source; }
+    unsigned TemplateId() const { return m_templateId; }
+
+    // --- dialog machinery ----------------------------------------------------
+    // Modeless creation: makes the (hidden) window, owned by parent when given,
+    // and runs OnInitDialog. False when the window exists already.
+    bool Create(SkinDialog* parent = nullptr);
+    // Makes the window, runs OnInitDialog, shows it when its template says so
+    // (template 102), runs the modal loop until EndDialog or a posted quit,
+    // then destroys the window. Returns the EndDialog result, or -1.
+    int DoModal();
+    // Ends a modal dialog with the result; hides a modeless one.
+    void EndDialog(int result);
+    // Destroys the windows this one owns, then this one (OnDestroy runs first).
+    void DestroyWindow();
+
+    bool HasWindow() const { return m_window != nullptr; }
+    HostWindowId WindowId() const;
+    NativeWindow* Window() { return m_window.get(); }
+    WindowHost& Host() { return m_host; }
+
+    void ShowWindow(int command);   // SW_SHOW or SW_HIDE
+    bool IsWindowVisible() const;
+    // Moves the window to (x, y) in screen pixels, keeping its size; with show
+    // set, also shows it.
+    void SetWindowPos(int32_t x, int32_t y, bool show);
+    SkinRect GetWindowRect() const;
+    SkinRect GetClientRect() const;   // (0, 0, width, height)
+
+    bool PostMessage(unsigned message, WParam wParam = 0, LParam lParam = 0);
+    LResult SendMessage(unsigned message, WParam wParam = 0, LParam lParam = 0);
+    void PostQuitMessage(int exitCode);
+    // Modal message box owned by this window.
+    int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned type);
+    void SetCapture();
+    void ReleaseCapture();
+
+    // --- message handling ------------------------------------------------------
+    // Queued messages (posted, or input from the host): PreTranslateMessage,
+    // then the dialog keys (Enter: IDOK, Esc: IDCANCEL, F1: context help),
+    // then WindowProc.
+    void DispatchQueuedMessage(unsigned message, WParam wParam, LParam lParam) override;
+    LResult WindowProc(unsigned message, WParam wParam, LParam lParam) override;
+
+    // Context help: HELP_CONTEXT does nothing; other commands go to
+    // DefaultWinHelp.
+    virtual void WinHelp(uintptr_t data, unsigned command);
+
+protected:
+    virtual bool OnInitDialog() { return true; }
+    virtual void OnDestroy() {}
+    // True when the message is consumed before any other handling.
+    virtual bool PreTranslateMessage(unsigned message, WParam wParam, LParam lParam);
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+    virtual void OnLButtonDown(WParam flags, int32_t x, int32_t y);
+    virtual void OnLButtonUp(WParam flags, int32_t x, int32_t y);
+    virtual void OnMouseMove(WParam flags, int32_t x, int32_t y);
+    // Sends WM_LBUTTONDOWN with the same flags and point to the window itself,
+    // so the second press of a double click is handled like any other press.
+    virtual void OnLButtonDblClk(WParam flags, int32_t x, int32_t y);
+    // Applies the current cursor, whatever the hit-test code; handled.
+    virtual bool OnSetCursor(WParam hitWindow, unsigned hitTest, unsigned mouseMessage);
+    // Messages from WM_USER up. Returns the message's result.
+    virtual LResult OnUserMessage(unsigned message, WParam wParam, LParam lParam);
+    // Default handling: a WM_NCLBUTTONDOWN on HTCAPTION moves the window with
+    // the pointer; everything else is ignored.
+    virtual LResult DefWindowProc(unsigned message, WParam wParam, LParam lParam);
+    // The standard help handling for commands other than HELP_CONTEXT. There
+    // is no help system, so it does nothing.
+    virtual void DefaultWinHelp(uintptr_t data, unsigned command);
+
+    // The pointer shape applied whenever the window is asked for one. A
+    // derived window writes it, then sends WM_SETCURSOR to apply it at once.
+    HostCursor m_currentCursor = HostCursor::Arrow;
+    SkinSurface m_surface;
+    SkinPainter m_painter;
+    std::wstring m_skinRootPath;    // skin root folder, ends with a separator
+    std::wstring m_workPath;        // where full skin paths are built
+    SkinBackground m_background;
+
+private:
+    void DestroyNativeWindow();
+    void SetImageSize(const std::wstring& path, SkinRect& imageRect);
+
+    WindowHost& m_host;
+    const unsigned m_templateId;
+    const SkinBackgroundSource m_source;
+    std::unique_ptr<NativeWindow> m_window;
+    SkinDialog* m_owner = nullptr;
+    std::vector<SkinDialog*> m_ownedDialogs;
+    int m_modalDepth = 0;
+};

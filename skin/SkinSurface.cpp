@@ -1,0 +1,48 @@
+#include "skin/SkinSurface.h"
+
+void SkinSurface::Create(int32_t x, int32_t y, int32_t cx, int32_t cy)
+{
+    m_rect = SkinRect {x, y, x + cx, y + cy};
+    if (m_pixels)
+        return;
+    m_pixels = PlatformDrawingBackend().CreateSurface(cx, cy);
+    m_created = m_pixels != nullptr;
+}
+
+void SkinSurface::Destroy()
+{
+    m_pixels.reset();
+    m_created = false;
+}
+
+uint8_t* SkinSurface::Data()
+{
+    return m_pixels ? m_pixels->Data() : nullptr;
+}
+
+int SkinSurface::Width() const
+{
+    return m_pixels ? m_pixels->Width() : 0;
+}
+
+int SkinSurface::Height() const
+{
+    return m_pixels ? m_pixels->Height() : 0;
+}
+
+int SkinSurface::Stride() const
+{
+    return m_pixels ? m_pixels->Stride() : 0;
+}
+
+void SkinSurface::MarkDirty()
+{
+    if (m_pixels)
+        m_pixels->MarkDirty();
+}
+
+void SkinSurface::Clear()
+{
+    if (m_pixels)
+        m_pixels->Clear();
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/DrawingBackend.h"
+#include "platform/SkinRect.h"
+
+// The window's off-screen surface: every draw of a frame goes here, and the
+// window host presents its pixels as a per-pixel-alpha window. Pixels are
+// premultiplied ARGB32 in native byte order (0xAARRGGBB per uint32_t), rows
+// Stride() bytes apart.
+class SkinSurface {
+public:
+    SkinSurface() = default;
+    SkinSurface(const SkinSurface&) = delete;
+    SkinSurface& operator=(const SkinSurface&) = delete;
+    ~SkinSurface() = default;
+
+    // Sets the surface rectangle to (x, y, x + cx, y + cy). Makes the pixel
+    // buffer (cx by cy, cleared) only when the surface has none; a surface that
+    // already has one keeps it, so the owner destroys before re-creating.
+    void Create(int32_t x, int32_t y, int32_t cx, int32_t cy);
+    // Frees the pixel buffer and clears the created flag.
+    void Destroy();
+
+    bool IsCreated() const { return m_created; }
+    const SkinRect& Rect() const { return m_rect; }
+
+    // Pixel access for presenting; null / 0 while the surface has no buffer.
+    uint8_t* Data();
+    uint32_t* Pixels() { return reinterpret_cast<uint32_t*>(Data()); }
+    int Width() const;
+    int Height() const;
+    int Stride() const;     // bytes per row
+    // Call after writing pixels through Data() / Pixels().
+    void MarkDirty();
+
+    // Every pixel to 0 (black, fully transparent).
+    void Clear();
+
+    // The drawing target, or null while the surface has no buffer.
+    DrawingSurface* Target() { return m_created ? m_pixels.get() : nullptr; }
+
+private:
+    bool m_created = false;
+    std::unique_ptr<DrawingSurface> m_pixels;
+    SkinRect m_rect;
+};
