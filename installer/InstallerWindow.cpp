@@ -40,7 +40,7 @@ bool InstallerWindow::OnInitDialog()
     if (Window() && m_iconData)
         Window()->SetIcon(m_iconData, m_iconSize);
     if (!InitLauncher()) {
-        MessageBox(kInitFailText, kErrorCaption, MB_OK | MB_ICONERROR);
+        ShowMessageBox(kInitFailText, kErrorCaption, MB_OK | MB_ICONERROR);
         PostQuitMessage(0);
     }
     return true;
@@ -93,7 +93,7 @@ bool InstallerWindow::InitLauncher()
     if (!InitSkinSurface(0, 0, std::wstring()))
         return false;
     m_title.text = FormatTitle(kVersionText);
-    SendMessage(kPlaceMessage, 0, 0);
+    SendMsg(kPlaceMessage, 0, 0);
     return true;
 }
 
@@ -127,7 +127,7 @@ void InstallerWindow::OnLButtonDown(WParam, int32_t x, int32_t y)
     if (x <= kDragStripRight && y <= kDragStripBottom) {
         // The top strip acts as a caption: the host moves the window with the
         // pointer until the button goes up.
-        PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MakePointLParam(x, y));
+        PostMsg(WM_NCLBUTTONDOWN, HTCAPTION, MakePointLParam(x, y));
         return;
     }
     SetCapture();
@@ -140,7 +140,7 @@ void InstallerWindow::OnLButtonUp(WParam, int32_t x, int32_t y)
     ReleaseCapture();
     const ControlAction action = ReleaseButtons(std::span<SkinButton>(m_buttons), x, y);
     if (action.post)
-        PostMessage(action.message, action.wParam, 0);
+        PostMsg(action.message, action.wParam, 0);
     Redraw();
 }
 
@@ -149,7 +149,7 @@ void InstallerWindow::OnMouseMove(WParam, int32_t x, int32_t y)
     m_currentCursor = IsOverClickable(std::span<const SkinButton>(m_buttons), x, y)
                           ? HostCursor::Hand
                           : HostCursor::Arrow;
-    SendMessage(WM_SETCURSOR, WindowId(), LParam(HTCLIENT | (WM_MOUSEMOVE << 16)));
+    SendMsg(WM_SETCURSOR, WindowId(), LParam(HTCLIENT | (WM_MOUSEMOVE << 16)));
 }
 
 void InstallerWindow::ClearPending(WParam index)
@@ -171,13 +171,13 @@ void InstallerWindow::OpenInstallFile(const std::wstring& path)
         // installer's business from here on.
         m_system.StartProgram(path);
     } else {
-        MessageBox(kMissingFileText, kErrorCaption, MB_OK | MB_ICONERROR);
+        ShowMessageBox(kMissingFileText, kErrorCaption, MB_OK | MB_ICONERROR);
     }
 }
 
 void InstallerWindow::ShowAbout()
 {
-    MessageBox(kAboutText, kAboutCaption, MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(kAboutText, kAboutCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 LResult InstallerWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam)
@@ -210,7 +210,7 @@ LResult InstallerWindow::WindowProc(unsigned message, WParam wParam, LParam lPar
             ShowAbout();
             return 0;
         }
-        return DefWindowProc(message, wParam, lParam);
+        return DefaultWindowProc(message, wParam, lParam);
     }
     if (message == WM_CONTEXTMENU) {
         // The window has no caption to open a window menu from, so a right
@@ -218,7 +218,7 @@ LResult InstallerWindow::WindowProc(unsigned message, WParam wParam, LParam lPar
         const int chosen = Host().ShowPopupMenu(WindowId(), {kAboutMenuItem}, PointX(lParam),
                                                 PointY(lParam));
         if (chosen == 0)
-            SendMessage(WM_SYSCOMMAND, kAboutCommand, 0);
+            SendMsg(WM_SYSCOMMAND, kAboutCommand, 0);
         return 0;
     }
     return SkinDialog::WindowProc(message, wParam, lParam);

@@ -8,9 +8,6 @@
 
 class LauncherSystem;
 
-#ifndef WM_SYSCOMMAND
-constexpr unsigned WM_SYSCOMMAND = 0x0112;
-#endif
 
 // The launcher's window: a skinned borderless picture from the program's own
 // PNG resources (background 129) with a title label and three buttons, Close,

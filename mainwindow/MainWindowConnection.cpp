@@ -32,7 +32,7 @@ void MainWindow::UpdateDeviceLabel(int slot)
 
 void MainWindow::ShowDeviceError(size_t index)
 {
-    MessageBox(std::wstring(TextTables::ErrorMessage(index)), std::wstring(TextTables::kErrorCaption),
+    ShowMessageBox(std::wstring(TextTables::ErrorMessage(index)), std::wstring(TextTables::kErrorCaption),
                MB_OK | MB_ICONERROR);
 }
 

@@ -324,7 +324,7 @@ void MainWindow::RebuildHBezelSlider(uint32_t limit)
     t.stopCount = static_cast<int32_t>(limit) + 1;
     slider = MakeSlider(t, m_skinRootPath);
     slider.LoadSkinImages();
-    PostMessage(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
+    PostMsg(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
 }
 
 void MainWindow::RebuildVBezelSlider(uint32_t limit)
@@ -337,5 +337,5 @@ void MainWindow::RebuildVBezelSlider(uint32_t limit)
     t.stopCount = static_cast<int32_t>(limit) + 1;
     slider = MakeSlider(t, m_skinRootPath);
     slider.LoadSkinImages();
-    PostMessage(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
+    PostMsg(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
 }

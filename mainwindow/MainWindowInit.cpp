@@ -31,7 +31,7 @@ MainWindow::MainWindow(WindowHost& host, SerialPortProvider& ports,
       m_devices(&ports),
       m_keyboardHook([this] { return HasWindow(); },
                      [this](unsigned message, WParam wParam, LParam lParam) {
-                         PostMessage(message, wParam, lParam);
+                         PostMsg(message, wParam, lParam);
                      })
 {
 }
@@ -59,7 +59,7 @@ bool MainWindow::OnInitDialog()
 void MainWindow::ReportInitFailure()
 {
     m_initFailureReported = true;
-    MessageBox(std::wstring(TextTables::ErrorMessage(ErrorText::kInitFail)),
+    ShowMessageBox(std::wstring(TextTables::ErrorMessage(ErrorText::kInitFail)),
                std::wstring(TextTables::kErrorCaption), MB_OK | MB_ICONERROR);
     PostQuitMessage(0);
 }
@@ -94,7 +94,7 @@ bool MainWindow::InitMainWindow()
     RebuildHBezelSlider(m_working[Record::kHLimit]);
     RebuildVBezelSlider(m_working[Record::kVLimit]);
     SetPanelEnabled(false);
-    SendMessage(MainMsg::kFirstShow, 0, 0);
+    SendMsg(MainMsg::kFirstShow, 0, 0);
     m_splash.ShowWindow(SW_HIDE);
     return true;
 }

@@ -14,20 +14,20 @@ bool InDragStrip(int32_t x, int32_t y)
 void MainWindow::PostAction(const ControlAction& action, WParam offset)
 {
     if (action.post)
-        PostMessage(action.message, action.wParam + offset, 0);
+        PostMsg(action.message, action.wParam + offset, 0);
 }
 
 void MainWindow::SetPointer(HostCursor shape)
 {
     m_currentCursor = shape;
-    SendMessage(WM_SETCURSOR, 0, 0);
+    SendMsg(WM_SETCURSOR, 0, 0);
 }
 
 void MainWindow::OnLButtonDown(WParam flags, int32_t x, int32_t y)
 {
     // The strip moves the window even while a device operation runs.
     if (InDragStrip(x, y)) {
-        PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MakePointLParam(x, y));
+        PostMsg(WM_NCLBUTTONDOWN, HTCAPTION, MakePointLParam(x, y));
         return;
     }
     if (IsBusy())

@@ -89,12 +89,12 @@ void MainWindow::OnDp1Resolution(WParam index)
     SkinSlider& h = m_bezelSliders[MainCtrl::kSldHBezel];
     if (h.GetStopIndex() != 0) {
         h.MoveToStop(0);
-        PostMessage(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
+        PostMsg(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
     }
     SkinSlider& v = m_bezelSliders[MainCtrl::kSldVBezel];
     if (v.GetStopIndex() != 0) {
         v.MoveToStop(0);
-        PostMessage(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
+        PostMsg(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
     }
 
     m_working[Record::kDp1Resolution] = StopByte(m_resSliders[index]);
@@ -122,12 +122,12 @@ void MainWindow::OnHLimitSelect(WParam k)
         SkinSlider& h = m_bezelSliders[MainCtrl::kSldHBezel];
         if (h.GetStopIndex() != 0) {
             h.MoveToStop(0);
-            PostMessage(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
+            PostMsg(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
         }
         SkinSlider& v = m_bezelSliders[MainCtrl::kSldVBezel];
         if (v.GetStopIndex() != 0) {
             v.MoveToStop(0);
-            PostMessage(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
+            PostMsg(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
         }
     } else {
         m_working[Record::kHLimit] = static_cast<uint8_t>(kHLimitStep * k);

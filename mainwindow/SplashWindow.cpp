@@ -27,7 +27,7 @@ bool SplashWindow::OnInitDialog()
     // does nothing and the start-up goes on with an empty splash.
     InitSkinSurface(0, 0, m_skinRootPath + kImageFile);
     DrawSplash();
-    PostMessage(kPlaceMessage, 0, 0);
+    PostMsg(kPlaceMessage, 0, 0);
     return true;
 }
 
@@ -53,7 +53,7 @@ void SplashWindow::OnLButtonDown(WParam, int32_t x, int32_t y)
 {
     // The whole picture acts as a caption: the host moves the window with the
     // pointer until the button goes up.
-    PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MakePointLParam(x, y));
+    PostMsg(WM_NCLBUTTONDOWN, HTCAPTION, MakePointLParam(x, y));
 }
 
 LResult SplashWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam)

@@ -75,7 +75,7 @@ public:
     // rectangle. A width or height of 0 leaves that direction unbounded.
     // The whole drawing is turned by style.angleDegrees about the surface's
     // origin (0, 0); the rectangle is given in the turned coordinates.
-    virtual void DrawText(const std::wstring& text, const SkinRectF& layout,
+    virtual void DrawTextBlock(const std::wstring& text, const SkinRectF& layout,
                           const SkinTextStyle& style) = 0;
     // Writes the pixels as a PNG file with alpha (frame dumps, test images).
     virtual bool WritePng(const std::wstring& path) = 0;

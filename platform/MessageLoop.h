@@ -2,63 +2,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/MessageVocabulary.h"
+
 class Clock;
 
 // Message loop seam: the window messages of the command bus, their queue and
 // the loops that dispatch them. The user-interface thread owns the loop and
 // every window; other threads only post, send and hand over closures.
-
-using WParam = uintptr_t;
-using LParam = intptr_t;
-using LResult = intptr_t;
-
-// Names a window of the host; 0 is no window. A message for a window that no
-// longer exists is dropped.
-using HostWindowId = uint32_t;
-
-// Window message numbers. The command bus uses WM_USER + N. The guards keep
-// these definitions out of the way of a platform header that defines the same
-// names as macros with the same values.
-#ifndef WM_USER
-constexpr unsigned WM_USER = 0x0400;
-#endif
-#ifndef WM_DESTROY
-constexpr unsigned WM_DESTROY = 0x0002;
-#endif
-#ifndef WM_SETCURSOR
-constexpr unsigned WM_SETCURSOR = 0x0020;
-#endif
-#ifndef WM_NCLBUTTONDOWN
-constexpr unsigned WM_NCLBUTTONDOWN = 0x00A1;
-#endif
-#ifndef WM_KEYDOWN
-constexpr unsigned WM_KEYDOWN = 0x0100;
-#endif
-#ifndef WM_COMMAND
-constexpr unsigned WM_COMMAND = 0x0111;
-#endif
-#ifndef WM_MOUSEMOVE
-constexpr unsigned WM_MOUSEMOVE = 0x0200;
-#endif
-#ifndef WM_LBUTTONDOWN
-constexpr unsigned WM_LBUTTONDOWN = 0x0201;
-#endif
-#ifndef WM_LBUTTONUP
-constexpr unsigned WM_LBUTTONUP = 0x0202;
-#endif
-#ifndef WM_LBUTTONDBLCLK
-constexpr unsigned WM_LBUTTONDBLCLK = 0x0203;
-#endif
-
-// A point in a message's lParam: x in the low 16 bits, y in the high 16 bits,
-// each a signed 16-bit value (a captured pointer left of or above the window
-// gives negative coordinates).
-constexpr LParam MakePointLParam(int32_t x, int32_t y)
-{
-    return LParam((uint32_t(uint16_t(x)) | (uint32_t(uint16_t(y)) << 16)));
-}
-constexpr int32_t PointX(LParam l) { return int16_t(uint16_t(uint32_t(l) & 0xFFFFu)); }
-constexpr int32_t PointY(LParam l) { return int16_t(uint16_t((uint32_t(l) >> 16) & 0xFFFFu)); }
 
 class MessageLoop {
 public:

@@ -12,52 +12,6 @@
 // boxes and pop-up menus. One implementation per platform (GTK3 on X11, a headless one for
 // tests); the windows' behaviour lives in the portable dialog base on top.
 
-// Codes carried by the messages the host delivers, with their usual values.
-#ifndef HTCLIENT
-constexpr WParam HTCLIENT = 1;
-#endif
-#ifndef HTCAPTION
-constexpr WParam HTCAPTION = 2;
-#endif
-#ifndef MK_LBUTTON
-constexpr WParam MK_LBUTTON = 0x0001;
-#endif
-#ifndef MK_SHIFT
-constexpr WParam MK_SHIFT = 0x0004;
-#endif
-#ifndef MK_CONTROL
-constexpr WParam MK_CONTROL = 0x0008;
-#endif
-#ifndef VK_RETURN
-constexpr WParam VK_RETURN = 0x0D;
-#endif
-#ifndef VK_ESCAPE
-constexpr WParam VK_ESCAPE = 0x1B;
-#endif
-#ifndef VK_F1
-constexpr WParam VK_F1 = 0x70;
-#endif
-#ifndef IDOK
-constexpr int IDOK = 1;
-#endif
-#ifndef IDCANCEL
-constexpr int IDCANCEL = 2;
-#endif
-#ifndef MB_OK
-constexpr unsigned MB_OK = 0x00;
-#endif
-#ifndef MB_ICONERROR
-constexpr unsigned MB_ICONERROR = 0x10;
-#endif
-#ifndef MB_ICONINFORMATION
-constexpr unsigned MB_ICONINFORMATION = 0x40;
-#endif
-// A right click on a window: wParam is the window's id, lParam the pointer's
-// position in screen pixels (x low word, y high word).
-#ifndef WM_CONTEXTMENU
-constexpr unsigned WM_CONTEXTMENU = 0x007B;
-#endif
-
 enum class HostCursor { Arrow, Hand };
 
 // Pixels handed to a window: premultiplied ARGB32 in native byte order (one

@@ -202,5 +202,5 @@ void SkinLabel::Draw(SkinSurface& target) const
     const SkinRectF layout {static_cast<double>(rect.left), static_cast<double>(rect.top),
                             static_cast<double>(rect.AbsWidth()),
                             static_cast<double>(rect.AbsHeight())};
-    surface->DrawText(text, layout, style);
+    surface->DrawTextBlock(text, layout, style);
 }

@@ -222,19 +222,19 @@ SkinRect SkinDialog::GetClientRect() const
     return SkinRect{0, 0, r.right - r.left, r.bottom - r.top};
 }
 
-bool SkinDialog::PostMessage(unsigned message, WParam wParam, LParam lParam)
+bool SkinDialog::PostMsg(unsigned message, WParam wParam, LParam lParam)
 {
     return m_window && m_host.PostWindowMessage(m_window->Id(), message, wParam, lParam);
 }
 
-LResult SkinDialog::SendMessage(unsigned message, WParam wParam, LParam lParam)
+LResult SkinDialog::SendMsg(unsigned message, WParam wParam, LParam lParam)
 {
     return m_window ? m_host.SendWindowMessage(m_window->Id(), message, wParam, lParam) : 0;
 }
 
 void SkinDialog::PostQuitMessage(int exitCode) { m_host.PostQuit(exitCode); }
 
-int SkinDialog::MessageBox(const std::wstring& text, const std::wstring& caption,
+int SkinDialog::ShowMessageBox(const std::wstring& text, const std::wstring& caption,
                                       unsigned type)
 {
     return m_host.ShowMessageBox(WindowId(), text, caption, type);
@@ -270,7 +270,7 @@ void SkinDialog::DispatchQueuedMessage(unsigned message, WParam wParam, LParam l
             return;
         }
         if (wParam == VK_F1) {
-            WinHelp(kHelpIdResourceBase + m_templateId, HELP_CONTEXT);
+            ContextHelp(kHelpIdResourceBase + m_templateId, HELP_CONTEXT);
             return;
         }
     }
@@ -298,7 +298,7 @@ LResult SkinDialog::WindowProc(unsigned message, WParam wParam, LParam lParam)
     case WM_SETCURSOR:
         if (OnSetCursor(wParam, LowWord(uintptr_t(lParam)), HighWord(uintptr_t(lParam))))
             return 1;
-        return DefWindowProc(message, wParam, lParam);
+        return DefaultWindowProc(message, wParam, lParam);
     case WM_COMMAND:
         if (LowWord(wParam) == unsigned(IDOK))
             OnOK();
@@ -308,7 +308,7 @@ LResult SkinDialog::WindowProc(unsigned message, WParam wParam, LParam lParam)
     default:
         if (message >= WM_USER)
             return OnUserMessage(message, wParam, lParam);
-        return DefWindowProc(message, wParam, lParam);
+        return DefaultWindowProc(message, wParam, lParam);
     }
 }
 
@@ -320,7 +320,7 @@ void SkinDialog::OnMouseMove(WParam, int32_t, int32_t) {}
 
 void SkinDialog::OnLButtonDblClk(WParam flags, int32_t x, int32_t y)
 {
-    SendMessage(WM_LBUTTONDOWN, flags, MakePointLParam(x, y));
+    SendMsg(WM_LBUTTONDOWN, flags, MakePointLParam(x, y));
 }
 
 bool SkinDialog::OnSetCursor(WParam, unsigned, unsigned)
@@ -332,18 +332,18 @@ bool SkinDialog::OnSetCursor(WParam, unsigned, unsigned)
 
 LResult SkinDialog::OnUserMessage(unsigned, WParam, LParam) { return 0; }
 
-LResult SkinDialog::DefWindowProc(unsigned message, WParam wParam, LParam)
+LResult SkinDialog::DefaultWindowProc(unsigned message, WParam wParam, LParam)
 {
     if (message == WM_NCLBUTTONDOWN && wParam == HTCAPTION && m_window)
         m_window->BeginMoveDrag();
     return 0;
 }
 
-void SkinDialog::WinHelp(uintptr_t data, unsigned command)
+void SkinDialog::ContextHelp(uintptr_t data, unsigned command)
 {
     if (command == HELP_CONTEXT)
         return;
-    DefaultWinHelp(data, command);
+    DefaultContextHelp(data, command);
 }
 
-void SkinDialog::DefaultWinHelp(uintptr_t, unsigned) {}
+void SkinDialog::DefaultContextHelp(uintptr_t, unsigned) {}

@@ -23,15 +23,6 @@ struct SkinBackground {
     std::wstring resourceType;      // "PNG" for the resource background
 };
 
-#ifndef SW_HIDE
-constexpr int SW_HIDE = 0;
-#endif
-#ifndef SW_SHOW
-constexpr int SW_SHOW = 5;
-#endif
-#ifndef HELP_CONTEXT
-constexpr unsigned HELP_CONTEXT = 1;
-#endif
 
 // Base of every window of both programs: a borderless per-pixel-alpha dialog
 // drawn entirely from its off-screen surface. It sizes the surface from the
@@ -106,11 +97,11 @@ public:
     SkinRect GetWindowRect() const;
     SkinRect GetClientRect() const;   // (0, 0, width, height)
 
-    bool PostMessage(unsigned message, WParam wParam = 0, LParam lParam = 0);
-    LResult SendMessage(unsigned message, WParam wParam = 0, LParam lParam = 0);
+    bool PostMsg(unsigned message, WParam wParam = 0, LParam lParam = 0);
+    LResult SendMsg(unsigned message, WParam wParam = 0, LParam lParam = 0);
     void PostQuitMessage(int exitCode);
     // Modal message box owned by this window.
-    int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned type);
+    int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned type);
     void SetCapture();
     void ReleaseCapture();
 
@@ -122,8 +113,8 @@ public:
     LResult WindowProc(unsigned message, WParam wParam, LParam lParam) override;
 
     // Context help: HELP_CONTEXT does nothing; other commands go to
-    // DefaultWinHelp.
-    virtual void WinHelp(uintptr_t data, unsigned command);
+    // DefaultContextHelp.
+    virtual void ContextHelp(uintptr_t data, unsigned command);
 
 protected:
     virtual bool OnInitDialog() { return true; }
@@ -144,10 +135,10 @@ protected:
     virtual LResult OnUserMessage(unsigned message, WParam wParam, LParam lParam);
     // Default handling: a WM_NCLBUTTONDOWN on HTCAPTION moves the window with
     // the pointer; everything else is ignored.
-    virtual LResult DefWindowProc(unsigned message, WParam wParam, LParam lParam);
+    virtual LResult DefaultWindowProc(unsigned message, WParam wParam, LParam lParam);
     // The standard help handling for commands other than HELP_CONTEXT. There
     // is no help system, so it does nothing.
-    virtual void DefaultWinHelp(uintptr_t data, unsigned command);
+    virtual void DefaultContextHelp(uintptr_t data, unsigned command);
 
     // The pointer shape applied whenever the window is asked for one. A
     // derived window writes it, then sends WM_SETCURSOR to apply it at once.

@@ -94,5 +94,5 @@ void SkinPainter::DrawSkinText(SkinSurface& target, const std::wstring& text, bo
                             static_cast<double>(right) - left, static_cast<double>(bottom) - top};
     // The text ends at its first terminating zero, if it holds one.
     const size_t end = text.find(L'\0');
-    surface->DrawText(end == std::wstring::npos ? text : text.substr(0, end), layout, style);
+    surface->DrawTextBlock(end == std::wstring::npos ? text : text.substr(0, end), layout, style);
 }

@@ -157,7 +157,7 @@ public:
         cairo_pattern_destroy(gradient);
     }
 
-    void DrawText(const std::wstring& text, const SkinRectF& layout, const SkinTextStyle& style) override
+    void DrawTextBlock(const std::wstring& text, const SkinRectF& layout, const SkinTextStyle& style) override
     {
         if (text.empty() || !(style.emPixels > 0))
             return;

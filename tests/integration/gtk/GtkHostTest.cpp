@@ -47,7 +47,7 @@ protected:
     void OnLButtonDown(WParam, int32_t x, int32_t y) override
     {
         if (y < kDragStripHeight) {
-            PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MakePointLParam(x, y));
+            PostMsg(WM_NCLBUTTONDOWN, HTCAPTION, MakePointLParam(x, y));
             return;
         }
         SetCapture();
@@ -278,7 +278,7 @@ TEST_F(GtkHostTest, ErrorBoxIsFoundByItsTitleShowsItsIconAndClosesWithReturn)
         std::system(("timeout 10 import -window root png:" + (*folder_ / "box.png").string()).c_str());
         std::system(("timeout 10 xdotool windowfocus --sync " + id + " key Return").c_str());
     });
-    const int answer = window->MessageBox(L"ZentileMaster initialize fail.", L"KorvanError...",
+    const int answer = window->ShowMessageBox(L"ZentileMaster initialize fail.", L"KorvanError...",
                                           MB_OK | MB_ICONERROR);
     user.join();
     EXPECT_EQ(answer, IDOK);
@@ -322,7 +322,7 @@ TEST_F(GtkHostTest, PumpingWaitKeepsDispatchingWithoutSpinning)
     std::thread worker([&] {
         for (int i = 0; i < 5; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            counter.PostMessage(WM_USER + 10, WParam(i));
+            counter.PostMsg(WM_USER + 10, WParam(i));
         }
     });
     const auto start = std::chrono::steady_clock::now();

@@ -194,7 +194,7 @@ TEST(BaseDialogInput, CursorSetByTheWindowStaysUntilTheWindowChangesIt)
     EXPECT_EQ(window->Cursor(), HostCursor::Arrow);
 
     dialog.m_currentCursor = HostCursor::Hand;
-    EXPECT_EQ(dialog.SendMessage(WM_SETCURSOR), 1);
+    EXPECT_EQ(dialog.SendMsg(WM_SETCURSOR), 1);
     EXPECT_EQ(window->Cursor(), HostCursor::Hand);
     // The host asks for the shape before every move: still the hand.
     host.MouseMove(135, 118);
@@ -213,10 +213,10 @@ TEST(BaseDialogInput, ContextHelpIsIgnoredAndOtherHelpPassesOn)
     RecordingDialog dialog(host, 104);
     ShowSmallWindow(dialog, files.small);
 
-    dialog.WinHelp(0x20068, HELP_CONTEXT);
+    dialog.ContextHelp(0x20068, HELP_CONTEXT);
     host.FindWindow(dialog.WindowId())->KeyDown(VK_F1);
     EXPECT_TRUE(dialog.helpCommands.empty());
-    dialog.WinHelp(0, 3);
+    dialog.ContextHelp(0, 3);
     EXPECT_EQ(dialog.helpCommands, std::vector<unsigned>{3});
 }
 

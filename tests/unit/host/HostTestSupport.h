@@ -84,7 +84,7 @@ protected:
     void OnLButtonDown(WParam, int32_t x, int32_t y) override
     {
         if (dragStrip.Contains(x, y)) {
-            PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MakePointLParam(x, y));
+            PostMsg(WM_NCLBUTTONDOWN, HTCAPTION, MakePointLParam(x, y));
             return;
         }
         events.push_back({WM_LBUTTONDOWN, x, y});
@@ -95,7 +95,7 @@ protected:
     {
         return consumeKeys && message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE);
     }
-    void DefaultWinHelp(uintptr_t, unsigned command) override { helpCommands.push_back(command); }
+    void DefaultContextHelp(uintptr_t, unsigned command) override { helpCommands.push_back(command); }
     LResult OnUserMessage(unsigned message, WParam wParam, LParam) override
     {
         userMessages.push_back(LResult(message - WM_USER) * 1000 + LResult(wParam));

@@ -15,8 +15,8 @@ TEST(MessageQueue, PostedMessagesWaitForTheLoopAndArriveInOrder)
     RecordingDialog dialog(host, 104);
     ASSERT_TRUE(dialog.Create());
 
-    EXPECT_TRUE(dialog.PostMessage(WM_USER + 203, 4));
-    EXPECT_TRUE(dialog.PostMessage(WM_USER + 1, 0));
+    EXPECT_TRUE(dialog.PostMsg(WM_USER + 203, 4));
+    EXPECT_TRUE(dialog.PostMsg(WM_USER + 1, 0));
     EXPECT_TRUE(dialog.userMessages.empty()) << "posting must not run the handler";
     ASSERT_EQ(host.QueuedMessages().size(), 2u);
     EXPECT_EQ(host.QueuedMessages()[0].message, WM_USER + 203);
@@ -25,10 +25,10 @@ TEST(MessageQueue, PostedMessagesWaitForTheLoopAndArriveInOrder)
     EXPECT_EQ(host.DispatchPending(), 2u);
     EXPECT_EQ(dialog.userMessages, (std::vector<LResult>{203004, 1000}));
     // Sent messages run at once and return the handler's result.
-    EXPECT_EQ(dialog.SendMessage(WM_USER + 11, 21), 42);
+    EXPECT_EQ(dialog.SendMsg(WM_USER + 11, 21), 42);
 
     // A message still queued for a window that goes away is dropped.
-    dialog.PostMessage(WM_USER + 5, 0);
+    dialog.PostMsg(WM_USER + 5, 0);
     const HostWindowId gone = dialog.WindowId();
     dialog.DestroyWindow();
     EXPECT_EQ(host.DispatchPending(), 1u);
@@ -55,7 +55,7 @@ TEST(MessageQueue, QuitEndsNestedLoopsAndOnlyTheOutermostTakesItOff)
     EXPECT_FALSE(host.ModalLoopGaveUp());
 
     // The quit is gone: a later loop runs until it is ended.
-    dialog.PostMessage(WM_USER + 7, 0);
+    dialog.PostMsg(WM_USER + 7, 0);
     host.ScheduleAfter(5, [&] { host.EndModalLoop(IDOK); });
     EXPECT_EQ(host.RunModalLoop(), IDOK);
     EXPECT_EQ(dialog.userMessages.size(), 1u);
@@ -73,8 +73,8 @@ TEST(MessageQueue, WorkerThreadsHandWorkToTheUiThreadAndWait)
     bool workerDone = false;
     std::thread worker([&] {
         host.RunOnUiThread([&] { ranOn = std::this_thread::get_id(); });
-        sent = dialog.SendMessage(WM_USER + 9, 5);
-        dialog.PostMessage(WM_USER + 8, 1);
+        sent = dialog.SendMsg(WM_USER + 9, 5);
+        dialog.PostMsg(WM_USER + 8, 1);
         host.PostQuit(0);
         workerDone = true;
     });
@@ -128,10 +128,10 @@ TEST(WaitPumpingMessages, LastsTwoAndAHalfSecondsAndKeepsDispatching)
         RecordingDialog dialog(host, 103);
         ASSERT_TRUE(dialog.Create());
 
-        host.ScheduleAfter(1000, [&] { dialog.PostMessage(WM_USER + 10, 0); });
-        host.ScheduleAfter(2499, [&] { dialog.PostMessage(WM_USER + 10, 1); });
-        host.ScheduleAfter(3000, [&] { dialog.PostMessage(WM_USER + 10, 2); });
-        dialog.PostMessage(WM_USER + 10, 9);
+        host.ScheduleAfter(1000, [&] { dialog.PostMsg(WM_USER + 10, 0); });
+        host.ScheduleAfter(2499, [&] { dialog.PostMsg(WM_USER + 10, 1); });
+        host.ScheduleAfter(3000, [&] { dialog.PostMsg(WM_USER + 10, 2); });
+        dialog.PostMsg(WM_USER + 10, 9);
 
         WaitPumpingMessages(loop);
 

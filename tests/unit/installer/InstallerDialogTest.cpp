@@ -256,7 +256,7 @@ TEST_F(LauncherWindow, WindowMenuCommandsAreMaskedToTheirHighBits)
     } cases[] = {{0x10, true}, {0x13, true}, {0x1F, true}, {0x20, false}, {0xF060, false}};
     for (const Case& c : cases) {
         const size_t before = host_.MessageBoxes().size();
-        dialog_->SendMessage(WM_SYSCOMMAND, c.command, 0);
+        dialog_->SendMsg(WM_SYSCOMMAND, c.command, 0);
         EXPECT_EQ(host_.MessageBoxes().size() - before, c.about ? 1u : 0u) << c.command;
     }
 }

@@ -236,14 +236,14 @@ TEST_F(Bezel, ValueHandlersWriteTheRecordAndLabels)
     EXPECT_FALSE(H().pending);
 
     V().MoveToStop(12);
-    Main().SendMessage(MainMsg::kVBezel, 1);
+    Main().SendMsg(MainMsg::kVBezel, 1);
     EXPECT_EQ(Working()[Record::kVBezel], 12);
     EXPECT_EQ(Main().BezelValueLabels()[1].text, L"VBezel = 12");
 
     // A thumb on no stop reads 255.
     H().thumbRect.left += 1;
     H().thumbRect.right += 1;
-    Main().SendMessage(MainMsg::kHBezel, 0);
+    Main().SendMsg(MainMsg::kHBezel, 0);
     EXPECT_EQ(Working()[Record::kHBezel], 0xFF);
     EXPECT_EQ(Main().BezelValueLabels()[0].text, L"HBezel = 255");
 }
@@ -273,7 +273,7 @@ TEST_F(Bezel, NewLimitPutsItsValueBackToZero)
     ChooseMode(2);                                   // 2 x 2 at 60 Hz with clock sync OFF
     DragHTo(30);
     V().MoveToStop(9);
-    Main().SendMessage(MainMsg::kVBezel, 1);
+    Main().SendMsg(MainMsg::kVBezel, 1);
     ASSERT_EQ(Working()[Record::kHBezel], 30);
 
     ChooseHLimit(2);                                 // "100"
@@ -352,9 +352,9 @@ TEST_F(Bezel, PreviewPanelsAreDrawnOverTheBezelPicture)
         ChooseMode(c.mode);
         ChooseHLimit(c.hLimitChoice);
         H().MoveToStop(c.hValue);
-        Main().SendMessage(MainMsg::kHBezel, 0);
+        Main().SendMsg(MainMsg::kHBezel, 0);
         V().MoveToStop(c.vValue);
-        Main().SendMessage(MainMsg::kVBezel, 1);
+        Main().SendMsg(MainMsg::kVBezel, 1);
         if (dump)
             Native().WriteFramePng(std::string(dump) + "/preview_mode" + std::to_string(c.mode) + ".png");
 

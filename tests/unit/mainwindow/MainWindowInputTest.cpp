@@ -99,7 +99,7 @@ TEST_F(MainWindowInput, GroupRuleLeavesDisabledButtonsAlone)
     radios[2].state = 3;    // selected but disabled
     radios[3].state = 2;
     radios[0].state = 1;
-    Main().SendMessage(MainMsg::kHLimit, 1);
+    Main().SendMsg(MainMsg::kHLimit, 1);
     EXPECT_EQ(radios[0].state, 0);
     EXPECT_EQ(radios[1].state, 1);
     EXPECT_EQ(radios[2].state, 3);
@@ -212,7 +212,7 @@ TEST_F(MainWindowInput, BusyWindowIgnoresPressesButStillDrags)
     Native().Release(500, 20);
 
     // Every frame carries the shade while busy, and loses it after.
-    Main().SendMessage(MainMsg::kDeviceSettingSync, 0);
+    Main().SendMsg(MainMsg::kDeviceSettingSync, 0);
     EXPECT_NE(Native().FramePixel(600, 600), unshaded);
     Main().SetBusy(false);
     Main().ComposeFrame();
@@ -224,8 +224,8 @@ TEST_F(MainWindowInput, EnterEscapeAndCloseCommandsAreSwallowed)
     EnablePanel();
     for (WParam key : {VK_RETURN, VK_ESCAPE})
         Native().KeyDown(key);
-    Main().SendMessage(WM_COMMAND, IDOK);
-    Main().SendMessage(WM_COMMAND, IDCANCEL);
+    Main().SendMsg(WM_COMMAND, IDOK);
+    Main().SendMsg(WM_COMMAND, IDCANCEL);
     host_.DispatchPending();
     EXPECT_TRUE(Native().IsVisible());
     EXPECT_FALSE(host_.QuitQueued());
@@ -361,14 +361,14 @@ TEST_F(MainWindowInput, EveryHandlerClearsItsPendingFlag)
     };
     for (const Case& c : cases) {
         *c.pending = true;
-        EXPECT_EQ(m.SendMessage(c.message, c.wParam), 0) << c.message - WM_USER;
+        EXPECT_EQ(m.SendMsg(c.message, c.wParam), 0) << c.message - WM_USER;
         FinishWorker();   // resets and apply free their button when they end
         EXPECT_FALSE(*c.pending) << c.message - WM_USER;
     }
     // Hot keys and out-of-range indexes are handled without touching anything.
     for (unsigned message : {MainMsg::kPatternHotKey, MainMsg::kRgbwHotKey, MainMsg::kEscapeHotKey,
                              MainMsg::kDisplayMode, MainMsg::kApply, MainMsg::kDp1Resolution})
-        EXPECT_EQ(m.SendMessage(message, 0x31 + 100), 0);
+        EXPECT_EQ(m.SendMsg(message, 0x31 + 100), 0);
     FinishWorker();
     EXPECT_FALSE(host_.QuitQueued());
 }
