@@ -21,6 +21,9 @@ std::vector<Picture> DrawMainWindowSkins();
 Picture DrawSplash();
 // The launcher's PNG resources 129 to 132 and its icon.
 std::vector<Picture> DrawLauncherResources();
+// The control centre's desktop icon in the hicolor theme's usual sizes
+// ("16x16/apps/zentile-control-center.png" ...).
+std::vector<Picture> DrawDesktopIcons();
 
 // Window drawing shared by the pictures and the previews.
 void DrawKeyboardGlyph(cairo_t* cr, double x, double y, Rgba colour);

@@ -304,9 +304,11 @@ std::unique_ptr<Strip> DrawLauncherButton(const Rect& r, const std::string& capt
     return strip;
 }
 
-std::unique_ptr<Strip> DrawIcon() {
-    auto strip = std::make_unique<Strip>(256, 256, 1);
-    strip->DrawFrames([](cairo_t* cr, int) {
+// The program icon, drawn on a 256 x 256 grid and scaled to size x size.
+std::unique_ptr<Strip> DrawIcon(int size = 256) {
+    auto strip = std::make_unique<Strip>(size, size, 1);
+    strip->DrawFrames([size](cairo_t* cr, int) {
+        cairo_scale(cr, size / 256.0, size / 256.0);
         RoundedRect(cr, 8, 8, 240, 240, 52);
         FillVertical(cr, 8, 248, Hex(0x343b44), Hex(0x15181c));
         RoundedRect(cr, 9, 9, 238, 238, 51);
@@ -333,6 +335,15 @@ std::vector<Picture> DrawLauncherResources() {
     out.push_back({"png131.png", DrawLauncherButton(launcher::kDriver, "CP210x Bridge Driver", false)});
     out.push_back({"png132.png", DrawLauncherButton(launcher::kControlCenter, "Korvan Control Center", true)});
     out.push_back({"icon128.png", DrawIcon()});
+    return out;
+}
+
+std::vector<Picture> DrawDesktopIcons() {
+    std::vector<Picture> out;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string dim = std::to_string(size) + "x" + std::to_string(size);
+        out.push_back({dim + "/apps/zentile-control-center.png", DrawIcon(size)});
+    }
     return out;
 }
 

@@ -1,7 +1,7 @@
 // skin-generator: draws the control centre's skin set and the launcher's
 // PNG resources, and composes previews of them.
 //
-//   skin-generator --skins <GUISkin folder> --installer <installer/res folder>
+//   skin-generator --skins <GUISkin folder> --installer <installer/res folder> [--icons <hicolor folder>]
 //   skin-generator --preview out.png [--disabled] [--busy] [--mode 0..3] [--120hz] [--pressed N]
 //   skin-generator --splash-preview out.png --launcher-preview out.png
 //   skin-generator --contact-sheet out.png [--only <part of a file name>]
@@ -18,7 +18,7 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: skin-generator [--skins DIR] [--installer DIR]\n"
+                 "usage: skin-generator [--skins DIR] [--installer DIR] [--icons DIR]\n"
                  "                      [--preview PNG [--disabled] [--busy] [--mode 0-3] [--120hz] [--pressed N]]\n"
                  "                      [--splash-preview PNG] [--launcher-preview PNG]\n"
                  "                      [--contact-sheet PNG [--only TEXT]]\n");
@@ -42,13 +42,14 @@ bool WriteAll(const std::vector<const skingen::Picture*>& pictures, const std::f
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string skinsDir, installerDir, preview, splashPreview, launcherPreview, sheet, only;
+    std::string skinsDir, installerDir, iconsDir, preview, splashPreview, launcherPreview, sheet, only;
     skingen::PreviewOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
         if (a == "--skins") skinsDir = next();
         else if (a == "--installer") installerDir = next();
+        else if (a == "--icons") iconsDir = next();
         else if (a == "--preview") preview = next();
         else if (a == "--splash-preview") splashPreview = next();
         else if (a == "--launcher-preview") launcherPreview = next();
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         else if (a == "--pressed") options.pressed = std::atoi(next().c_str());
         else return Usage();
     }
-    if (skinsDir.empty() && installerDir.empty() && preview.empty() && splashPreview.empty() &&
+    if (skinsDir.empty() && installerDir.empty() && iconsDir.empty() && preview.empty() && splashPreview.empty() &&
         launcherPreview.empty() && sheet.empty()) {
         return Usage();
     }
@@ -82,6 +83,12 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (!skinsDir.empty()) ok &= WriteAll(skinSet, skinsDir);
     if (!installerDir.empty()) ok &= WriteAll(launcherSet, installerDir);
+    if (!iconsDir.empty()) {
+        const std::vector<skingen::Picture> icons = skingen::DrawDesktopIcons();
+        std::vector<const skingen::Picture*> iconSet;
+        for (const auto& p : icons) iconSet.push_back(&p);
+        ok &= WriteAll(iconSet, iconsDir);
+    }
     if (!preview.empty()) ok &= skingen::WriteMainPreview(byName, options, preview);
     if (!splashPreview.empty()) ok &= skingen::WriteSplashPreview(byName, splashPreview);
     if (!launcherPreview.empty()) ok &= skingen::WriteLauncherPreview(byName, launcherPreview);

@@ -1,0 +1,65 @@
+# Installation and the Debian package.
+#
+#   <prefix>/lib/zentile/        ZentileMaster (with GUISkin/ beside it), zentilectl, zentile-boxsim
+#   <prefix>/bin/                zentile-control-center, zentilectl, zentile-boxsim: links into lib/zentile
+#   <prefix>/share/applications  the control centre's desktop entry
+#   <prefix>/share/icons/hicolor its icon, drawn by the skin generator
+#   <prefix>/share/man/man1      zentilectl.1, zentile-boxsim.1
+#   <prefix>/lib/udev/rules.d    the rule for the boxes' USB-to-UART bridge
+#
+# The control centre finds its skin folder beside the program file it runs
+# from; the links in bin/ resolve to lib/zentile, so nothing in bin/ needs a
+# skin folder of its own. KorvanInstaller is not installed: it is the launcher
+# of an installation medium and starts the programs that lie beside it there.
+if(ZENTILE_UNIT_ONLY)
+  return()
+endif()
+
+set(ZT_INSTALL_PROGRAM_DIR lib/zentile)
+set(_zt_pkg ${CMAKE_SOURCE_DIR}/packaging)
+
+install(TARGETS ZentileMaster zentilectl zentile-boxsim RUNTIME DESTINATION ${ZT_INSTALL_PROGRAM_DIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/skins/GUISkin DESTINATION ${ZT_INSTALL_PROGRAM_DIR})
+
+# Relative links, made in the build tree and installed as links.
+set(_zt_links ${CMAKE_BINARY_DIR}/install-links)
+file(MAKE_DIRECTORY ${_zt_links})
+foreach(pair "zentile-control-center:ZentileMaster" "zentilectl:zentilectl" "zentile-boxsim:zentile-boxsim")
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 _zt_name)
+  list(GET pair 1 _zt_target)
+  file(CREATE_LINK ../${ZT_INSTALL_PROGRAM_DIR}/${_zt_target} ${_zt_links}/${_zt_name} SYMBOLIC)
+  install(FILES ${_zt_links}/${_zt_name} DESTINATION bin)
+endforeach()
+
+install(FILES ${_zt_pkg}/zentile-control-center.desktop DESTINATION share/applications)
+install(DIRECTORY ${_zt_pkg}/icons/hicolor DESTINATION share/icons)
+install(FILES ${_zt_pkg}/man/zentilectl.1 ${_zt_pkg}/man/zentile-boxsim.1 DESTINATION share/man/man1)
+install(FILES ${_zt_pkg}/udev/70-zentile.rules DESTINATION lib/udev/rules.d)
+
+# --------------------------------------------------------------- package
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zentile)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Zentile")
+set(CPACK_PACKAGE_CONTACT "Zentile software team <software@zentile.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "control software for Zentile video-wall controller boxes")
+set(CPACK_PACKAGE_DESCRIPTION
+"Zentile controller boxes take one video signal and drive two or four
+monitors as one large desktop or as copies. This package holds the control
+centre (Korvan Control Center), which finds up to six boxes on their serial
+ports and sets their display mode, resolutions, frame rate, clock sync,
+limits, bezel compensation and IDs; zentilectl, the same on the command line;
+zentile-boxsim, simulated boxes for trying everything without hardware; and a
+udev rule that gives the boxes' USB-to-UART bridges to the group dialout.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_zt_pkg}/debian/postinst ${_zt_pkg}/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+include(CPack)
