@@ -18,6 +18,7 @@ bool BoxLink::Open(int portNumber) {
         return false;  // the device closes as it goes out of scope
     }
     device_ = std::move(device);
+    failed_ = false;
     port_ = portNumber;
     open_ = 1;
     return true;
@@ -32,21 +33,25 @@ void BoxLink::Close() {
 }
 
 bool BoxLink::Write(const uint8_t* bytes, size_t count) {
-    if (!IsOpen()) return false;
-    return device_->Write(bytes, count, kWriteWaitMs) >= 1;
+    if (!IsOpen() || failed_ || count == 0) return false;
+    const long written = device_->Write(bytes, count, kWriteWaitMs);
+    if (written < 0) failed_ = true;
+    return written == long(count);
 }
 
 size_t BoxLink::Read(uint8_t* buffer, size_t max) {
-    if (!IsOpen() || max == 0) return 0;
+    if (!IsOpen() || failed_ || max == 0) return 0;
     const long waiting = device_->BytesWaiting();
+    if (waiting < 0) failed_ = true;
     if (waiting <= 0) return 0;
     const size_t want = size_t(waiting) < max ? size_t(waiting) : max;
     const long got = device_->Read(buffer, want);
+    if (got < 0) failed_ = true;
     return got > 0 ? size_t(got) : 0;
 }
 
 void BoxLink::WaitForBytes(uint32_t ms, Clock& clock) {
-    if (IsOpen())
+    if (IsOpen() && !failed_)
         device_->WaitForBytes(ms);
     else
         clock.SleepMs(ms);

@@ -32,13 +32,19 @@ public:
     // The port the link was opened on, 0 when closed.
     int PortNumber() const { return IsOpen() ? port_ : 0; }
 
-    // True when at least one byte was written within the write bound.
+    // True when all count bytes were written within the write bound. A write
+    // that the bound cuts short is a failure: the box would take the rest of
+    // the packet for the start of the next request.
     bool Write(const uint8_t* bytes, size_t count);
     // Reads what is waiting, at most max bytes; 0 when nothing is waiting, the
     // link is closed, or the port failed.
     size_t Read(uint8_t* buffer, size_t max);
     // Blocks at most ms until bytes arrive; a closed link simply sleeps.
     void WaitForBytes(uint32_t ms, Clock& clock);
+    // True once the open port reported a hang-up or an I/O error (box or
+    // bridge unplugged). Nothing more can arrive over it: it writes nothing
+    // until the link is closed and opened again.
+    bool PortFailed() const { return IsOpen() && failed_; }
 
     // Why the last Open failed (for tools that report it).
     const SerialOpenError& LastOpenError() const { return openError_; }
@@ -48,5 +54,6 @@ private:
     std::unique_ptr<SerialDevice> device_;
     int open_ = 0;
     int port_ = 0;
+    bool failed_ = false;
     SerialOpenError openError_;
 };

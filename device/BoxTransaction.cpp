@@ -61,6 +61,9 @@ bool AwaitAnswer(BoxLink* current, Clock& clock, BoxPacket& out, uint8_t expecte
     for (;;) {
         if (current) have += current->Read(answer.bytes.data() + have, answer.bytes.size() - have);
         if (have == answer.bytes.size()) break;
+        // A port that hung up or failed can deliver nothing more: waiting out
+        // the deadline would only hold the caller.
+        if (current && current->PortFailed()) return Fail(why, AnswerFailure::TimedOut);
         // Block on the port (or sleep) for at most one poll period, so an
         // answer is picked up as soon as it arrives.
         if (current)

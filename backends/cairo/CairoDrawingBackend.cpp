@@ -90,6 +90,8 @@ TextEngine& Text()
     return engine;
 }
 
+std::string DrawnFamily(const std::string& family);
+
 class CairoSurface final : public DrawingSurface {
 public:
     explicit CairoSurface(cairo_surface_t* surface) : m_surface(surface), m_cr(cairo_create(surface)) {}
@@ -162,7 +164,7 @@ public:
         if (text.empty() || !(style.emPixels > 0))
             return;
         const std::string utf8 = PosixWideToUtf8(text);
-        const std::string family = PosixWideToUtf8(style.family);
+        const std::string family = DrawnFamily(PosixWideToUtf8(style.family));
 
         TextEngine& engine = Text();
         std::lock_guard<std::mutex> hold(engine.lock);
@@ -270,6 +272,68 @@ bool FamilyResolves(const std::string& name)
     return found;
 }
 
+// The fallback family of every text. It must always draw something: without a
+// close match (no Liberation Sans, Arimo or Albany) it stands for whatever face
+// the font configuration picks for it, normally the desktop's sans-serif.
+const char kFallbackFamily[] = "Arial";
+
+// Which family text asked for in family is drawn with: the family itself when
+// it resolves, otherwise fontconfig's best match for the name. The first time
+// a name needs a stand-in, stderr says which face stands in. Empty when
+// fontconfig has no face at all.
+struct FaceChoice {
+    std::mutex lock;
+    std::map<std::string, std::string> drawnWith;
+
+    std::string For(const std::string& family)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        auto known = drawnWith.find(family);
+        if (known != drawnWith.end())
+            return known->second;
+        std::string face = family;
+        if (!FamilyResolves(family)) {
+            face = BestMatch(family);
+            if (!face.empty())
+                std::fprintf(stderr,
+                             "zentile: font \"%s\" has no close match; text in it is drawn with \"%s\" "
+                             "(install fonts-liberation for a metric-compatible face)\n",
+                             family.c_str(), face.c_str());
+        }
+        drawnWith.emplace(family, face);
+        return face;
+    }
+
+    static std::string BestMatch(const std::string& family)
+    {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        std::string face;
+        FcChar8* matched = nullptr;
+        if (match && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch)
+            face = reinterpret_cast<const char*>(matched);
+        if (match)
+            FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+        return face;
+    }
+};
+
+FaceChoice& Faces()
+{
+    static FaceChoice choice;
+    return choice;
+}
+
+std::string DrawnFamily(const std::string& family)
+{
+    return family.empty() ? family : Faces().For(family);
+}
+
 class CairoDrawingBackend final : public DrawingBackend {
 public:
     std::unique_ptr<DrawingSurface> CreateSurface(int width, int height) override
@@ -315,7 +379,9 @@ public:
         auto known = m_families.find(family);
         if (known != m_families.end())
             return known->second;
-        const bool exists = !family.empty() && FamilyResolves(PosixWideToUtf8(family));
+        const std::string name = PosixWideToUtf8(family);
+        const bool exists = !family.empty() &&
+                            (FamilyResolves(name) || (name == kFallbackFamily && !DrawnFamily(name).empty()));
         m_families.emplace(family, exists);
         return exists;
     }

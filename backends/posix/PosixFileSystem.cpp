@@ -1,18 +1,62 @@
 // File-system seam of the skin framework on POSIX: program path from
-// /proc/self/exe, folder listing with opendir + fnmatch, path test with glob.
+// /proc/self/exe, folder listing with opendir, path test with lstat or a
+// listing of the last component's folder. Only '*' and '?' are wildcards;
+// brackets, backslashes and every other character stand for themselves, so a
+// program folder such as "Zentile [1.05a]" works.
 #include "platform/FileSystem.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
-#include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cwctype>
 #include <string>
 #include <vector>
 
 #include "backends/posix/PosixWideText.h"
+
+namespace {
+
+bool HasWildcards(const std::wstring& text)
+{
+    return text.find_first_of(L"*?") != std::wstring::npos;
+}
+
+wchar_t Fold(wchar_t c, bool foldCase)
+{
+    return foldCase ? static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))) : c;
+}
+
+// Whole-name match where '*' stands for any run of characters and '?' for
+// exactly one; every other character matches only itself.
+bool WildcardMatch(const std::wstring& pattern, const std::wstring& name, bool foldCase)
+{
+    size_t p = 0;
+    size_t n = 0;
+    size_t starAt = std::wstring::npos;   // pattern position after the last '*'
+    size_t starName = 0;                  // where that '*' began matching in name
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == L'*') {
+            starAt = ++p;
+            starName = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == L'?' || Fold(pattern[p], foldCase) == Fold(name[n], foldCase))) {
+            ++p;
+            ++n;
+        } else if (starAt != std::wstring::npos) {
+            p = starAt;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == L'*')
+        ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
 
 std::wstring PlatformProgramPath()
 {
@@ -32,7 +76,7 @@ void PlatformListFolder(const std::wstring& folder, const std::wstring& pattern,
 {
     const std::string dirPath = PosixWideToUtf8(folder.empty() ? std::wstring(L".") : folder);
     // As in a Windows file search, "*.*" also matches names without a dot.
-    const std::string glob = pattern == L"*.*" ? std::string("*") : PosixWideToUtf8(pattern);
+    const std::wstring wanted = pattern == L"*.*" ? std::wstring(L"*") : pattern;
 
     DIR* dir = opendir(dirPath.c_str());
     if (!dir)
@@ -42,7 +86,7 @@ void PlatformListFolder(const std::wstring& folder, const std::wstring& pattern,
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        if (fnmatch(glob.c_str(), name.c_str(), FNM_CASEFOLD) != 0)
+        if (!WildcardMatch(wanted, PosixUtf8ToWide(name), true))
             continue;
         struct stat st {};
         if (fstatat(dirFd, entry->d_name, &st, 0) != 0)
@@ -61,11 +105,28 @@ bool PlatformPathMatches(const std::wstring& path)
 {
     if (path.empty())
         return false;
-    const std::string pattern = PosixWideToUtf8(path);
-    glob_t found {};
-    const int rc = glob(pattern.c_str(), GLOB_NOSORT, nullptr, &found);
-    const bool any = rc == 0 && found.gl_pathc > 0;
-    globfree(&found);
+    // Wildcards count in the last component only; the folder part is literal.
+    const size_t slash = path.find_last_of(L'/');
+    const std::wstring last = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    if (!HasWildcards(last)) {
+        struct stat st {};
+        return lstat(PosixWideToUtf8(path).c_str(), &st) == 0;
+    }
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".")
+                                : slash == 0                 ? std::wstring(L"/")
+                                                             : path.substr(0, slash);
+    DIR* dir = opendir(PosixWideToUtf8(folder).c_str());
+    if (!dir)
+        return false;
+    bool any = false;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && WildcardMatch(last, PosixUtf8ToWide(name), false)) {
+            any = true;
+            break;
+        }
+    }
+    closedir(dir);
     return any;
 }
 

@@ -76,19 +76,23 @@ public:
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return written ? long(written) : -1;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
             const uint64_t now = MonotonicMs();
-            if (now >= deadline) break;
+            if (now >= deadline) break;  // the bound cut the write short
             pollfd p{fd_, POLLOUT, 0};
-            if (poll(&p, 1, int(deadline - now)) < 0 && errno != EINTR) break;
-            if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) break;
+            if (poll(&p, 1, int(deadline - now)) < 0 && errno != EINTR) return -1;
+            if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return -1;
         }
         return long(written);
     }
 
+    // A hung-up port (bridge unplugged, other end of a pseudo-terminal
+    // closed) may still report a readable descriptor or even a count; what
+    // counts is the hang-up, once nothing is left to read.
     long BytesWaiting() override {
         int waiting = 0;
-        if (ioctl(fd_, FIONREAD, &waiting) != 0) return -1;
+        if (ioctl(fd_, FIONREAD, &waiting) != 0 || waiting < 0) return -1;
+        if (waiting == 0 && HungUp()) return -1;
         return waiting;
     }
 
@@ -106,8 +110,10 @@ public:
         const uint64_t start = MonotonicMs();
         pollfd p{fd_, POLLIN, 0};
         const int r = poll(&p, 1, int(timeoutMs));
-        if (r > 0 && (p.revents & POLLIN)) return;
-        if (r < 0 && errno == EINTR) return;
+        // A hang-up comes with POLLIN set (a read would return at once with
+        // nothing), so it is looked at first.
+        const bool failed = r < 0 ? errno != EINTR : (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+        if (!failed) return;  // bytes arrived, the bound passed, or a signal came
         // Hung up or failed: there is nothing to wait for, but the caller's
         // pace must not turn into a spin.
         const uint64_t spent = MonotonicMs() - start;
@@ -115,6 +121,11 @@ public:
     }
 
 private:
+    bool HungUp() const {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+    }
+
     int fd_;
 };
 

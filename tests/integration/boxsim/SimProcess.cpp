@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 long long NowMs() {
@@ -21,13 +23,35 @@ SimProcess::~SimProcess() {
     }
     if (out_ >= 0) close(out_);
     if (err_ >= 0) close(err_);
+    if (!copyDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(copyDir_, ec);
+    }
 }
 
+namespace {
+// Copies the simulator into a fresh 0755 folder under /tmp; empty on failure.
+std::string ReachableCopy(std::string& folder) {
+    char tmpl[] = "/tmp/boxsim-bin-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) return "";
+    folder = tmpl;
+    const std::string copy = folder + "/zentile-boxsim";
+    std::error_code ec;
+    std::filesystem::copy_file(BOXSIM_PATH, copy, ec);
+    if (ec || chmod(folder.c_str(), 0755) != 0 || chmod(copy.c_str(), 0755) != 0) return "";
+    return copy;
+}
+}  // namespace
+
 bool SimProcess::Start(const std::vector<std::string>& args, int runAs) {
+    std::vector<std::string> all = {BOXSIM_PATH};
+    if (runAs >= 0) {
+        all[0] = ReachableCopy(copyDir_);
+        if (all[0].empty()) return false;
+    }
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return false;
     if (pipe2(err, O_CLOEXEC) != 0) return false;
-    std::vector<std::string> all = {BOXSIM_PATH};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());

@@ -14,7 +14,9 @@ public:
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
 
-    // Starts the simulator; with runAs >= 0 it runs under that user and group ID.
+    // Starts the simulator; with runAs >= 0 it runs under that user and group ID,
+    // from a copy in a folder that user can reach (the build folder may sit in
+    // a private home).
     bool Start(const std::vector<std::string>& args, int runAs = -1);
     // Next stdout line, or nothing when none arrives within the bound.
     std::optional<std::string> ReadLine(int timeoutMs);
@@ -29,6 +31,7 @@ private:
     int out_ = -1;
     int err_ = -1;
     std::string outBuffer_;
+    std::string copyDir_;  // the reachable copy's folder, removed with the process
 };
 
 // Milliseconds on a monotonic clock.

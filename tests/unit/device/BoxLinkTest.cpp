@@ -61,3 +61,34 @@ TEST_F(BoxLinkTest, WriteFailureIsReported) {
     uint8_t b = 0xFF;
     EXPECT_FALSE(link.Write(&b, 1));
 }
+
+TEST_F(BoxLinkTest, OnlyAWholeWriteSucceeds) {
+    auto line = ports.Add(1);
+    ASSERT_TRUE(link.Open(1));
+    const uint8_t packet[16] = {3, 0x54, 0x44, 1};
+    for (long accepted : {0L, 1L, 15L, 16L}) {
+        SCOPED_TRACE(accepted);
+        line->acceptBytes = accepted;
+        EXPECT_EQ(link.Write(packet, sizeof packet), accepted == 16);
+    }
+    EXPECT_FALSE(link.PortFailed()) << "a short write is no port failure";
+}
+
+TEST_F(BoxLinkTest, AHungUpPortStaysFailedUntilOpenedAgain) {
+    auto line = ports.Add(1);
+    ASSERT_TRUE(link.Open(1));
+    line->rx.assign(3, 0x11);
+    line->HangUpIn(0);
+    uint8_t buf[16];
+    EXPECT_EQ(link.Read(buf, 16), 3u) << "what arrived before the hang-up is still read";
+    EXPECT_FALSE(link.PortFailed());
+    EXPECT_EQ(link.Read(buf, 16), 0u);
+    EXPECT_TRUE(link.PortFailed());
+    EXPECT_FALSE(link.Write(buf, 1));
+
+    link.Close();
+    ports.Add(1);  // the cable is back
+    ASSERT_TRUE(link.Open(1));
+    EXPECT_FALSE(link.PortFailed());
+    EXPECT_TRUE(link.Write(buf, 1));
+}

@@ -164,3 +164,40 @@ TEST_F(TransactionTest, FailedSendsKeepTheStampAndReportTheStep) {
     EXPECT_EQ(why, AnswerFailure::WriteFailed);
     EXPECT_TRUE(link.IsOpen()) << "a failure leaves the link open";
 }
+
+TEST_F(TransactionTest, APortThatFailsEndsTheTransactionAtOnceWithThatStepsFailure) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeLine&)> spoil;
+        AnswerFailure expected;
+        uint64_t endsAtMs;
+    };
+    const Case cases[] = {
+        {"hangs up while the answer is awaited", [](FakeLine& l) { l.HangUpIn(5); }, AnswerFailure::TimedOut, 5},
+        {"hangs up after half an answer",
+         [](FakeLine& l) {
+             l.onWrite = [](FakeLine& w, const Bytes&) {
+                 const Bytes a = Answer(3);
+                 w.ArriveIn(2, Bytes(a.begin(), a.begin() + 8));
+                 w.HangUpIn(4);
+             };
+         },
+         AnswerFailure::TimedOut, 4},
+        {"was hung up before the request", [](FakeLine& l) { l.HangUpIn(0); }, AnswerFailure::WriteFailed, 0},
+        {"takes only part of the request", [](FakeLine& l) { l.acceptBytes = 9; }, AnswerFailure::WriteFailed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ports.lines.clear();
+        link.Close();
+        line = ports.Add(1);
+        ASSERT_TRUE(link.Open(1));
+        const uint64_t start = clock.NowMs();
+        c.spoil(*line);
+        BoxPacket record;
+        AnswerFailure why = AnswerFailure::None;
+        EXPECT_FALSE(SendCommand(&link, clock, record, 3, 1, 0, &why));
+        EXPECT_EQ(why, c.expected);
+        EXPECT_EQ(clock.NowMs() - start, c.endsAtMs) << "not the 20 s time-out";
+    }
+}

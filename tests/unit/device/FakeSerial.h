@@ -25,6 +25,12 @@ struct FakeLine {
     bool open = false;
     int waitCalls = 0;
     uint64_t waitStepMs = 0;  // when set, a wait always takes this long
+    long acceptBytes = -1;    // when >= 0, a write takes at most this many bytes
+    uint64_t hangUpAtNs = UINT64_MAX;  // from then on the port reports a failure
+
+    // The port hangs up delayMs from now (cable pulled).
+    void HangUpIn(uint64_t delayMs) { hangUpAtNs = clock.Ticks() + delayMs * 1000000ull; }
+    bool HungUp() const { return clock.Ticks() >= hangUpAtNs; }
 
     // Bytes that arrive delayMs from now.
     void ArriveIn(uint64_t delayMs, const Bytes& bytes) {
@@ -52,7 +58,8 @@ public:
     bool SetLine(uint32_t baud, int bits) override { return !line_->failLine && baud == 460800 && bits == 8; }
     bool SetQueues(uint32_t, uint32_t) override { return true; }
     long Write(const uint8_t* data, size_t count, uint32_t) override {
-        if (line_->failWrites) return -1;
+        if (line_->failWrites || line_->HungUp()) return -1;
+        if (line_->acceptBytes >= 0) count = std::min(count, size_t(line_->acceptBytes));
         Bytes b(data, data + count);
         line_->writes.push_back(b);
         if (line_->onWrite) line_->onWrite(*line_, b);
@@ -60,10 +67,12 @@ public:
     }
     long BytesWaiting() override {
         line_->Pump();
+        if (line_->HungUp() && line_->rx.empty()) return -1;
         return long(line_->rx.size());
     }
     long Read(uint8_t* buffer, size_t max) override {
         line_->Pump();
+        if (line_->HungUp() && line_->rx.empty()) return -1;
         size_t n = std::min(max, line_->rx.size());
         std::copy_n(line_->rx.begin(), n, buffer);
         line_->rx.erase(line_->rx.begin(), line_->rx.begin() + long(n));
@@ -78,7 +87,8 @@ public:
         }
         if (!line_->rx.empty()) return;
         const uint64_t limit = line_->clock.Ticks() + uint64_t(ms) * 1000000ull;
-        uint64_t next = limit;
+        // A wait wakes when bytes arrive or the line hangs up, whichever is first.
+        uint64_t next = line_->HungUp() ? limit : std::min(limit, line_->hangUpAtNs);
         for (const auto& a : line_->arrivals) next = std::min(next, a.first);
         line_->clock.AdvanceNs(next - line_->clock.Ticks());
     }
