@@ -409,6 +409,7 @@ int RunLoad(const CtlContext& ctx, const std::vector<std::string>& args)
     if (!ParseTarget(ctx, "load", a, true, target, status))
         return status;
     SettingsChanges changes;
+    changes.bezelsWhereOffered = true;
     if (!ReadPreset(ctx, a.positional[0], changes))
         return CtlExit::kUsage;
     return Configure(ctx, "load", target, changes, a.Has("--dry-run"), a.Has("--json"), a.positional[0] + ": ");

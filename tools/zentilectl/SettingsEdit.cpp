@@ -243,7 +243,7 @@ bool EditRecord(const BoxPacket& base, const SettingsChanges& c, BoxPacket& out,
     // Bezels: only where the window offers the slider, and within its limit.
     const BezelsOffered offered = BezelsOfferedFor(out);
     const char* needs = "; bezels need 60 Hz, clock sync OFF, a stretch mode and an H limit above 0";
-    if (c.hBezel) {
+    if (c.hBezel && !(c.bezelsWhereOffered && !offered.h)) {
         if (!offered.h)
             return fail(SettingField::HBezel, "no H bezel is offered with these settings" + std::string(needs));
         if (*c.hBezel > out[Record::kHLimit])
@@ -251,7 +251,7 @@ bool EditRecord(const BoxPacket& base, const SettingsChanges& c, BoxPacket& out,
                                                   std::to_string(out[Record::kHLimit]));
         out[Record::kHBezel] = uint8_t(*c.hBezel);
     }
-    if (c.vBezel) {
+    if (c.vBezel && !(c.bezelsWhereOffered && !offered.v)) {
         if (!offered.v)
             return fail(SettingField::VBezel, "no V bezel is offered with these settings" + std::string(needs) +
                                                   " (V only in Stretch 2 x 2)");

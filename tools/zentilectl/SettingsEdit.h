@@ -27,6 +27,9 @@ struct SettingsChanges {
     std::optional<int> hBezel;
     std::optional<int> vBezel;
     std::optional<int> id;  // 1..6
+    // A preset holds both bezel values whatever its settings offer; they are
+    // taken only where a bezel slider is offered (the others keep the box's).
+    bool bezelsWhereOffered = false;
 
     bool Any() const;
 };
