@@ -15,11 +15,15 @@ public:
 
     bool Document(JsonValue& out, std::string& error)
     {
-        if (!Value(out, 0) || (SkipSpace(), pos_ != text_.size() && Fail("unexpected text after the value"))) {
-            error = error_ + " (line " + std::to_string(Line()) + ")";
-            return false;
+        bool ok = Value(out, 0);
+        if (ok) {
+            SkipSpace();
+            if (pos_ != text_.size())
+                ok = Fail("unexpected text after the value");
         }
-        return true;
+        if (!ok)
+            error = error_ + " (line " + std::to_string(Line()) + ")";
+        return ok;
     }
 
 private:

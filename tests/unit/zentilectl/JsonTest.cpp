@@ -7,7 +7,7 @@ TEST(PresetJson, ReadsWhatDumpWritesAndRefusesBrokenText)
     JsonValue v;
     std::string error;
     ASSERT_TRUE(ParseJson(R"({"mode": "Stretch 1 x 2", "dp1": {"index": 3, "text": null}, "h_bezel": 4.0,
-                              "ok": true, "list": [1, -2.5e1], "name": "a\"b\\u00e9\ud83d\ude00"})",
+                              "ok": true, "list": [1, -2.5e1], "name": "a\"b\u00e9\ud83d\ude00"})",
                           v, error))
         << error;
     EXPECT_EQ(v.Find("mode")->text, "Stretch 1 x 2");
