@@ -300,3 +300,21 @@ TEST_F(ZentileCtlConfigure, HelpForEveryCommand)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZentileCtlConfigure, ShowNamesWhatTheWindowNeverProduces)
+{
+    FakeBox box(*ports.Add(3));
+    SetSettings(box.record, 0, false, 3, false);  // clone clear, stretch layout 3
+    box.record[13] = 0xFF;
+    box.record[14] = 0xFF;
+    ASSERT_EQ(Run({"show", "--com", "3"}), 0) << err.str();
+    EXPECT_NE(out.str().find("Mode:        layout 3"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("H bezel:     none"), std::string::npos) << out.str();
+    ASSERT_EQ(Run({"show", "--com", "3", "--json"}), 0);
+    EXPECT_NE(out.str().find("\"mode\": \"layout 3\""), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\"h_bezel\": null, \"v_bezel\": null"), std::string::npos) << out.str();
+}
+
+}  // namespace
