@@ -6,6 +6,7 @@
 #   <prefix>/share/icons/hicolor its icon, drawn by the skin generator
 #   <prefix>/share/man/man1      zentilectl.1, zentile-boxsim.1
 #   <prefix>/lib/udev/rules.d    the rule for the boxes' USB-to-UART bridge
+#   <prefix>/share/bash-completion/completions  zentilectl's completion
 #
 # The control centre finds its skin folder beside the program file it runs
 # from; the links in bin/ resolve to lib/zentile, so nothing in bin/ needs a
@@ -36,6 +37,7 @@ install(FILES ${_zt_pkg}/zentile-control-center.desktop DESTINATION share/applic
 install(DIRECTORY ${_zt_pkg}/icons/hicolor DESTINATION share/icons)
 install(FILES ${_zt_pkg}/man/zentilectl.1 ${_zt_pkg}/man/zentile-boxsim.1 DESTINATION share/man/man1)
 install(FILES ${_zt_pkg}/udev/70-zentile.rules DESTINATION lib/udev/rules.d)
+install(FILES ${_zt_pkg}/completion/zentilectl DESTINATION share/bash-completion/completions)
 
 # --------------------------------------------------------------- package
 set(CPACK_GENERATOR DEB)

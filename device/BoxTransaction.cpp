@@ -45,15 +45,16 @@ bool SendCommand(BoxLink* current, Clock& clock, BoxPacket& record, uint8_t code
     return AwaitAnswer(current, clock, scratch, code, why);
 }
 
-bool QueryBox(BoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why) {
+bool QueryBox(BoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why, uint32_t waitMs) {
     if (current == nullptr) return Fail(why, AnswerFailure::NoLink);
     FlushLink(*current);
     const uint8_t query = BoxProtocol::kQuery;
     if (!current->Write(&query, 1)) return Fail(why, AnswerFailure::WriteFailed);
-    return AwaitAnswer(current, clock, out, BoxProtocol::kQuery, why);
+    return AwaitAnswer(current, clock, out, BoxProtocol::kQuery, why, waitMs);
 }
 
-bool AwaitAnswer(BoxLink* current, Clock& clock, BoxPacket& out, uint8_t expectedCode, AnswerFailure* why) {
+bool AwaitAnswer(BoxLink* current, Clock& clock, BoxPacket& out, uint8_t expectedCode, AnswerFailure* why,
+                 uint32_t waitMs) {
     const uint64_t start = clock.Ticks();
     const uint64_t frequency = clock.TicksPerSecond();
     BoxPacket answer;
@@ -71,7 +72,7 @@ bool AwaitAnswer(BoxLink* current, Clock& clock, BoxPacket& out, uint8_t expecte
         else
             clock.SleepMs(BoxTransaction::kPollMs);
         const uint64_t elapsedMs = (clock.Ticks() - start) * 1000 / frequency;
-        if (elapsedMs / 1000 >= BoxTransaction::kAnswerWaitSeconds) return Fail(why, AnswerFailure::TimedOut);
+        if (elapsedMs >= waitMs) return Fail(why, AnswerFailure::TimedOut);
     }
     if (answer[0] == expectedCode && answer[15] == BoxProtocol::kEndMarker) {
         out = answer;

@@ -23,6 +23,7 @@ const char* DescribeAnswerFailure(AnswerFailure failure);
 
 namespace BoxTransaction {
 constexpr uint32_t kAnswerWaitSeconds = 20;
+constexpr uint32_t kAnswerWaitMs = kAnswerWaitSeconds * 1000;
 constexpr uint32_t kPollMs = 1;
 }  // namespace BoxTransaction
 
@@ -38,7 +39,9 @@ bool SendCommand(BoxLink* current, Clock& clock, BoxPacket& record, uint8_t code
 
 // Sends the single query byte and, on success, copies the box's 16-byte record
 // into out.
-bool QueryBox(BoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why = nullptr);
+// waitMs shortens the answer wait (a diagnosis that probes many ports).
+bool QueryBox(BoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why = nullptr,
+              uint32_t waitMs = BoxTransaction::kAnswerWaitMs);
 
 // Waits at most 20 s (monotonic clock) for 16 answer bytes, assembling an
 // answer that arrives in pieces. The first 16 bytes in hand are judged once:
@@ -47,4 +50,4 @@ bool QueryBox(BoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why
 // else fails. Bytes beyond the first 16 stay queued for the next flush. A
 // port that hangs up or fails during the wait ends it at once as a time-out.
 bool AwaitAnswer(BoxLink* current, Clock& clock, BoxPacket& out, uint8_t expectedCode,
-                 AnswerFailure* why = nullptr);
+                 AnswerFailure* why = nullptr, uint32_t waitMs = BoxTransaction::kAnswerWaitMs);

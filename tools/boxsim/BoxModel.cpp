@@ -111,9 +111,9 @@ void BoxModel::Execute(uint8_t code, const std::vector<uint8_t>& request, bool& 
             break;
         case kHardwareReset:
         case kSoftwareReset:
-            // A reset returns the box to its power-on state, ID included.
+            // A reset brings back the power-on settings; the box keeps the ID
+            // it was given last.
             record_ = config_.record;
-            id_ = config_.id;
             pattern_ = false;
             rgbw_ = false;
             break;
@@ -125,7 +125,12 @@ void BoxModel::Execute(uint8_t code, const std::vector<uint8_t>& request, bool& 
             break;
         case kSetId: id_ = request[Record::kBoxId]; break;
         case kRgbwOn: rgbw_ = true; break;
-        default: break;  // apply-end and unknown codes only answer
+        case kApplyEnd:
+            // A bezel-only change reaches the box with this command alone.
+            record_[Record::kHBezel] = request[Record::kHBezel];
+            record_[Record::kVBezel] = request[Record::kVBezel];
+            break;
+        default: break;  // unknown codes only answer
     }
 }
 

@@ -237,7 +237,8 @@ std::string BoxSimUsage() {
         "  --help        print this help\n"
         "\n"
         "Numbers may be decimal or 0x-prefixed hex. A hardware or software reset\n"
-        "restores the box's initial record and its initial ID.\n"
+        "restores the box's initial record; the box keeps its current ID. Apply-end\n"
+        "stores the bezel bytes it carries.\n"
         "Exit status: 0 after SIGINT/SIGTERM or --help, 1 on a runtime failure,\n"
         "2 on a wrong command line.\n";
 }

@@ -1,97 +1,110 @@
 #include "tools/zentilectl/ZentileCtl.h"
 
 #include <cstdio>
+#include <map>
 #include <ostream>
 #include <string_view>
 
-#include "device/BoxTransaction.h"
+#include "device/BoxLink.h"
 #include "device/DeviceList.h"
-#include "device/SettingsRecord.h"
 #include "device/ResolutionLists.h"
+#include "device/SettingsRecord.h"
+#include "tools/zentilectl/CtlArgs.h"
+#include "tools/zentilectl/CtlCommon.h"
+#include "tools/zentilectl/Json.h"
+#include "tools/zentilectl/SettingsEdit.h"
 
 namespace {
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 
-constexpr const char* kUsage =
+constexpr const char* kToolUsage =
     "usage: zentilectl <command> [options]\n"
     "\n"
     "commands:\n"
-    "  list [--json]            find the boxes on COM1 to COM14 and list them\n"
-    "  show --com N [--json]    read the settings of the box on COM N (1 to 255)\n"
+    "  list [--json]                              find the boxes on COM1 to COM14 and list them\n"
+    "  show --com N [--json]                      read the settings of the box on COM N (1 to 255)\n"
+    "  set (--com N | --all) [settings] [--dry-run] [--json]\n"
+    "                                             change settings, as Apply in the control centre\n"
+    "  reset --com N (--hard | --soft) [--json]   hardware or software reset\n"
+    "  pattern (--com N | --all) (test | rgbw | off)\n"
+    "                                             test pattern, RGBW pattern or pattern off\n"
+    "  dump --com N [--output FILE]               save a box's settings as a preset (JSON)\n"
+    "  load (--com N | --all) FILE [--dry-run] [--json]\n"
+    "                                             apply a preset made by dump\n"
+    "  doctor [--json]                            say what is on each of COM1 to COM14 and why\n"
     "\n"
+    "'zentilectl <command> --help' describes a command.\n"
     "COM port N is $ZENTILE_COM_DIR/COM<N> when ZENTILE_COM_DIR is set,\n"
-    "otherwise /dev/ttyUSB<N-1>.\n";
+    "otherwise /dev/ttyUSB<N-1>.\n"
+    "Exit status: 0 success, 1 a box or port failed, 2 wrong usage or an invalid value.\n";
 
-constexpr const char* kDialoutHint =
-    "hint: add yourself to the 'dialout' group (sudo usermod -aG dialout $USER), then log in again";
+constexpr const char* kSettingsHelp =
+    "settings:\n"
+    "  --mode M            \"Stretch 1 x 2\", \"Stretch 1 x 4\", \"Stretch 2 x 2\", \"Clone\" (or 1x2, 1x4, 2x2, clone)\n"
+    "  --clock-sync S      DP1, DP2 or OFF\n"
+    "  --frame-rate R      60 or 120\n"
+    "  --dp1 R, --dp2 R    a position in the resolution list of the resulting mode and frame rate,\n"
+    "                      or its text (\"3840 x 2160\" or 3840x2160); DP2 follows DP1 except in\n"
+    "                      Stretch 1 x 2 and Clone\n"
+    "  --h-limit L         0, 50, 100, 150, 200 or 250\n"
+    "  --v-limit L         15, 30, 45 or 60\n"
+    "  --h-bezel N         0 to the H limit; at 60 Hz with clock sync OFF in a stretch mode only\n"
+    "  --v-bezel N         0 to the V limit; as --h-bezel, in Stretch 2 x 2 only\n"
+    "  --id N              the box's ID, 1 to 6 (with --com only)\n"
+    "Settings left out keep the box's values. The box's own answer is the starting point\n"
+    "(with --all, the first box's), and every other box gets the same settings.\n";
 
-std::string Narrow(std::wstring_view text) {
+const std::map<std::string, std::string>& CommandUsages()
+{
+    static const std::map<std::string, std::string> usages = {
+        {"list",
+         "usage: zentilectl list [--json]\n"
+         "Finds the boxes on COM1 to COM14, as the control centre's Serial COM switch does, and\n"
+         "lists slot, COM port, firmware and box ID. A port that opens but does not answer within\n"
+         "20 s ends the search.\n"},
+        {"show",
+         "usage: zentilectl show --com N [--json]\n"
+         "Queries the box on COM N and prints its settings, decoded, and its 16 raw bytes.\n"},
+        {"set", std::string("usage: zentilectl set (--com N | --all) [settings] [--dry-run] [--json]\n"
+                            "Queries the box, changes the settings given and sends them as Apply does:\n"
+                            "settings (when they changed), set-ID (when --id differs), apply-end, query.\n"
+                            "With --all: every box found, as Apply with Device Setting Sync.\n"
+                            "--dry-run only queries and prints the requests that would be sent.\n") +
+                    kSettingsHelp},
+        {"reset",
+         "usage: zentilectl reset --com N (--hard | --soft) [--json]\n"
+         "Hardware or software reset of the box on COM N, then its settings as show prints them.\n"},
+        {"pattern",
+         "usage: zentilectl pattern (--com N | --all) (test | rgbw | off)\n"
+         "Switches the test pattern or the RGBW pattern on, or the pattern off, then queries the box.\n"
+         "With --all every box found in turn; 'pattern --all off' is the ESC hot key.\n"},
+        {"dump",
+         "usage: zentilectl dump --com N [--output FILE]\n"
+         "Writes the box's settings as a JSON preset (the object 'show --json' prints) to FILE or\n"
+         "standard output.\n"},
+        {"load",
+         "usage: zentilectl load (--com N | --all) FILE [--dry-run] [--json]\n"
+         "Applies a preset made by dump, as set does. The keys mode, clock_sync, frame_rate, dp1,\n"
+         "dp2 ({\"index\": n} or a number), h_limit, v_limit, h_bezel and v_bezel are used; firmware,\n"
+         "id, raw and com are ignored, so a preset never changes a box's ID.\n"},
+        {"doctor",
+         "usage: zentilectl doctor [--json]\n"
+         "Probes COM1 to COM14 (at most 2 s per answer) and says for each: box, missing,\n"
+         "no-permission, busy, not-a-tty, silent or error, with the reason; and whether ModemManager\n"
+         "runs and a udev rule keeps it away from the boxes' bridges. Exit 0 when a box answered.\n"},
+    };
+    return usages;
+}
+
+std::string Narrow(std::wstring_view text)
+{
     std::string s;
-    s.reserve(text.size());
-    for (wchar_t c : text) s.push_back(c < 0x80 ? char(c) : '?');
+    for (wchar_t c : text)
+        s.push_back(c < 0x80 ? char(c) : '?');
     return s;
 }
 
-std::string JsonString(std::string_view text) {
-    std::string s = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            s += '\\';
-            s += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            s += buf;
-        } else {
-            s += c;
-        }
-    }
-    return s + "\"";
-}
-
-std::string Hex(const BoxPacket& p, const char* separator) {
-    std::string s;
-    char buf[4];
-    for (size_t i = 0; i < p.bytes.size(); ++i) {
-        if (i) s += separator;
-        std::snprintf(buf, sizeof buf, "%02x", p[i]);
-        s += buf;
-    }
-    return s;
-}
-
-std::string ComName(int com) { return "COM" + std::to_string(com); }
-
-// One line that says what went wrong opening a port, and where.
-void ReportOpenFailure(std::ostream& err, int com, const SerialOpenError& e) {
-    err << "zentilectl: ";
-    switch (e.kind) {
-        case SerialOpenError::Missing: err << ComName(com) << " does not exist (" << e.path << ")"; break;
-        case SerialOpenError::Busy: err << ComName(com) << " is in use by another program (" << e.path << ")"; break;
-        case SerialOpenError::NotATty: err << ComName(com) << " is not a serial device (" << e.path << ")"; break;
-        default:
-            err << "cannot open " << ComName(com);
-            if (!e.path.empty()) err << " (" << e.path << ")";
-            err << ": " << e.reason;
-            break;
-    }
-    err << "\n";
-    if (e.kind == SerialOpenError::Permission) err << kDialoutHint << "\n";
-}
-
-void ReportAnswerFailure(std::ostream& err, int com, AnswerFailure why) {
-    err << "zentilectl: ";
-    switch (why) {
-        case AnswerFailure::TimedOut: err << "no box answered on " << ComName(com) << " within 20 s"; break;
-        case AnswerFailure::WriteFailed: err << "could not write to " << ComName(com); break;
-        default: err << ComName(com) << " " << DescribeAnswerFailure(why); break;
-    }
-    err << "\n";
-}
-
-const char* ClockSyncName(uint32_t value) {
+const char* ClockSyncName(uint32_t value)
+{
     switch (value) {
         case 0: return "DP1";
         case 1: return "DP2";
@@ -105,7 +118,8 @@ struct Resolution {
     std::string text;  // empty when the index names no entry
 };
 
-Resolution ResolutionOf(const BoxPacket& record, size_t byte) {
+Resolution ResolutionOf(const BoxPacket& record, size_t byte)
+{
     Resolution r;
     r.index = record[byte];
     if (const ResolutionLists::Entry* e = ResolutionLists::At(ResolutionLists::ListIndexFor(record), record[byte]))
@@ -113,152 +127,259 @@ Resolution ResolutionOf(const BoxPacket& record, size_t byte) {
     return r;
 }
 
-int List(bool json, SerialPortProvider& ports, Clock& clock, std::ostream& out, std::ostream& err) {
-    DeviceList list(&ports);
+std::string BezelText(uint8_t value)
+{
+    return value == Record::kNoStop ? std::string("none") : std::to_string(value);
+}
+
+std::string BezelJson(uint8_t value)
+{
+    return value == Record::kNoStop ? std::string("null") : std::to_string(value);
+}
+
+}  // namespace
+
+std::string ComName(int com) { return "COM" + std::to_string(com); }
+
+std::string HexBytes(const BoxPacket& p, const char* separator)
+{
+    std::string s;
+    char buf[4];
+    for (size_t i = 0; i < p.bytes.size(); ++i) {
+        if (i)
+            s += separator;
+        std::snprintf(buf, sizeof buf, "%02x", p[i]);
+        s += buf;
+    }
+    return s;
+}
+
+int UsageError(const CtlContext& ctx, const std::string& command, const std::string& problem)
+{
+    ctx.err << "zentilectl: " << problem << "\n" << ZentileCtlUsage(command);
+    return CtlExit::kUsage;
+}
+
+bool ParsePort(const std::string& text, int& com)
+{
+    if (text.empty() || text.size() > 3)
+        return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 255)
+        return false;
+    com = value;
+    return true;
+}
+
+void ReportOpenFailure(std::ostream& err, int com, const SerialOpenError& e)
+{
+    err << "zentilectl: ";
+    switch (e.kind) {
+        case SerialOpenError::Missing: err << ComName(com) << " does not exist (" << e.path << ")"; break;
+        case SerialOpenError::Busy: err << ComName(com) << " is in use by another program (" << e.path << ")"; break;
+        case SerialOpenError::NotATty: err << ComName(com) << " is not a serial device (" << e.path << ")"; break;
+        default:
+            err << "cannot open " << ComName(com);
+            if (!e.path.empty())
+                err << " (" << e.path << ")";
+            err << ": " << e.reason;
+            break;
+    }
+    err << "\n";
+    if (e.kind == SerialOpenError::Permission)
+        err << "hint: add yourself to the 'dialout' group (sudo usermod -aG dialout $USER), then log in again\n";
+}
+
+void ReportAnswerFailure(std::ostream& err, int com, AnswerFailure why)
+{
+    err << "zentilectl: ";
+    switch (why) {
+        case AnswerFailure::TimedOut: err << "no box answered on " << ComName(com) << " within 20 s"; break;
+        case AnswerFailure::WriteFailed: err << "could not write to " << ComName(com); break;
+        default: err << ComName(com) << " " << DescribeAnswerFailure(why); break;
+    }
+    err << "\n";
+}
+
+void ReportStepFailure(std::ostream& err, int com, const std::string& step, AnswerFailure why)
+{
+    err << "zentilectl: " << ComName(com) << ": " << step << ": ";
+    switch (why) {
+        case AnswerFailure::TimedOut: err << "no answer within 20 s"; break;
+        case AnswerFailure::WriteFailed: err << "the request could not be written"; break;
+        case AnswerFailure::None: err << "stopped"; break;
+        default: err << DescribeAnswerFailure(why); break;
+    }
+    err << "\n";
+}
+
+void PrintSettingsText(std::ostream& out, int com, const BoxPacket& r)
+{
+    const char* sync = ClockSyncName(Record::ClockSync(r));
+    auto resolution = [](const Resolution& res) {
+        return std::to_string(res.index) + (res.text.empty() ? std::string(" (no entry)") : " (" + res.text + ")");
+    };
+    out << ComName(com) << ": box ID " << int(r[Record::kBoxId]) << ", firmware " << int(r[Record::kFirmware])
+        << "\n"
+        << "  Mode:        " << ModeText(r) << "\n"
+        << "  Clock sync:  " << (sync ? sync : ("unknown (" + std::to_string(Record::ClockSync(r)) + ")")) << "\n"
+        << "  Frame rate:  " << (Record::FrameRateBit(r) ? 120 : 60) << " Hz\n"
+        << "  DP1:         " << resolution(ResolutionOf(r, Record::kDp1Resolution)) << "\n"
+        << "  DP2:         " << resolution(ResolutionOf(r, Record::kDp2Resolution)) << "\n"
+        << "  H limit:     " << int(r[Record::kHLimit]) << "\n"
+        << "  V limit:     " << int(r[Record::kVLimit]) << "\n"
+        << "  H bezel:     " << BezelText(r[Record::kHBezel]) << "\n"
+        << "  V bezel:     " << BezelText(r[Record::kVBezel]) << "\n"
+        << "  Raw:         " << HexBytes(r, " ") << "\n";
+}
+
+std::string SettingsJson(int com, const BoxPacket& r)
+{
+    const char* sync = ClockSyncName(Record::ClockSync(r));
+    auto resolution = [](const Resolution& res) {
+        return "{\"index\": " + std::to_string(res.index) +
+               ", \"text\": " + (res.text.empty() ? std::string("null") : JsonString(res.text)) + "}";
+    };
+    return "{\"com\": " + std::to_string(com) + ", \"mode\": " + JsonString(ModeText(r)) +
+           ", \"clock_sync\": " + (sync ? JsonString(sync) : std::string("null")) +
+           ", \"frame_rate\": " + (Record::FrameRateBit(r) ? "120" : "60") +
+           ", \"dp1\": " + resolution(ResolutionOf(r, Record::kDp1Resolution)) +
+           ", \"dp2\": " + resolution(ResolutionOf(r, Record::kDp2Resolution)) +
+           ", \"h_limit\": " + std::to_string(r[Record::kHLimit]) +
+           ", \"v_limit\": " + std::to_string(r[Record::kVLimit]) +
+           ", \"h_bezel\": " + BezelJson(r[Record::kHBezel]) + ", \"v_bezel\": " + BezelJson(r[Record::kVBezel]) +
+           ", \"firmware\": " + std::to_string(r[Record::kFirmware]) +
+           ", \"id\": " + std::to_string(r[Record::kBoxId]) + ", \"raw\": " + JsonString(HexBytes(r, "")) + "}";
+}
+
+int RunList(const CtlContext& ctx, bool json)
+{
+    DeviceList list(&ctx.ports);
     BoxPacket answer;
     std::vector<PortProbe> probes;
-    RunDiscovery(list, clock, answer, &probes);
+    RunDiscovery(list, ctx.clock, answer, &probes);
 
     if (json) {
-        out << "[";
+        ctx.out << "[";
         for (int i = 0; i < list.count; ++i) {
             const BoxEntry& e = list.entries[i];
-            out << (i ? ", " : "") << "{\"slot\": " << i << ", \"com\": " << int(e.comNumber)
-                << ", \"firmware\": " << int(e.firmwareVersion) << ", \"id\": " << int(e.boxId) << "}";
+            ctx.out << (i ? ", " : "") << "{\"slot\": " << i << ", \"com\": " << int(e.comNumber)
+                    << ", \"firmware\": " << int(e.firmwareVersion) << ", \"id\": " << int(e.boxId) << "}";
         }
-        out << "]\n";
+        ctx.out << "]\n";
     } else if (list.count > 0) {
-        out << "SLOT  COM  FIRMWARE  ID\n";
+        ctx.out << "SLOT  COM  FIRMWARE  ID\n";
         for (int i = 0; i < list.count; ++i) {
             const BoxEntry& e = list.entries[i];
             char line[64];
             std::snprintf(line, sizeof line, "%-5d %-4d %-9d %d\n", i, e.comNumber, e.firmwareVersion, e.boxId);
-            out << line;
+            ctx.out << line;
         }
     }
-    out.flush();
+    ctx.out.flush();
 
     bool permissionDenied = false;
     for (const PortProbe& p : probes) {
         if (p.outcome == PortProbe::OpenFailed && p.openError.kind == SerialOpenError::Permission)
             permissionDenied = true;
         if (p.outcome == PortProbe::OpenFailed && p.openError.kind != SerialOpenError::Permission) {
-            err << "zentilectl: skipped " << ComName(p.com) << ": "
-                << (p.openError.kind == SerialOpenError::Busy ? "in use by another program" : p.openError.reason)
-                << "\n";
+            ctx.err << "zentilectl: skipped " << ComName(p.com) << ": "
+                    << (p.openError.kind == SerialOpenError::Busy ? "in use by another program" : p.openError.reason)
+                    << "\n";
         }
         if (p.outcome == PortProbe::NoAnswer) {
-            err << "zentilectl: " << ComName(p.com) << " opened but " << DescribeAnswerFailure(p.answer)
-                << "; ports above it were not searched\n";
+            ctx.err << "zentilectl: " << ComName(p.com) << " opened but " << DescribeAnswerFailure(p.answer)
+                    << "; ports above it were not searched\n";
         }
     }
-    if (permissionDenied) err << "zentilectl: some ports could not be opened: permission denied\n" << kDialoutHint << "\n";
-    if (list.count == 0) {
-        err << "zentilectl: no box found on COM1 to COM14\n";
-        return kExitFailure;
+    if (permissionDenied) {
+        ctx.err << "zentilectl: some ports could not be opened: permission denied\n"
+                << "hint: add yourself to the 'dialout' group (sudo usermod -aG dialout $USER), then log in again\n";
     }
-    return kExitOk;
+    if (list.count == 0) {
+        ctx.err << "zentilectl: no box found on COM1 to COM14\n";
+        return CtlExit::kFailure;
+    }
+    return CtlExit::kOk;
 }
 
-int Show(int com, bool json, SerialPortProvider& ports, Clock& clock, std::ostream& out, std::ostream& err) {
-    BoxLink link(&ports);
+int RunShow(const CtlContext& ctx, int com, bool json)
+{
+    BoxLink link(&ctx.ports);
     if (!link.Open(com)) {
-        ReportOpenFailure(err, com, link.LastOpenError());
-        return kExitFailure;
+        ReportOpenFailure(ctx.err, com, link.LastOpenError());
+        return CtlExit::kFailure;
     }
     BoxPacket r;
     AnswerFailure why = AnswerFailure::None;
-    if (!QueryBox(&link, clock, r, &why)) {
-        ReportAnswerFailure(err, com, why);
-        return kExitFailure;
+    if (!QueryBox(&link, ctx.clock, r, &why)) {
+        ReportAnswerFailure(ctx.err, com, why);
+        return CtlExit::kFailure;
     }
-
-    const std::string mode = Narrow(ResolutionLists::ModeName(Record::ModeIndex(r)));
-    const char* sync = ClockSyncName(Record::ClockSync(r));
-    const int frameRate = Record::FrameRateBit(r) ? 120 : 60;
-    const Resolution dp1 = ResolutionOf(r, Record::kDp1Resolution);
-    const Resolution dp2 = ResolutionOf(r, Record::kDp2Resolution);
-
-    if (json) {
-        auto resolution = [](const Resolution& res) {
-            return "{\"index\": " + std::to_string(res.index) +
-                   ", \"text\": " + (res.text.empty() ? std::string("null") : JsonString(res.text)) + "}";
-        };
-        out << "{\"com\": " << com << ", \"mode\": " << JsonString(mode)
-            << ", \"clock_sync\": " << (sync ? JsonString(sync) : std::string("null"))
-            << ", \"frame_rate\": " << frameRate << ", \"dp1\": " << resolution(dp1)
-            << ", \"dp2\": " << resolution(dp2) << ", \"h_limit\": " << int(r[Record::kHLimit])
-            << ", \"v_limit\": " << int(r[Record::kVLimit]) << ", \"h_bezel\": " << int(r[Record::kHBezel])
-            << ", \"v_bezel\": " << int(r[Record::kVBezel]) << ", \"firmware\": " << int(r[Record::kFirmware])
-            << ", \"id\": " << int(r[Record::kBoxId]) << ", \"raw\": " << JsonString(Hex(r, "")) << "}\n";
-        return kExitOk;
-    }
-    auto resolution = [](const Resolution& res) {
-        return std::to_string(res.index) + (res.text.empty() ? std::string(" (no entry)") : " (" + res.text + ")");
-    };
-    out << ComName(com) << ": box ID " << int(r[Record::kBoxId]) << ", firmware " << int(r[Record::kFirmware])
-        << "\n"
-        << "  Mode:        " << mode << "\n"
-        << "  Clock sync:  " << (sync ? sync : ("unknown (" + std::to_string(Record::ClockSync(r)) + ")")) << "\n"
-        << "  Frame rate:  " << frameRate << " Hz\n"
-        << "  DP1:         " << resolution(dp1) << "\n"
-        << "  DP2:         " << resolution(dp2) << "\n"
-        << "  H limit:     " << int(r[Record::kHLimit]) << "\n"
-        << "  V limit:     " << int(r[Record::kVLimit]) << "\n"
-        << "  H bezel:     " << int(r[Record::kHBezel]) << "\n"
-        << "  V bezel:     " << int(r[Record::kVBezel]) << "\n"
-        << "  Raw:         " << Hex(r, " ") << "\n";
-    return kExitOk;
+    if (json)
+        ctx.out << SettingsJson(com, r) << "\n";
+    else
+        PrintSettingsText(ctx.out, com, r);
+    return CtlExit::kOk;
 }
 
-int Usage(std::ostream& err, const std::string& problem) {
-    err << "zentilectl: " << problem << "\n" << kUsage;
-    return kExitUsage;
+std::string ZentileCtlUsage(const std::string& command)
+{
+    const auto it = CommandUsages().find(command);
+    return it == CommandUsages().end() ? kToolUsage : it->second;
 }
-
-bool ParsePort(const std::string& text, int& com) {
-    if (text.empty() || text.size() > 3) return false;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1 || value > 255) return false;
-    com = value;
-    return true;
-}
-}  // namespace
 
 int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock, std::ostream& out,
-                  std::ostream& err) {
-    if (args.empty()) return Usage(err, "no command given");
+                  std::ostream& err, DoctorSystem* system)
+{
+    const CtlContext ctx{ports, clock, out, err, system};
+    if (args.empty())
+        return UsageError(ctx, "", "no command given");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
-        out << kUsage;
-        return kExitOk;
+        out << ZentileCtlUsage(args.size() > 1 ? args[1] : "");
+        return CtlExit::kOk;
     }
-    if (command != "list" && command != "show") return Usage(err, "unknown command '" + command + "'");
-
-    bool json = false;
-    int com = 0;
+    if (!CommandUsages().count(command))
+        return UsageError(ctx, "", "unknown command '" + command + "'");
     for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--json") {
-            json = true;
-        } else if (command == "show" && (a == "--com" || a.rfind("--com=", 0) == 0)) {
-            std::string value;
-            if (a == "--com") {
-                if (i + 1 >= args.size()) return Usage(err, "--com needs a port number");
-                value = args[++i];
-            } else {
-                value = a.substr(6);
-            }
-            if (!ParsePort(value, com)) return Usage(err, "--com needs a port number from 1 to 255, not '" + value + "'");
-        } else {
-            return Usage(err, "unexpected argument '" + a + "' for " + command);
+        if (args[i] == "--help" || args[i] == "-h") {
+            out << ZentileCtlUsage(command);
+            return CtlExit::kOk;
         }
     }
-    if (command == "list") return List(json, ports, clock, out, err);
-    if (com == 0) return Usage(err, "show needs --com N");
-    return Show(com, json, ports, clock, out, err);
+
+    if (command == "list" || command == "show") {
+        CtlArgs a;
+        std::string problem;
+        const std::set<std::string> values = command == "show" ? std::set<std::string>{"--com"} : std::set<std::string>{};
+        if (!SplitArgs(args, 1, values, {"--json"}, a, problem))
+            return UsageError(ctx, command, problem);
+        if (!a.positional.empty())
+            return UsageError(ctx, command, "unexpected argument '" + a.positional[0] + "' for " + command);
+        if (command == "list")
+            return RunList(ctx, a.Has("--json"));
+        int com = 0;
+        if (!a.Value("--com"))
+            return UsageError(ctx, command, "show needs --com N");
+        if (!ParsePort(*a.Value("--com"), com))
+            return UsageError(ctx, command, "--com needs a port number from 1 to 255, not '" + *a.Value("--com") + "'");
+        return RunShow(ctx, com, a.Has("--json"));
+    }
+    if (command == "set")
+        return RunSet(ctx, args);
+    if (command == "load")
+        return RunLoad(ctx, args);
+    if (command == "reset")
+        return RunReset(ctx, args);
+    if (command == "pattern")
+        return RunPattern(ctx, args);
+    if (command == "dump")
+        return RunDump(ctx, args);
+    return RunDoctor(ctx, args);
 }

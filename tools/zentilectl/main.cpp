@@ -4,10 +4,13 @@
 
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/TermiosSerialPort.h"
+#include "tools/zentilectl/PosixDoctorSystem.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::vector<std::string> args(argv + 1, argv + argc);
     TermiosSerialPortProvider ports;
-    return RunZentileCtl(args, ports, PosixClock::Instance(), std::cout, std::cerr);
+    PosixDoctorSystem system;
+    return RunZentileCtl(args, ports, PosixClock::Instance(), std::cout, std::cerr, &system);
 }

@@ -87,7 +87,7 @@ TEST(BoxModel, SettingsCommandStoresBytes4To14AndEchoes) {
     EXPECT_EQ(q[15], 0xAA);
 }
 
-TEST(BoxModel, CommandsChangeIdPatternsAndResetsRestorePowerOnState) {
+TEST(BoxModel, CommandsChangeIdPatternsAndResetsRestorePowerOnSettings) {
     using namespace BoxProtocol;
     struct Step {
         uint8_t code, value;
@@ -99,8 +99,8 @@ TEST(BoxModel, CommandsChangeIdPatternsAndResetsRestorePowerOnState) {
         {kSetId, 5, 5, false, false},         {kPatternOn, 5, 5, true, false},
         {kRgbwOn, 5, 5, true, true},          {kApplyEnd, 5, 5, true, true},
         {kPatternOff, 5, 5, false, false},    {kRgbwOn, 5, 5, false, true},
-        {kHardwareReset, 5, 2, false, false}, {kSetId, 6, 6, false, false},
-        {kPatternOn, 6, 6, true, false},      {kSoftwareReset, 6, 2, false, false},
+        {kHardwareReset, 5, 5, false, false}, {kSetId, 6, 6, false, false},
+        {kPatternOn, 6, 6, true, false},      {kSoftwareReset, 6, 6, false, false},
     };
     BoxModel box(Config());
     One(box, Request(kSettings, 2, Settings(0x8000, 4, 4, 0, 200, 45, 1, 1)));
@@ -114,11 +114,23 @@ TEST(BoxModel, CommandsChangeIdPatternsAndResetsRestorePowerOnState) {
         EXPECT_EQ(box.PatternOn(), s.pattern);
         EXPECT_EQ(box.RgbwOn(), s.rgbw);
     }
-    // After the resets the settings are the initial record's again.
+    // After the resets the settings are the initial record's again; the ID
+    // is the one the box was given last.
     BoxPacket q = One(box, kQueryByte).answer;
     BoxPacket want = box.Config().record;
-    want[0] = 0xFF; want[2] = 31; want[3] = 2; want[15] = 0xAA;
+    want[0] = 0xFF; want[2] = 31; want[3] = 6; want[15] = 0xAA;
     EXPECT_EQ(q, want);
+}
+
+TEST(BoxModel, ApplyEndStoresTheBezelsItCarries) {
+    using namespace BoxProtocol;
+    BoxModel box(Config());
+    const BoxPacket before = One(box, kQueryByte).answer;
+    One(box, Request(kApplyEnd, 2, Settings(0x8000, 4, 4, 0, 200, 45, 7, 9)));
+    BoxPacket want = before;
+    want[13] = 7;
+    want[14] = 9;
+    EXPECT_EQ(One(box, kQueryByte).answer, want) << "only the bezels change";
 }
 
 TEST(BoxModel, UnknownCodeIsEchoedAndFlagged) {

@@ -1,0 +1,320 @@
+// The configuring commands of zentilectl against fake boxes in virtual time:
+// which requests go out, in which order, with which bytes; what is refused
+// before anything but the query is sent.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tests/unit/zentilectl/FakeBox.h"
+#include "tools/zentilectl/ZentileCtl.h"
+
+namespace {
+
+using Codes = std::vector<std::pair<int, int>>;
+
+class ZentileCtlConfigure : public ::testing::Test {
+protected:
+    int Run(std::vector<std::string> args)
+    {
+        out.str("");
+        err.str("");
+        return RunZentileCtl(args, ports, clock, out, err);
+    }
+    std::string TempFile(const std::string& text)
+    {
+        char name[] = "/tmp/zentilectl-test-XXXXXX";
+        const int fd = mkstemp(name);
+        EXPECT_GE(fd, 0);
+        close(fd);
+        std::ofstream(name) << text;
+        files.push_back(name);
+        return name;
+    }
+    void TearDown() override
+    {
+        for (const std::string& f : files)
+            std::remove(f.c_str());
+    }
+
+    VirtualClock clock;
+    FakePorts ports{clock};
+    std::ostringstream out, err;
+    std::vector<std::string> files;
+};
+
+// A box that offers both bezels: 60 Hz, clock sync OFF, Stretch 2 x 2, H limit 50.
+void MakeBezelReady(FakeBox& box) { SetSettings(box.record, 2, false, 2, false); }
+
+TEST_F(ZentileCtlConfigure, SetSendsTheApplySequenceOfTheWindow)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        Codes expected;
+    } cases[] = {
+        {"mode only", {"--mode", "1x4"}, {{0, 1}, {100, 1}}},
+        {"ID only", {"--id", "4"}, {{8, 4}, {100, 4}}},
+        {"bezels only", {"--h-bezel", "20", "--v-bezel", "7"}, {{100, 1}}},
+        {"nothing", {}, {{100, 1}}},
+        {"everything",
+         {"--mode", "Stretch 1 x 2", "--clock-sync", "off", "--frame-rate", "60", "--dp1", "3840x1200", "--dp2",
+          "2560 x 720", "--h-limit", "100", "--v-limit", "30", "--h-bezel", "60", "--id", "6"},
+         {{0, 1}, {8, 6}, {100, 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBox box(*ports.Add(3));
+        MakeBezelReady(box);
+        std::vector<std::string> args = {"set", "--com", "3"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(Run(args), 0) << err.str();
+        EXPECT_EQ(box.Codes(), c.expected);
+        EXPECT_EQ(box.queries, 2) << "the query before and the query after";
+        EXPECT_NE(out.str().find("COM3: box ID"), std::string::npos) << out.str();
+    }
+}
+
+TEST_F(ZentileCtlConfigure, SetCarriesTheChangedFieldsAndKeepsTheRest)
+{
+    FakeBox box(*ports.Add(3));
+    MakeBezelReady(box);
+    box.record[7] = 0x5A;   // reserved bits travel back unchanged
+    box.record[10] = 0x33;  // so does byte 10
+    box.record[13] = 9;
+    ASSERT_EQ(Run({"set", "--com", "3", "--mode", "1x2", "--dp1", "13", "--dp2", "1", "--h-limit", "100", "--v-limit",
+                   "30", "--h-bezel", "60", "--json"}),
+              0)
+        << err.str();
+    ASSERT_FALSE(box.requests.empty());
+    const Bytes& settings = box.requests[0];
+    EXPECT_EQ(settings[0], 0);
+    EXPECT_EQ(settings[4], 0x02) << "clock sync OFF, Stretch 1 x 2";
+    EXPECT_EQ(settings[5], 0x00) << "60 Hz";
+    EXPECT_EQ(settings[7], 0x5A);
+    EXPECT_EQ(settings[8], 13);
+    EXPECT_EQ(settings[9], 1);
+    EXPECT_EQ(settings[10], 0x33);
+    EXPECT_EQ(settings[11], 100);
+    EXPECT_EQ(settings[12], 30);
+    EXPECT_EQ(settings[13], 60);
+    EXPECT_EQ(settings[14], 0) << "a new V limit puts the V bezel back to 0";
+    EXPECT_EQ(out.str().rfind("{\"com\": 3, \"mode\": \"Stretch 1 x 2\"", 0), 0u) << out.str();
+}
+
+TEST_F(ZentileCtlConfigure, DerivedFieldsFollowTheWindowsRules)
+{
+    // A new DP1 resolution puts both bezels back to 0; in Stretch 1 x 4 DP2
+    // follows DP1.
+    FakeBox box(*ports.Add(3));
+    MakeBezelReady(box);
+    box.record[9] = 5;
+    box.record[13] = 10;
+    box.record[14] = 4;
+    ASSERT_EQ(Run({"set", "--com", "3", "--mode", "1x4", "--dp1", "7"}), 0) << err.str();
+    const Bytes& settings = box.requests.at(0);
+    EXPECT_EQ(settings[8], 7);
+    EXPECT_EQ(settings[9], 7);
+    EXPECT_EQ(settings[13], 0);
+    EXPECT_EQ(settings[14], 0);
+}
+
+TEST_F(ZentileCtlConfigure, RefusalsNameTheOptionAndSendNothingButTheQuery)
+{
+    struct Case {
+        std::vector<std::string> options;
+        const char* named;
+    } cases[] = {
+        {{"--mode", "3x3"}, "--mode"},
+        {{"--clock-sync", "DP3"}, "--clock-sync"},
+        {{"--frame-rate", "90"}, "--frame-rate"},
+        {{"--h-limit", "75"}, "--h-limit"},
+        {{"--v-limit", "0"}, "--v-limit"},
+        {{"--id", "7"}, "--id"},
+        {{"--dp1", "9999x1"}, "--dp1"},
+        {{"--frame-rate", "120"}, "--dp1"},  // the box's DP1 position 10 is not in a 120 Hz list
+        {{"--dp2", "3"}, "--dp2"},           // Stretch 2 x 2: DP2 follows DP1
+        {{"--h-bezel", "51"}, "--h-bezel"},  // beyond the H limit 50
+        {{"--clock-sync", "DP1", "--h-bezel", "5"}, "--h-bezel"},
+        {{"--mode", "1x2", "--v-bezel", "5"}, "--v-bezel"},
+        {{"--mode", "clone", "--h-bezel", "5"}, "--h-bezel"},
+        {{"--h-limit", "0", "--h-bezel", "0"}, "--h-bezel"},
+        {{"--all"}, "--com"},  // --com and --all together
+        {{"--unknown"}, "--unknown"},
+    };
+    for (const Case& c : cases) {
+        ports.lines.clear();
+        FakeBox box(*ports.Add(3));
+        MakeBezelReady(box);
+        box.record[8] = 10;
+        box.record[9] = 10;
+        std::vector<std::string> args = {"set", "--com", "3"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(c.options.front());
+        EXPECT_EQ(Run(args), 2);
+        EXPECT_NE(err.str().find(c.named), std::string::npos) << err.str();
+        EXPECT_TRUE(box.requests.empty()) << "nothing but the query goes out";
+        EXPECT_LE(box.queries, 1);
+    }
+    EXPECT_EQ(Run({"set", "--all", "--id", "2"}), 2);
+    EXPECT_NE(err.str().find("--id"), std::string::npos) << err.str();
+}
+
+TEST_F(ZentileCtlConfigure, DryRunOnlyQueriesAndPrintsTheRequests)
+{
+    FakeBox box(*ports.Add(3));
+    MakeBezelReady(box);
+    ASSERT_EQ(Run({"set", "--com", "3", "--mode", "1x2", "--id", "2", "--dry-run"}), 0) << err.str();
+    EXPECT_TRUE(box.requests.empty());
+    EXPECT_EQ(box.queries, 1);
+    EXPECT_EQ(out.str(),
+              "COM3 settings code=0 value=1: 00 54 44 01 02 00 00 00 00 00 00 32 0f 00 00 aa\n"
+              "COM3 set-id code=8 value=2: 08 54 44 02 02 00 00 00 00 00 00 32 0f 00 00 aa\n"
+              "COM3 apply-end code=100 value=2: 64 54 44 02 02 00 00 00 00 00 00 32 0f 00 00 aa\n"
+              "COM3 query: ff\n");
+    ASSERT_EQ(Run({"set", "--com", "3", "--dry-run", "--json"}), 0);
+    EXPECT_EQ(out.str().rfind("[{\"com\": 3, \"code\": 100, \"name\": \"apply-end\", \"value\": 1", 0), 0u)
+        << out.str();
+}
+
+TEST_F(ZentileCtlConfigure, SetAllStopsAtTheFirstBoxThatFails)
+{
+    FakeBox first(*ports.Add(3), 30, 1);
+    FakeBox second(*ports.Add(5), 30, 2);
+    FakeBox third(*ports.Add(7), 30, 3);
+    second.answerCommands = false;
+    EXPECT_EQ(Run({"set", "--all", "--mode", "2x2"}), 1);
+    EXPECT_EQ(first.Codes(), (Codes{{0, 1}, {100, 1}}));
+    EXPECT_EQ(second.Codes(), (Codes{{0, 2}}));
+    EXPECT_TRUE(third.requests.empty());
+    EXPECT_NE(err.str().find("COM5"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("apply fail"), std::string::npos) << err.str();
+}
+
+TEST_F(ZentileCtlConfigure, SetAllGivesEveryBoxTheFirstBoxsSettings)
+{
+    FakeBox first(*ports.Add(3), 30, 1);
+    FakeBox second(*ports.Add(5), 30, 2);
+    second.record[8] = 4;
+    ASSERT_EQ(Run({"set", "--all", "--clock-sync", "DP2"}), 0) << err.str();
+    EXPECT_EQ(first.Codes(), (Codes{{0, 1}, {100, 1}}));
+    EXPECT_EQ(second.Codes(), (Codes{{0, 2}, {100, 2}}));
+    EXPECT_EQ(second.record[8], 0) << "the first box's DP1";
+    EXPECT_EQ(second.record[3], 2) << "no box changes its ID";
+    EXPECT_NE(out.str().find("applied to 2 boxes: COM3 COM5"), std::string::npos) << out.str();
+}
+
+TEST_F(ZentileCtlConfigure, ResetAndPatternRunTheButtonAndHotKeySequences)
+{
+    struct Case {
+        std::vector<std::string> args;
+        Codes expected;
+    } cases[] = {
+        {{"reset", "--com", "3", "--hard"}, {{1, 1}}},
+        {{"reset", "--com", "3", "--soft"}, {{2, 1}}},
+        {{"pattern", "--com", "3", "test"}, {{3, 1}}},
+        {{"pattern", "--com", "3", "rgbw"}, {{11, 1}}},
+        {{"pattern", "--com", "3", "off"}, {{4, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        ports.lines.clear();
+        FakeBox box(*ports.Add(3));
+        ASSERT_EQ(Run(c.args), 0) << err.str();
+        EXPECT_EQ(box.Codes(), c.expected);
+        EXPECT_EQ(box.queries, 2);
+    }
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"reset", "--com", "3"}, {"reset", "--com", "3", "--hard", "--soft"},
+                                               {"pattern", "--com", "3"}, {"pattern", "--com", "3", "blink"}}) {
+        EXPECT_EQ(Run(args), 2) << args.back();
+    }
+}
+
+TEST_F(ZentileCtlConfigure, PatternOffToEveryBoxGoesOnPastASilentBox)
+{
+    FakeBox first(*ports.Add(3), 30, 1);
+    FakeBox second(*ports.Add(5), 30, 2);
+    FakeBox third(*ports.Add(7), 30, 3);
+    second.answerCommands = false;
+    EXPECT_EQ(Run({"pattern", "--all", "off"}), 1);
+    EXPECT_EQ(first.Codes(), (Codes{{4, 1}}));
+    EXPECT_EQ(second.Codes(), (Codes{{4, 2}}));
+    EXPECT_EQ(third.Codes(), (Codes{{4, 3}}));
+    EXPECT_NE(err.str().find("COM5"), std::string::npos) << err.str();
+}
+
+TEST_F(ZentileCtlConfigure, DumpThenLoadCopiesSettingsButNotTheId)
+{
+    FakeBox source(*ports.Add(3), 30, 1);
+    SetSettings(source.record, 2, false, 1, false);
+    source.record[8] = 6;
+    source.record[9] = 6;
+    source.record[11] = 150;
+    source.record[13] = 40;
+    FakeBox target(*ports.Add(5), 31, 4);
+    const std::string preset = TempFile("");
+    ASSERT_EQ(Run({"dump", "--com", "3", "--output", preset}), 0) << err.str();
+    ASSERT_EQ(Run({"load", "--com", "5", preset}), 0) << err.str();
+    EXPECT_EQ(target.Codes(), (Codes{{0, 4}, {100, 4}}));
+    for (size_t i = 4; i < 15; ++i)
+        EXPECT_EQ(target.record[i], source.record[i]) << "byte " << i;
+    EXPECT_EQ(target.record[3], 4);
+}
+
+TEST_F(ZentileCtlConfigure, ABrokenPresetIsRefusedBeforeAnyPortOpens)
+{
+    FakeBox box(*ports.Add(3));
+    struct Case {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"{\"mode\": \"Clone\",", "not valid JSON"},
+        {"[1, 2]", "JSON object"},
+        {"{\"mode\": 3}", "mode"},
+        {"{\"mode\": \"3 x 3\"}", "mode"},
+        {"{\"dp1\": {\"text\": \"2048 x 768\"}}", "dp1"},
+        {"{\"h_limit\": 75}", "h_limit"},
+        {"{\"brightness\": 3}", "brightness"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = TempFile(c.text);
+        EXPECT_EQ(Run({"load", "--com", "3", file}), 2) << c.text;
+        EXPECT_EQ(err.str().rfind("zentilectl: " + file + ": ", 0), 0u) << err.str();
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(Run({"load", "--com", "3", "/nonexistent/preset.json"}), 2);
+    EXPECT_TRUE(ports.openAttempts.empty());
+}
+
+TEST_F(ZentileCtlConfigure, HelpForEveryCommand)
+{
+    for (const char* command : {"list", "show", "set", "reset", "pattern", "dump", "load", "doctor"}) {
+        EXPECT_EQ(Run({command, "--help"}), 0);
+        EXPECT_EQ(out.str().rfind(std::string("usage: zentilectl ") + command, 0), 0u) << out.str();
+    }
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_NE(out.str().find("doctor"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZentileCtlConfigure, ShowNamesWhatTheWindowNeverProduces)
+{
+    FakeBox box(*ports.Add(3));
+    SetSettings(box.record, 0, false, 3, false);  // clone clear, stretch layout 3
+    box.record[13] = 0xFF;
+    box.record[14] = 0xFF;
+    ASSERT_EQ(Run({"show", "--com", "3"}), 0) << err.str();
+    EXPECT_NE(out.str().find("Mode:        layout 3"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("H bezel:     none"), std::string::npos) << out.str();
+    ASSERT_EQ(Run({"show", "--com", "3", "--json"}), 0);
+    EXPECT_NE(out.str().find("\"mode\": \"layout 3\""), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\"h_bezel\": null, \"v_bezel\": null"), std::string::npos) << out.str();
+}
+
+}  // namespace

@@ -1,0 +1,519 @@
+// The configuring commands: set, load, reset, pattern and dump. Each runs the
+// same request sequence as the control centre, through the box session, so
+// the bytes on the wire are the window's.
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "device/BoxSession.h"
+#include "device/SettingsRecord.h"
+#include "tools/zentilectl/CtlArgs.h"
+#include "tools/zentilectl/CtlCommon.h"
+#include "tools/zentilectl/Json.h"
+#include "tools/zentilectl/SettingsEdit.h"
+
+namespace {
+
+const std::set<std::string> kSettingOptions = {"--mode",    "--clock-sync", "--frame-rate", "--dp1",     "--dp2",
+                                               "--h-limit", "--v-limit",    "--h-bezel",    "--v-bezel", "--id"};
+
+// Where a command goes: one COM port, or every box discovery finds.
+struct Target {
+    int com = 0;
+    bool all = false;
+};
+
+bool ParseTarget(const CtlContext& ctx, const std::string& command, const CtlArgs& a, bool allowAll, Target& target,
+                 int& status)
+{
+    const std::string* com = a.Value("--com");
+    const bool all = a.Has("--all");
+    if (com && all) {
+        status = UsageError(ctx, command, "--com and --all exclude each other");
+        return false;
+    }
+    if (!com && !(allowAll && all)) {
+        status = UsageError(ctx, command, command + (allowAll ? " needs --com N or --all" : " needs --com N"));
+        return false;
+    }
+    if (com && !ParsePort(*com, target.com)) {
+        status = UsageError(ctx, command, "--com needs a port number from 1 to 255, not '" + *com + "'");
+        return false;
+    }
+    target.all = all;
+    return true;
+}
+
+// The step names the window's messages use, for one-line errors.
+std::string StepText(SessionStep step)
+{
+    switch (step) {
+        case SessionStep::Discovery: return "Serial COM initialize fail (no box found)";
+        case SessionStep::FirstQuery:
+        case SessionStep::SelectQuery: return "query";
+        case SessionStep::ResetCommand: return "reset fail (reset command)";
+        case SessionStep::ResetQuery: return "reset fail (query after the reset)";
+        case SessionStep::ApplySettings: return "apply fail (settings command, ErrorCode = 0xA001)";
+        case SessionStep::ApplySetId: return "apply fail (set-ID command, ErrorCode = 0xA002)";
+        case SessionStep::ApplyEnd: return "apply fail (apply-end command, ErrorCode = 0xA003)";
+        case SessionStep::ApplyQuery: return "apply fail (query after the apply, ErrorCode = 0xA004)";
+        case SessionStep::PatternOn: return "Switch to pattern on is fail";
+        case SessionStep::PatternOff: return "Switch to pattern off is fail";
+        case SessionStep::None: break;
+    }
+    return "failed";
+}
+
+void ReportSessionFailure(const CtlContext& ctx, const BoxSession& session, const SessionResult& r)
+{
+    if (r.failed == SessionStep::Discovery) {
+        ctx.err << "zentilectl: no box found on COM1 to COM14 (The Serial COM initialize fail.)\n";
+        return;
+    }
+    const int slot = r.slot >= 0 && r.slot < DeviceList::kSlots ? r.slot : 0;
+    ReportStepFailure(ctx.err, session.Devices().entries[size_t(slot)].comNumber, StepText(r.failed), r.why);
+}
+
+// Opens COM com as the session's only box and reads its settings into the
+// records. False, with the failure reported, when the port does not open or
+// the box does not answer.
+bool OpenOneBox(const CtlContext& ctx, BoxSession& session, int com)
+{
+    DeviceList& devices = session.Devices();
+    BoxEntry& entry = devices.entries[0];
+    if (!entry.link.Open(com)) {
+        ReportOpenFailure(ctx.err, com, entry.link.LastOpenError());
+        return false;
+    }
+    entry.comNumber = uint8_t(com);
+    devices.count = 1;
+    const SessionResult r = session.Select(0);
+    if (!r.Ok()) {
+        ReportAnswerFailure(ctx.err, com, r.why);
+        return false;
+    }
+    entry.firmwareVersion = session.Confirmed()[Record::kFirmware];
+    entry.boxId = session.Confirmed()[Record::kBoxId];
+    return true;
+}
+
+// Discovery and the first box's settings; false, reported, when no box answers.
+bool OpenEveryBox(const CtlContext& ctx, BoxSession& session)
+{
+    const SessionResult r = session.Connect();
+    if (!r.Ok()) {
+        ReportSessionFailure(ctx, session, r);
+        return false;
+    }
+    return true;
+}
+
+// One request as --dry-run prints it.
+struct PlannedRequest {
+    int com = 0;
+    uint8_t code = 0;
+    uint8_t value = 0;
+    BoxPacket bytes;
+    bool query = false;
+};
+
+PlannedRequest Plan(int com, const BoxPacket& record, uint8_t code, uint8_t value)
+{
+    PlannedRequest p;
+    p.com = com;
+    p.code = code;
+    p.value = value;
+    p.bytes = record;
+    p.bytes[0] = code;
+    p.bytes[1] = BoxProtocol::kMarker1;
+    p.bytes[2] = BoxProtocol::kMarker2;
+    p.bytes[3] = value;
+    return p;
+}
+
+PlannedRequest PlanQuery(int com)
+{
+    PlannedRequest p;
+    p.com = com;
+    p.code = BoxProtocol::kQuery;
+    p.query = true;
+    return p;
+}
+
+void PrintPlan(const CtlContext& ctx, const std::vector<PlannedRequest>& plan, bool json)
+{
+    if (json) {
+        ctx.out << "[";
+        for (size_t i = 0; i < plan.size(); ++i) {
+            const PlannedRequest& p = plan[i];
+            const char* name = p.query ? "query" : BoxProtocol::CommandName(p.code);
+            ctx.out << (i ? ", " : "") << "{\"com\": " << p.com << ", \"code\": " << int(p.code)
+                    << ", \"name\": " << JsonString(name ? name : "unknown") << ", \"value\": "
+                    << (p.query ? std::string("null") : std::to_string(p.value)) << ", \"bytes\": "
+                    << JsonString(p.query ? std::string("ff") : HexBytes(p.bytes, "")) << "}";
+        }
+        ctx.out << "]\n";
+        return;
+    }
+    for (const PlannedRequest& p : plan) {
+        if (p.query) {
+            ctx.out << ComName(p.com) << " query: ff\n";
+            continue;
+        }
+        const char* name = BoxProtocol::CommandName(p.code);
+        ctx.out << ComName(p.com) << " " << (name ? name : "unknown") << " code=" << int(p.code)
+                << " value=" << int(p.value) << ": " << HexBytes(p.bytes, " ") << "\n";
+    }
+}
+
+// Queries, changes, checks and applies: the body of set and load.
+int Configure(const CtlContext& ctx, const std::string& command, const Target& target, const SettingsChanges& changes,
+              bool dryRun, bool json, const std::string& source)
+{
+    if (target.all && changes.id)
+        return UsageError(ctx, command, "--id names one box; it cannot go with --all");
+
+    BoxSession session(ctx.ports, ctx.clock);
+    if (target.all ? !OpenEveryBox(ctx, session) : !OpenOneBox(ctx, session, target.com))
+        return CtlExit::kFailure;
+
+    const BoxPacket base = session.Confirmed();
+    BoxPacket edited;
+    EditError error;
+    if (!EditRecord(base, changes, edited, error)) {
+        ctx.err << "zentilectl: " << source
+                << (source.empty() ? OptionName(error.field) : PresetKey(error.field)) << ": " << error.reason << "\n";
+        return CtlExit::kUsage;
+    }
+
+    const DeviceList& devices = session.Devices();
+    if (dryRun) {
+        std::vector<PlannedRequest> plan;
+        if (target.all) {
+            for (int i = 0; i < devices.count; ++i) {
+                const BoxEntry& e = devices.entries[size_t(i)];
+                plan.push_back(Plan(e.comNumber, edited, BoxProtocol::kSettings, e.boxId));
+                plan.push_back(Plan(e.comNumber, edited, BoxProtocol::kApplyEnd, e.boxId));
+                plan.push_back(PlanQuery(e.comNumber));
+            }
+            plan.push_back(PlanQuery(devices.entries[devices.selectedDevice].comNumber));
+        } else {
+            uint8_t id = devices.entries[0].boxId;
+            if (!SettingsEqual(base, edited))
+                plan.push_back(Plan(target.com, edited, BoxProtocol::kSettings, id));
+            if (edited[Record::kBoxId] != base[Record::kBoxId]) {
+                id = edited[Record::kBoxId];
+                plan.push_back(Plan(target.com, edited, BoxProtocol::kSetId, id));
+            }
+            plan.push_back(Plan(target.com, edited, BoxProtocol::kApplyEnd, id));
+            plan.push_back(PlanQuery(target.com));
+        }
+        PrintPlan(ctx, plan, json);
+        return CtlExit::kOk;
+    }
+
+    session.Working() = edited;
+    const SessionResult r = target.all ? session.ApplyToEveryBox() : session.Apply();
+    if (!r.Ok()) {
+        ReportSessionFailure(ctx, session, r);
+        return CtlExit::kFailure;
+    }
+    const int com = devices.entries[devices.selectedDevice].comNumber;
+    if (json) {
+        ctx.out << SettingsJson(com, session.Confirmed()) << "\n";
+    } else {
+        if (target.all) {
+            ctx.out << "applied to " << int(devices.count) << (devices.count == 1 ? " box:" : " boxes:");
+            for (int i = 0; i < devices.count; ++i)
+                ctx.out << " " << ComName(devices.entries[size_t(i)].comNumber);
+            ctx.out << "\n";
+        }
+        PrintSettingsText(ctx.out, com, session.Confirmed());
+    }
+    return CtlExit::kOk;
+}
+
+// Reads the option values of set into changes; false, reported, on a value
+// outside its choices.
+bool ReadSettingOptions(const CtlContext& ctx, const CtlArgs& a, SettingsChanges& c, int& status)
+{
+    auto bad = [&](const char* option, const std::string& value, const char* choices) {
+        status = UsageError(ctx, "set", std::string(option) + ": '" + value + "' is not one of " + choices);
+        return false;
+    };
+    for (const auto& [name, value] : a.values) {
+        if (name == "--mode") {
+            int m = 0;
+            if (!ParseModeName(value, m))
+                return bad("--mode", value, "\"Stretch 1 x 2\", \"Stretch 1 x 4\", \"Stretch 2 x 2\", \"Clone\"");
+            c.mode = m;
+        } else if (name == "--clock-sync") {
+            uint32_t v = 0;
+            if (!ParseClockSyncName(value, v))
+                return bad("--clock-sync", value, "DP1, DP2, OFF");
+            c.clockSync = v;
+        } else if (name == "--frame-rate") {
+            uint32_t v = 0;
+            if (!ParseFrameRateValue(value, v))
+                return bad("--frame-rate", value, "60, 120");
+            c.frameRateBit = v;
+        } else if (name == "--dp1") {
+            c.dp1 = value;
+        } else if (name == "--dp2") {
+            c.dp2 = value;
+        } else if (name == "--h-limit") {
+            int v = 0;
+            if (!ParseHLimitValue(value, v))
+                return bad("--h-limit", value, "0, 50, 100, 150, 200, 250");
+            c.hLimit = v;
+        } else if (name == "--v-limit") {
+            int v = 0;
+            if (!ParseVLimitValue(value, v))
+                return bad("--v-limit", value, "15, 30, 45, 60");
+            c.vLimit = v;
+        } else if (name == "--h-bezel" || name == "--v-bezel") {
+            int v = 0;
+            if (!ParseBezelValue(value, v))
+                return bad(name.c_str(), value, "0 to 250");
+            (name == "--h-bezel" ? c.hBezel : c.vBezel) = v;
+        } else if (name == "--id") {
+            int v = 0;
+            if (!ParseIdValue(value, v))
+                return bad("--id", value, "1 to 6");
+            c.id = v;
+        }
+    }
+    return true;
+}
+
+// A preset's value as text for the option parsers: strings as they are,
+// whole numbers in decimal, {"index": n} for resolutions.
+bool PresetText(const JsonValue& v, bool resolution, std::string& text)
+{
+    const JsonValue* value = &v;
+    if (resolution && v.kind == JsonValue::Object) {
+        value = v.Find("index");
+        if (!value)
+            return false;
+    }
+    if (value->kind == JsonValue::String) {
+        text = value->text;
+        return true;
+    }
+    if (value->kind == JsonValue::Number && value->number >= 0 && value->number <= 9999 &&
+        std::floor(value->number) == value->number) {
+        text = std::to_string(int(value->number));
+        return true;
+    }
+    return false;
+}
+
+// Reads a preset file into changes; false, reported with the file name, when
+// it is not valid JSON or holds a wrong type or an unknown value.
+bool ReadPreset(const CtlContext& ctx, const std::string& file, SettingsChanges& c)
+{
+    auto fail = [&](const std::string& why) {
+        ctx.err << "zentilectl: " << file << ": " << why << "\n";
+        return false;
+    };
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return fail("cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    JsonValue doc;
+    std::string error;
+    if (!ParseJson(text.str(), doc, error))
+        return fail("not valid JSON: " + error);
+    if (doc.kind != JsonValue::Object)
+        return fail("a preset is a JSON object, not " + std::string(doc.KindName()));
+
+    static const std::set<std::string> ignored = {"firmware", "id", "raw", "com"};
+    for (const auto& [key, value] : doc.members) {
+        if (ignored.count(key))
+            continue;
+        const bool resolution = key == "dp1" || key == "dp2";
+        std::string s;
+        if (value.kind == JsonValue::Null && (key == "h_bezel" || key == "v_bezel"))
+            continue;  // a bezel on no stop: the box's value stays
+        if (!PresetText(value, resolution, s))
+            return fail(key + ": " + value.KindName() + " is not a valid value");
+        auto unknown = [&] { return fail(key + ": '" + s + "' is not a valid value"); };
+        if (key == "mode") {
+            int m = 0;
+            if (!ParseModeName(s, m))
+                return unknown();
+            c.mode = m;
+        } else if (key == "clock_sync") {
+            uint32_t v = 0;
+            if (!ParseClockSyncName(s, v))
+                return unknown();
+            c.clockSync = v;
+        } else if (key == "frame_rate") {
+            uint32_t v = 0;
+            if (!ParseFrameRateValue(s, v))
+                return unknown();
+            c.frameRateBit = v;
+        } else if (key == "dp1") {
+            c.dp1 = s;
+        } else if (key == "dp2") {
+            c.dp2 = s;
+        } else if (key == "h_limit" || key == "v_limit" || key == "h_bezel" || key == "v_bezel") {
+            int v = 0;
+            const bool ok = key == "h_limit"   ? ParseHLimitValue(s, v)
+                            : key == "v_limit" ? ParseVLimitValue(s, v)
+                                               : ParseBezelValue(s, v);
+            if (!ok)
+                return unknown();
+            (key == "h_limit" ? c.hLimit : key == "v_limit" ? c.vLimit : key == "h_bezel" ? c.hBezel : c.vBezel) = v;
+        } else {
+            return fail("unknown key \"" + key + "\"");
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunSet(const CtlContext& ctx, const std::vector<std::string>& args)
+{
+    std::set<std::string> values = kSettingOptions;
+    values.insert("--com");
+    CtlArgs a;
+    std::string problem;
+    if (!SplitArgs(args, 1, values, {"--all", "--dry-run", "--json"}, a, problem))
+        return UsageError(ctx, "set", problem);
+    if (!a.positional.empty())
+        return UsageError(ctx, "set", "unexpected argument '" + a.positional[0] + "'");
+    Target target;
+    int status = 0;
+    if (!ParseTarget(ctx, "set", a, true, target, status))
+        return status;
+    SettingsChanges changes;
+    if (!ReadSettingOptions(ctx, a, changes, status))
+        return status;
+    return Configure(ctx, "set", target, changes, a.Has("--dry-run"), a.Has("--json"), "");
+}
+
+int RunLoad(const CtlContext& ctx, const std::vector<std::string>& args)
+{
+    CtlArgs a;
+    std::string problem;
+    if (!SplitArgs(args, 1, {"--com"}, {"--all", "--dry-run", "--json"}, a, problem))
+        return UsageError(ctx, "load", problem);
+    if (a.positional.size() != 1)
+        return UsageError(ctx, "load", a.positional.empty() ? "load needs a preset FILE" : "load takes one FILE");
+    Target target;
+    int status = 0;
+    if (!ParseTarget(ctx, "load", a, true, target, status))
+        return status;
+    SettingsChanges changes;
+    changes.bezelsWhereOffered = true;
+    if (!ReadPreset(ctx, a.positional[0], changes))
+        return CtlExit::kUsage;
+    return Configure(ctx, "load", target, changes, a.Has("--dry-run"), a.Has("--json"), a.positional[0] + ": ");
+}
+
+int RunReset(const CtlContext& ctx, const std::vector<std::string>& args)
+{
+    CtlArgs a;
+    std::string problem;
+    if (!SplitArgs(args, 1, {"--com"}, {"--hard", "--soft", "--json"}, a, problem))
+        return UsageError(ctx, "reset", problem);
+    if (!a.positional.empty())
+        return UsageError(ctx, "reset", "unexpected argument '" + a.positional[0] + "'");
+    Target target;
+    int status = 0;
+    if (!ParseTarget(ctx, "reset", a, false, target, status))
+        return status;
+    if (a.Has("--hard") == a.Has("--soft"))
+        return UsageError(ctx, "reset", "reset needs one of --hard and --soft");
+
+    BoxSession session(ctx.ports, ctx.clock);
+    if (!OpenOneBox(ctx, session, target.com))
+        return CtlExit::kFailure;
+    const SessionResult r = session.Reset(a.Has("--hard") ? ResetKind::Hardware : ResetKind::Software);
+    if (!r.Ok()) {
+        ReportSessionFailure(ctx, session, r);
+        return CtlExit::kFailure;
+    }
+    if (a.Has("--json"))
+        ctx.out << SettingsJson(target.com, session.Confirmed()) << "\n";
+    else
+        PrintSettingsText(ctx.out, target.com, session.Confirmed());
+    return CtlExit::kOk;
+}
+
+int RunPattern(const CtlContext& ctx, const std::vector<std::string>& args)
+{
+    CtlArgs a;
+    std::string problem;
+    if (!SplitArgs(args, 1, {"--com"}, {"--all"}, a, problem))
+        return UsageError(ctx, "pattern", problem);
+    Target target;
+    int status = 0;
+    if (!ParseTarget(ctx, "pattern", a, true, target, status))
+        return status;
+    if (a.positional.size() != 1 || (a.positional[0] != "test" && a.positional[0] != "rgbw" && a.positional[0] != "off"))
+        return UsageError(ctx, "pattern", "pattern needs one of test, rgbw and off");
+    const std::string& what = a.positional[0];
+    const uint8_t onCode = what == "rgbw" ? BoxProtocol::kRgbwOn : BoxProtocol::kPatternOn;
+
+    BoxSession session(ctx.ports, ctx.clock);
+    if (target.all ? !OpenEveryBox(ctx, session) : !OpenOneBox(ctx, session, target.com))
+        return CtlExit::kFailure;
+    const DeviceList& devices = session.Devices();
+    const int selected = devices.selectedDevice;
+
+    // Every listed box in turn, as the hot keys address them; pattern off goes
+    // on past a box that fails, as ESC does. Then the selected box is queried.
+    bool failed = false;
+    for (int i = 0; i < devices.count; ++i) {
+        if (!devices.entries[size_t(i)].link.IsOpen())
+            continue;
+        const SessionResult r = what == "off" ? session.PatternOff(i) : session.PatternOn(i, onCode);
+        if (!r.Ok()) {
+            ReportSessionFailure(ctx, session, r);
+            failed = true;
+            if (what != "off")
+                return CtlExit::kFailure;
+        }
+    }
+    const SessionResult q = session.Select(selected);
+    if (!q.Ok()) {
+        ReportSessionFailure(ctx, session, q);
+        return CtlExit::kFailure;
+    }
+    return failed ? CtlExit::kFailure : CtlExit::kOk;
+}
+
+int RunDump(const CtlContext& ctx, const std::vector<std::string>& args)
+{
+    CtlArgs a;
+    std::string problem;
+    if (!SplitArgs(args, 1, {"--com", "--output"}, {}, a, problem))
+        return UsageError(ctx, "dump", problem);
+    if (!a.positional.empty())
+        return UsageError(ctx, "dump", "unexpected argument '" + a.positional[0] + "'");
+    Target target;
+    int status = 0;
+    if (!ParseTarget(ctx, "dump", a, false, target, status))
+        return status;
+
+    BoxSession session(ctx.ports, ctx.clock);
+    if (!OpenOneBox(ctx, session, target.com))
+        return CtlExit::kFailure;
+    const std::string preset = SettingsJson(target.com, session.Confirmed()) + "\n";
+    const std::string* file = a.Value("--output");
+    if (!file) {
+        ctx.out << preset;
+        return CtlExit::kOk;
+    }
+    std::ofstream out(*file, std::ios::binary | std::ios::trunc);
+    if (!(out << preset) || !(out.flush())) {
+        ctx.err << "zentilectl: " << *file << ": cannot be written\n";
+        return CtlExit::kFailure;
+    }
+    return CtlExit::kOk;
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "device/BoxPacket.h"
+
+// The settings a command asks for, applied to the record a box reported, and
+// checked so that the tool never sends a record the window could not have
+// produced.
+
+// The fields a command can set, for naming them in errors: the option of
+// `set` and the key of a preset file.
+enum class SettingField { Mode, ClockSync, FrameRate, Dp1, Dp2, HLimit, VLimit, HBezel, VBezel, Id };
+const char* OptionName(SettingField field);  // "--mode"
+const char* PresetKey(SettingField field);   // "mode"
+
+struct SettingsChanges {
+    std::optional<int> mode;               // mode index 0..3
+    std::optional<uint32_t> clockSync;     // 0 DP1, 1 DP2, 2 OFF
+    std::optional<uint32_t> frameRateBit;  // 0 60 Hz, 1 120 Hz
+    std::optional<std::string> dp1;        // a position or a text of the resulting list
+    std::optional<std::string> dp2;
+    std::optional<int> hLimit;
+    std::optional<int> vLimit;
+    std::optional<int> hBezel;
+    std::optional<int> vBezel;
+    std::optional<int> id;  // 1..6
+    // A preset holds both bezel values whatever its settings offer; they are
+    // taken only where a bezel slider is offered (the others keep the box's).
+    bool bezelsWhereOffered = false;
+
+    bool Any() const;
+};
+
+// Option values as a user types them; false when the text names no choice.
+// Mode: "Stretch 1 x 2" ... "Clone", or 1x2, 1x4, 2x2, clone, in any case.
+bool ParseModeName(std::string_view text, int& mode);
+bool ParseClockSyncName(std::string_view text, uint32_t& value);   // DP1, DP2, OFF
+bool ParseFrameRateValue(std::string_view text, uint32_t& bit);    // 60, 120
+bool ParseHLimitValue(std::string_view text, int& value);          // 0, 50 ... 250
+bool ParseVLimitValue(std::string_view text, int& value);          // 15 ... 60
+bool ParseIdValue(std::string_view text, int& value);              // 1 ... 6
+bool ParseBezelValue(std::string_view text, int& value);           // 0 ... 250
+// Position of a resolution in list listIndex, given as its position or its
+// text ("3840 x 2160" or "3840x2160"); -1 when the list has no such entry.
+int ResolvePosition(std::string_view text, int listIndex);
+
+struct EditError {
+    SettingField field = SettingField::Mode;
+    std::string reason;
+};
+
+// out := base with the changes, as the window's handlers would make them:
+// a new display mode, clock sync or frame rate keeps the other fields; a
+// changed H limit puts the H bezel back to 0 (H limit 0 both bezels), a
+// changed V limit the V bezel, a changed DP1 resolution both bezels, unless
+// the bezel is given too; DP2 follows DP1 where the mode makes it follow.
+// Fields no change names keep the box's values, reserved bits and byte 10
+// included. False, with the field and the reason, when the result is not one
+// the window offers: a resolution position the resulting list does not have,
+// a DP2 that differs from DP1 where DP2 follows DP1, a bezel where no bezel
+// slider is offered or one beyond its limit.
+bool EditRecord(const BoxPacket& base, const SettingsChanges& changes, BoxPacket& out, EditError& error);
+
+// "Stretch 1 x 2", ... "Clone" for a record; "layout 3" for the stretch layout
+// the window never produces.
+std::string ModeText(const BoxPacket& record);
