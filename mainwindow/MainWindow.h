@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "mainwindow/SplashWindow.h"
 #include "device/BoxPacket.h"
+#include "device/BoxSession.h"
 #include "platform/Clock.h"
 #include "device/DeviceList.h"
 #include "platform/SerialDevice.h"
@@ -95,11 +97,10 @@ constexpr int32_t kPlacementHeight = 1050;
 // The control centre's main window: every label, picture and control is a
 // skinned record drawn onto the window's surface; the mouse handlers hit-test
 // the records and post the command-bus messages above to the window itself.
-// The window owns the three settings records, the device list with its six
-// serial links, the busy indicator and the device-setting-sync flag.
-//
-// The device operations (connect, select, patterns, reset, apply, record
-// mapping, enablement) act on the window through the public accessors.
+// The window owns the box session (device list, settings records and request
+// sequences), the busy indicator and the device-setting-sync flag. It maps
+// its selections to the working record and back, keeps the controls' enablement
+// and runs the session's long sequences on a worker thread.
 class MainWindow : public SkinDialog {
 public:
     static constexpr unsigned kTemplateId = 104;
@@ -181,12 +182,12 @@ private:
     // Closes every link and hides the list entries (no reload, no frame).
     void CloseDeviceLinks();
     void RunDeviceWorker(int32_t kind, uint8_t buttonIndex);
-    void RunResetOnWorker(uint8_t code, size_t commandError, size_t queryError);
-    void RunApplyOnWorker();
-    // On the worker: keeps the stamped request bytes and shows the message.
-    void FailOnWorker(const BoxPacket& request, size_t errorIndex);
-    // Queries the selected box and takes its answer into the records.
-    void QuerySelectedBoxQuietly();
+    // Runs a change of the session on the window's thread, and there, while
+    // a worker runs, what the window does with it.
+    void CommitSessionChange(SessionChange change, const SessionResult& result,
+                             const std::function<void()>& apply);
+    // The fixed error message of a failed step (kind: the worker's operation).
+    static size_t ErrorFor(SessionStep step, int32_t kind);
     std::shared_ptr<WorkerState> m_workerState;
 
 public:
@@ -218,14 +219,15 @@ public:
     std::span<SkinSlider> ActiveResolutionSliders();
     int ActiveResolutionOffset() const;
 
-    BoxPacket& ConfirmedRecord() { return m_confirmed; }
-    BoxPacket& WorkingRecord() { return m_working; }
-    BoxPacket& AnswerRecord() { return m_answer; }
+    const BoxPacket& ConfirmedRecord() const { return m_session.Confirmed(); }
+    BoxPacket& WorkingRecord() { return m_session.Working(); }
+    const BoxPacket& AnswerRecord() const { return m_session.Answer(); }
     const std::vector<int32_t>& Stops60() const { return m_stops60; }
     const std::vector<int32_t>& Stops120() const { return m_stops120; }
     const std::array<std::vector<ResolutionLists::Entry>, ResolutionLists::kListCount>&
     ResolutionListTable() const { return m_resolutionLists; }
-    DeviceList& Devices() { return m_devices; }
+    DeviceList& Devices() { return m_session.Devices(); }
+    BoxSession& Session() { return m_session; }
     Clock& GetClock() { return m_clock; }
     SplashWindow& Splash() { return m_splash; }
 
@@ -328,17 +330,12 @@ private:
     std::array<SkinSlider, MainCtrl::kResolutionSliders> m_resSliders;
     std::array<SkinSlider, MainCtrl::kBezelSliders> m_bezelSliders;
 
-    BoxPacket m_confirmed;
-    BoxPacket m_working;
-    BoxPacket m_answer;
-
     std::vector<int32_t> m_stops60;
     std::vector<int32_t> m_stops120;
     std::array<std::vector<ResolutionLists::Entry>, ResolutionLists::kListCount> m_resolutionLists;
 
-    SerialPortProvider& m_ports;
     Clock& m_clock;
-    DeviceList m_devices;
+    BoxSession m_session;
 
     KeyboardHook m_keyboardHook;
     int32_t m_workerKind = 0;
