@@ -25,7 +25,6 @@ MainWindow::MainWindow(WindowHost& host, SerialPortProvider& ports,
                                                  Clock& clock)
     : SkinDialog(host, kTemplateId),
       m_splash(host),
-      m_clock(clock),
       m_session(ports, clock),
       m_keyboardHook([this] { return HasWindow(); },
                      [this](unsigned message, WParam wParam, LParam lParam) {

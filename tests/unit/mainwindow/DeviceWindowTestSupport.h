@@ -65,7 +65,7 @@ protected:
     }
 
     HeadlessWindow& Native() { return *host_.FindWindow(window_->WindowId()); }
-    MainWindow& Main() { return *window_; }
+    MainWindowTestAccess Main() { return {*window_}; }
 
     // Dispatches until nothing more is queued (handlers post follow-ups).
     void Settle()
@@ -77,12 +77,12 @@ protected:
     void RunToIdle()
     {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (window_->WorkerRunning() && std::chrono::steady_clock::now() < limit) {
+        while (Main().WorkerRunning() && std::chrono::steady_clock::now() < limit) {
             host_.WaitForQueued(std::chrono::milliseconds(20));
             host_.DispatchPending();
         }
-        ASSERT_FALSE(window_->WorkerRunning()) << "the worker did not end";
-        window_->WaitForWorker(false);
+        ASSERT_FALSE(Main().WorkerRunning()) << "the worker did not end";
+        Main().WaitForWorker(false);
         Settle();
     }
 
