@@ -22,6 +22,7 @@
 
 #include "mainwindow/ProcessFlags.h"
 #include "mainwindow/MainWindow.h"
+#include "tests/unit/mainwindow/MainWindowTestAccess.h"
 #include "backends/headless/HeadlessHost.h"
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/TermiosSerialPort.h"
@@ -81,12 +82,12 @@ void Click(HeadlessHost& host, HeadlessWindow& native, int32_t x, int32_t y)
 // shade has been composed, and returns that moment; then lets the thread end.
 Steady::time_point RunWorker(HeadlessHost& host, MainWindow& window)
 {
-    while (window.IsBusy()) {
+    while (Peek(window).IsBusy()) {
         if (host.WaitForQueued(std::chrono::milliseconds(1)))
             host.DispatchPending();
     }
     const Steady::time_point done = Steady::now();
-    window.WaitForWorker(false);
+    Peek(window).WaitForWorker(false);
     return done;
 }
 
@@ -109,7 +110,7 @@ int Run(int runs)
         const auto t0 = Steady::now();
         Click(host, *native, 86, 71);
         const double ms = MsSince(t0);
-        if (ProcessFlags::connected.load() == 0 || window.Devices().count != 2 ||
+        if (ProcessFlags::connected.load() == 0 || Peek(window).Devices().count != 2 ||
             native->PresentCount() == frames) {
             std::fprintf(stderr, "bench: connect %d did not list both boxes\n", i);
             return 1;

@@ -10,6 +10,7 @@
 
 #include "platform/SerialDevice.h"
 #include "mainwindow/MainWindow.h"
+#include "tests/unit/mainwindow/MainWindowTestAccess.h"
 #include "backends/headless/HeadlessHost.h"
 #include "backends/headless/VirtualClock.h"
 
@@ -36,8 +37,8 @@ struct Fixture {
         native = host.FindWindow(window.WindowId());
         ready = native && host.MessageBoxes().empty() && native->IsVisible();
         if (ready) {
-            window.SetPanelEnabled(true);
-            window.ComposeFrame();
+            Peek(window).SetPanelEnabled(true);
+            Peek(window).ComposeFrame();
         }
     }
 };
@@ -56,7 +57,7 @@ void BM_ComposeFrame(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        f.window.ComposeFrame();
+        Peek(f.window).ComposeFrame();
 }
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 

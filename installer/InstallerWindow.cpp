@@ -80,7 +80,7 @@ bool InstallerWindow::InitLauncher()
         button.visible = true;
         button.pending = false;
         button.message = kLayouts[i].message;
-        button.state = 0;
+        button.SetState(ButtonState::Normal);
         // Every image is tried, so that the window can release whatever did
         // load; the start-up fails if any one is missing or empty.
         if (!button.LoadSkinImage() || !button.image || button.image->Width() == 0)

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "mainwindow/SplashWindow.h"
 #include "device/BoxPacket.h"
+#include "device/BoxSession.h"
 #include "platform/Clock.h"
 #include "device/DeviceList.h"
 #include "platform/SerialDevice.h"
@@ -95,11 +97,10 @@ constexpr int32_t kPlacementHeight = 1050;
 // The control centre's main window: every label, picture and control is a
 // skinned record drawn onto the window's surface; the mouse handlers hit-test
 // the records and post the command-bus messages above to the window itself.
-// The window owns the three settings records, the device list with its six
-// serial links, the busy indicator and the device-setting-sync flag.
-//
-// The device operations (connect, select, patterns, reset, apply, record
-// mapping, enablement) act on the window through the public accessors.
+// The window owns the box session (device list, settings records and request
+// sequences), the busy indicator and the device-setting-sync flag. It maps
+// its selections to the working record and back, keeps the controls' enablement
+// and runs the session's long sequences on a worker thread.
 class MainWindow : public SkinDialog {
 public:
     static constexpr unsigned kTemplateId = 104;
@@ -113,136 +114,9 @@ public:
     void OverrideProgramFolder(std::wstring folder) { m_programFolderOverride = std::move(folder); }
     std::wstring ProgramFolder() const;
 
-    // --- start-up and tear-down ------------------------------------------------
-    bool InitMainWindow();
-    bool CheckSkinFileCount() const;
-    bool CheckSkinFileSize() const;
-    bool CreateControls();
-    void UpdateTitle();
-    void ReleaseControlImages();
-    // Closes every serial link and empties the device list.
-    void Disconnect();
-
-    // --- resolution lists and bezel sliders --------------------------------------
-    void BuildResolutionLists();
-    void UpdateResolutionLabels(const BoxPacket& record);
-    void RebuildHBezelSlider(uint32_t limit);
-    void RebuildVBezelSlider(uint32_t limit);
-
-    // --- painting and enablement -------------------------------------------------
-    // Draws the whole window in its fixed order and presents it.
-    void ComposeFrame();
-    void SetPanelEnabled(bool enable);
-
-    // --- selections, record mapping and enablement ---------------------------------
-    // Packs every selection shown on the panel into the working record.
-    void PackSelections();
-    // Loads the working record back into every radio group and slider.
-    void LoadSelections();
-    void UpdateBezelEnablement(const BoxPacket& record);
-    void UpdateResolutionEnablement(const BoxPacket& record);
-    // (end of selections block)
-
-    // --- connection, device operations, patterns, hot keys ----------------------------
-    // Discovery plus the first query; true when the panel is connected.
-    bool Connect();
-    // Makes list position n the selected box and reads its settings.
-    void SelectDevice(WParam n);
     // Where the global hot keys come from (null: none). Set before the window
     // starts; the window subscribes once, after a successful start-up.
     void SetKeySource(KeySource* source) { m_keyboardHook.SetSource(source); }
-    // Writes "FW/COM/BoxID" of the slot's entry into its device-list label.
-    void UpdateDeviceLabel(int slot);
-    // Error message `index` of the error table in a box owned by the window.
-    void ShowDeviceError(size_t index);
-
-    // Hardware reset, software reset and apply run on one worker thread at a
-    // time. The start handler claims the worker-busy flag, sets the busy
-    // indicator and starts the worker; the worker does the serial traffic and
-    // hands every change of the window (records, controls, frames, message
-    // boxes) to the user-interface thread, waiting for it.
-    enum DeviceOperation : int32_t { kOpHardwareReset = 0, kOpSoftwareReset = 1, kOpApply = 2 };
-    void StartDeviceOperation(int32_t kind, WParam buttonIndex);
-    bool WorkerRunning() const;
-    // Blocks until a running worker has ended, keeping the message loop going
-    // so that the worker's hand-overs are served; asks it to stop after its
-    // current request, without further message boxes, when stopSoon is set.
-    void WaitForWorker(bool stopSoon);
-
-    // Pattern or RGBW switch (switchIndex) turned on or off by a click.
-    void SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index);
-    // Hot keys: pattern (or RGBW) on for the box at a list position; pattern
-    // off on every box.
-    void PatternOnListedBox(WParam virtualKey, WParam firstKey, uint8_t onCode);
-    void PatternOffEveryBox();
-
-private:
-    struct WorkerState;
-    // Closes every link and hides the list entries (no reload, no frame).
-    void CloseDeviceLinks();
-    void RunDeviceWorker(int32_t kind, uint8_t buttonIndex);
-    void RunResetOnWorker(uint8_t code, size_t commandError, size_t queryError);
-    void RunApplyOnWorker();
-    // On the worker: keeps the stamped request bytes and shows the message.
-    void FailOnWorker(const BoxPacket& request, size_t errorIndex);
-    // Queries the selected box and takes its answer into the records.
-    void QuerySelectedBoxQuietly();
-    std::shared_ptr<WorkerState> m_workerState;
-
-public:
-    // (end of device block)
-
-    // --- state the device operations work on --------------------------------------
-    std::array<SkinLabel, MainCtrl::kFixedLabels>& FixedLabels() { return m_fixedLabels; }
-    std::array<SkinLabel, MainCtrl::kResolutionStops60>& Dp1LabelsAt60() { return m_dp1Labels60; }
-    std::array<SkinLabel, MainCtrl::kResolutionStops120>& Dp1LabelsAt120() { return m_dp1Labels120; }
-    std::array<SkinLabel, MainCtrl::kResolutionStops60>& Dp2LabelsAt60() { return m_dp2Labels60; }
-    std::array<SkinLabel, MainCtrl::kResolutionStops120>& Dp2LabelsAt120() { return m_dp2Labels120; }
-    std::array<SkinLabel, 2>& BezelValueLabels() { return m_bezelLabels; }
-    std::array<SkinLabel, MainCtrl::kDeviceSlots>& DeviceLabels() { return m_deviceLabels; }
-    std::array<SkinPicture, MainCtrl::kStaticImages>& StaticImages() { return m_images; }
-    SkinCheck& DeviceSettingSyncCheck() { return m_checkBox[0]; }
-    std::array<SkinSwitch, MainCtrl::kSwitches>& Switches() { return m_switches; }
-    std::array<SkinButton, MainCtrl::kButtons>& Buttons() { return m_buttons; }
-    std::array<SkinCheck, MainCtrl::kDeviceSlots>& DeviceRadios() { return m_deviceRadios; }
-    std::array<SkinCheck, 4>& DisplayModeRadios() { return m_rdoDisplayMode; }
-    std::array<SkinCheck, 3>& ClockSyncRadios() { return m_rdoClockSync; }
-    std::array<SkinCheck, 2>& FrameRateRadios() { return m_rdoFrameRate; }
-    std::array<SkinCheck, 6>& HLimitRadios() { return m_rdoHLimit; }
-    std::array<SkinCheck, 4>& VLimitRadios() { return m_rdoVLimit; }
-    std::array<SkinCheck, 6>& DeviceIdRadios() { return m_rdoDeviceId; }
-    std::array<SkinSlider, MainCtrl::kResolutionSliders>& ResolutionSliders() { return m_resSliders; }
-    std::array<SkinSlider, MainCtrl::kBezelSliders>& BezelSliders() { return m_bezelSliders; }
-    // The pair of resolution sliders (DP1, DP2) of the working record's frame
-    // rate, and the index of its DP1 slider among all four.
-    std::span<SkinSlider> ActiveResolutionSliders();
-    int ActiveResolutionOffset() const;
-
-    BoxPacket& ConfirmedRecord() { return m_confirmed; }
-    BoxPacket& WorkingRecord() { return m_working; }
-    BoxPacket& AnswerRecord() { return m_answer; }
-    const std::vector<int32_t>& Stops60() const { return m_stops60; }
-    const std::vector<int32_t>& Stops120() const { return m_stops120; }
-    const std::array<std::vector<ResolutionLists::Entry>, ResolutionLists::kListCount>&
-    ResolutionListTable() const { return m_resolutionLists; }
-    DeviceList& Devices() { return m_devices; }
-    Clock& GetClock() { return m_clock; }
-    SplashWindow& Splash() { return m_splash; }
-
-    // Busy indicator: set by a device operation's worker while it runs. The
-    // window then ignores presses and releases and shades every frame.
-    bool IsBusy() const { return m_busy.load() != 0; }
-    void SetBusy(bool busy) { m_busy.store(busy ? 1u : 0u); }
-    uint32_t DeviceSettingSync() const { return m_deviceSettingSync; }
-    int32_t WorkerKind() const { return m_workerKind; }
-    void SetWorkerKind(int32_t kind) { m_workerKind = kind; }
-    int32_t WorkerButtonIndex() const { return m_workerButtonIndex; }
-    void SetWorkerButtonIndex(int32_t index) { m_workerButtonIndex = index; }
-
-    // The radio-group rule every group's handler starts with: button k on, the
-    // others off (disabled buttons keep their state), k's pending flag cleared,
-    // a frame composed.
-    void ApplyRadioGroupRule(std::span<SkinCheck> group, WParam k);
 
 protected:
     bool OnInitDialog() override;
@@ -297,6 +171,95 @@ protected:
     void RemoveKeyboardHook();
 
 private:
+    // Tests look at the controls, records and session through this peer.
+    friend struct MainWindowTestAccess;
+
+    // --- start-up and tear-down ------------------------------------------------
+    bool InitMainWindow();
+    bool CheckSkinFileCount() const;
+    bool CheckSkinFileSize() const;
+    bool CreateControls();
+    void UpdateTitle();
+    void ReleaseControlImages();
+    // Closes every serial link and empties the device list.
+    void Disconnect();
+
+    // --- resolution lists and bezel sliders --------------------------------------
+    void BuildResolutionLists();
+    void UpdateResolutionLabels(const BoxPacket& record);
+    void RebuildHBezelSlider(uint32_t limit);
+    void RebuildVBezelSlider(uint32_t limit);
+
+    // --- painting and enablement -------------------------------------------------
+    // Draws the whole window in its fixed order and presents it.
+    void ComposeFrame();
+    void SetPanelEnabled(bool enable);
+
+    // --- selections, record mapping and enablement ---------------------------------
+    // Packs every selection shown on the panel into the working record.
+    void PackSelections();
+    // Loads the working record back into every radio group and slider.
+    void LoadSelections();
+    void UpdateBezelEnablement(const BoxPacket& record);
+    void UpdateResolutionEnablement(const BoxPacket& record);
+
+    // --- connection, device operations, patterns, hot keys ----------------------------
+    // Discovery plus the first query; true when the panel is connected.
+    bool Connect();
+    // Makes list position n the selected box and reads its settings.
+    void SelectDevice(WParam n);
+    // Writes "FW/COM/BoxID" of the slot's entry into its device-list label.
+    void UpdateDeviceLabel(int slot);
+    // Error message `index` of the error table in a box owned by the window.
+    void ShowDeviceError(size_t index);
+
+    // Hardware reset, software reset and apply run on one worker thread at a
+    // time. The start handler claims the worker-busy flag, sets the busy
+    // indicator and starts the worker; the worker does the serial traffic and
+    // hands every change of the window (records, controls, frames, message
+    // boxes) to the user-interface thread, waiting for it.
+    enum DeviceOperation : int32_t { kOpHardwareReset = 0, kOpSoftwareReset = 1, kOpApply = 2 };
+    void StartDeviceOperation(int32_t kind, WParam buttonIndex);
+    bool WorkerRunning() const;
+    // Blocks until a running worker has ended, keeping the message loop going
+    // so that the worker's hand-overs are served; asks it to stop after its
+    // current request, without further message boxes, when stopSoon is set.
+    void WaitForWorker(bool stopSoon);
+
+    // Pattern or RGBW switch (switchIndex) turned on or off by a click.
+    void SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index);
+    // Hot keys: pattern (or RGBW) on for the box at a list position; pattern
+    // off on every box.
+    void PatternOnListedBox(WParam virtualKey, WParam firstKey, uint8_t onCode);
+    void PatternOffEveryBox();
+
+    struct WorkerState;
+    // Closes every link and hides the list entries (no reload, no frame).
+    void CloseDeviceLinks();
+    void RunDeviceWorker(int32_t kind, uint8_t buttonIndex);
+    // Runs a change of the session on the window's thread, and there, while
+    // a worker runs, what the window does with it.
+    void CommitSessionChange(SessionChange change, const SessionResult& result,
+                             const std::function<void()>& apply);
+    // The fixed error message of a failed step (kind: the worker's operation).
+    static size_t ErrorFor(SessionStep step, int32_t kind);
+    std::shared_ptr<WorkerState> m_workerState;
+
+    // The pair of resolution sliders (DP1, DP2) of the working record's frame
+    // rate, and the index of its DP1 slider among all four.
+    std::span<SkinSlider> ActiveResolutionSliders();
+    int ActiveResolutionOffset() const;
+
+    // Busy indicator: set by a device operation's worker while it runs. The
+    // window then ignores presses and releases and shades every frame.
+    bool IsBusy() const { return m_busy.load() != 0; }
+    void SetBusy(bool busy) { m_busy.store(busy ? 1u : 0u); }
+
+    // The radio-group rule every group's handler starts with: button k on, the
+    // others off (disabled buttons keep their state), k's pending flag cleared,
+    // a frame composed.
+    void ApplyRadioGroupRule(std::span<SkinCheck> group, WParam k);
+
     // Shows the start-up failure box once and asks the program to quit.
     void ReportInitFailure();
     // Posts what a control rule asked for; offset turns an index within a
@@ -328,17 +291,11 @@ private:
     std::array<SkinSlider, MainCtrl::kResolutionSliders> m_resSliders;
     std::array<SkinSlider, MainCtrl::kBezelSliders> m_bezelSliders;
 
-    BoxPacket m_confirmed;
-    BoxPacket m_working;
-    BoxPacket m_answer;
-
     std::vector<int32_t> m_stops60;
     std::vector<int32_t> m_stops120;
     std::array<std::vector<ResolutionLists::Entry>, ResolutionLists::kListCount> m_resolutionLists;
 
-    SerialPortProvider& m_ports;
-    Clock& m_clock;
-    DeviceList m_devices;
+    BoxSession m_session;
 
     KeyboardHook m_keyboardHook;
     int32_t m_workerKind = 0;

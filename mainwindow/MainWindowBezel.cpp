@@ -26,23 +26,23 @@ float PreviewWidth(const BoxPacket& record)
 
 void MainWindow::DrawBezelPreview()
 {
-    // A disabled apply button (state 3) goes with a disabled panel: the
-    // preview is then drawn in greys.
-    const bool applyDisabled = m_buttons[MainCtrl::kBtnApply].state == 3;
+    // A disabled apply button goes with a disabled panel: the preview is then
+    // drawn in greys.
+    const bool applyDisabled = !m_buttons[MainCtrl::kBtnApply].IsEnabled();
     const uint32_t a = applyDisabled ? BezelPreview::kGreyA : BezelPreview::kLiveA;
     const uint32_t b = applyDisabled ? BezelPreview::kGreyB : BezelPreview::kLiveB;
 
     int32_t dx = 0;
     int32_t dy = 0;
-    if (!Record::Clone(m_working) && Record::StretchLayout(m_working) <= 2) {
+    if (!Record::Clone(m_session.Working()) && Record::StretchLayout(m_session.Working()) <= 2) {
         dx = SliderOffset(m_bezelSliders[MainCtrl::kSldHBezel], BezelPreview::kMonitorWidth,
-                          PreviewWidth(m_working));
-        if (Record::StretchLayout(m_working) == 2)
+                          PreviewWidth(m_session.Working()));
+        if (Record::StretchLayout(m_session.Working()) == 2)
             dy = SliderOffset(m_bezelSliders[MainCtrl::kSldVBezel], BezelPreview::kMonitorHeight,
                               BezelPreview::kHeight2x2);
     }
 
-    const BezelPreview::Panels panels = BezelPreview::PanelsFor(m_working, dx, dy, a, b);
+    const BezelPreview::Panels panels = BezelPreview::PanelsFor(m_session.Working(), dx, dy, a, b);
     for (int i = 0; i < panels.count; ++i) {
         const BezelPreview::Panel& p = panels.panel[static_cast<size_t>(i)];
         m_painter.FillGradientRect(m_surface, p.leftColour, p.rightColour, p.rect.left, p.rect.top,

@@ -9,7 +9,7 @@ std::span<SkinSlider> MainWindow::ActiveResolutionSliders()
 
 int MainWindow::ActiveResolutionOffset() const
 {
-    return Record::FrameRateBit(m_working) != 0 ? MainCtrl::kSldDp1At120 : MainCtrl::kSldDp1At60;
+    return Record::FrameRateBit(m_session.Working()) != 0 ? MainCtrl::kSldDp1At120 : MainCtrl::kSldDp1At60;
 }
 
 // Every frame is drawn in full, always in this order, and handed to the host.
@@ -29,7 +29,7 @@ void MainWindow::ComposeFrame()
 
     // Only the pictures of the working record's display mode (the mode
     // pictures themselves are never visible).
-    const int mode = Record::ModeIndex(m_working);
+    const int mode = Record::ModeIndex(m_session.Working());
     m_images[static_cast<size_t>(MainCtrl::kImgModeFirst + mode)].Draw(surface);
     m_images[static_cast<size_t>(MainCtrl::kImgBezelFirst + mode)].Draw(surface);
     DrawBezelPreview();
@@ -50,7 +50,7 @@ void MainWindow::ComposeFrame()
 
     for (const SkinSlider& slider : ActiveResolutionSliders())
         slider.Draw(surface);
-    if (Record::FrameRateBit(m_working) != 0) {
+    if (Record::FrameRateBit(m_session.Working()) != 0) {
         for (size_t i = 0; i < m_dp1Labels120.size(); ++i) {
             m_dp1Labels120[i].Draw(surface);
             m_dp2Labels120[i].Draw(surface);

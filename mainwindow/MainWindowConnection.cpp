@@ -4,8 +4,7 @@
 #include <cwchar>
 
 #include "mainwindow/TextTables.h"
-#include "device/BoxTransaction.h"
-#include "device/DeviceList.h"
+#include "device/BoxSession.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ClearPending.h"
 
@@ -14,16 +13,11 @@ namespace {
 constexpr const wchar_t* kDeviceLabelFormat = L"FW: %d\nCOM: %d\nBoxID: %d";
 constexpr size_t kDeviceLabelChars = 64;
 
-bool IsDisabled(const SkinCheck& radio)
-{
-    return radio.state == 2 || radio.state == 3;
-}
-
 }  // namespace
 
 void MainWindow::UpdateDeviceLabel(int slot)
 {
-    const BoxEntry& entry = m_devices.entries[size_t(slot)];
+    const BoxEntry& entry = m_session.Devices().entries[size_t(slot)];
     wchar_t text[kDeviceLabelChars] = {};
     std::swprintf(text, kDeviceLabelChars, kDeviceLabelFormat, int(entry.firmwareVersion),
                   int(entry.comNumber), int(entry.boxId));
@@ -38,49 +32,34 @@ void MainWindow::ShowDeviceError(size_t index)
 
 bool MainWindow::Connect()
 {
-    RunDiscovery(m_devices, m_clock, m_answer);
-    if (m_devices.count == 0)
-        return false;
-
-    m_devices.selectedDevice = 0;
-    m_devices.SetCurrent(0);
-    if (!m_devices.Current().link.IsOpen())
+    if (!m_session.Connect().Ok())
         return false;
 
     SetPanelEnabled(true);
-    if (!QueryBox(m_devices.CurrentLink(), m_clock, m_answer))
-        return false;
-
-    for (int i = 0; i < m_devices.count && i < MainCtrl::kDeviceSlots; ++i) {
+    const int count = m_session.Count();
+    for (int i = 0; i < count && i < MainCtrl::kDeviceSlots; ++i) {
         SkinCheck& radio = m_deviceRadios[size_t(i)];
-        if (!IsDisabled(radio))
-            radio.state = i == m_devices.selectedDevice ? 1 : 0;
+        radio.SetCheckedIfEnabled(i == m_session.Selected());
         radio.visible = true;
         m_deviceLabels[size_t(i)].visible = true;
         UpdateDeviceLabel(i);
     }
 
-    m_confirmed = m_answer;
-    m_working = m_answer;
     LoadSelections();
-    UpdateBezelEnablement(m_working);
-    UpdateResolutionEnablement(m_working);
+    UpdateBezelEnablement(m_session.Working());
+    UpdateResolutionEnablement(m_session.Working());
     ComposeFrame();
     return true;
 }
 
 void MainWindow::CloseDeviceLinks()
 {
-    for (BoxEntry& entry : m_devices.entries) {
-        if (entry.link.IsOpen())
-            entry.link.Close();
-    }
-    for (int i = 0; i < m_devices.count && i < MainCtrl::kDeviceSlots; ++i) {
+    const int count = m_session.Count();
+    for (int i = 0; i < count && i < MainCtrl::kDeviceSlots; ++i) {
         m_deviceRadios[size_t(i)].visible = false;
         m_deviceLabels[size_t(i)].visible = false;
     }
-    m_devices.selectedDevice = 0;
-    m_devices.count = 0;
+    m_session.Disconnect();
 }
 
 void MainWindow::SelectDevice(WParam n)
@@ -89,23 +68,16 @@ void MainWindow::SelectDevice(WParam n)
         ClearPending(m_deviceRadios, n);
         return;
     }
-    for (size_t i = 0; i < m_deviceRadios.size(); ++i) {
-        if (!IsDisabled(m_deviceRadios[i]))
-            m_deviceRadios[i].state = i == n ? 1 : 0;
-    }
-    m_devices.selectedDevice = uint8_t(n);
-    m_devices.SetCurrent(int(n));
+    for (size_t i = 0; i < m_deviceRadios.size(); ++i)
+        m_deviceRadios[i].SetCheckedIfEnabled(i == n);
 
-    if (m_devices.Current().link.IsOpen()) {
-        if (QueryBox(m_devices.CurrentLink(), m_clock, m_answer)) {
-            m_confirmed = m_answer;
-            m_working = m_answer;
-            LoadSelections();
-            UpdateBezelEnablement(m_working);
-            UpdateResolutionEnablement(m_working);
-        } else {
-            ShowDeviceError(ErrorText::kSwitchDeviceFail);
-        }
+    const bool queried = m_session.Devices().entries[size_t(n)].link.IsOpen();
+    if (!m_session.Select(int(n)).Ok()) {
+        ShowDeviceError(ErrorText::kSwitchDeviceFail);
+    } else if (queried) {
+        LoadSelections();
+        UpdateBezelEnablement(m_session.Working());
+        UpdateResolutionEnablement(m_session.Working());
     }
     ClearPending(m_deviceRadios, n);
     ComposeFrame();

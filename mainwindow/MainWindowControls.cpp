@@ -176,7 +176,7 @@ bool FillRadioGroup(std::span<SkinCheck> group, const std::wstring& skinRoot, in
         radio.rect = RowRect(SkinRect{left, 141, left + 18, 160}, static_cast<int>(k));
         radio.visible = true;
         radio.message = message;
-        radio.state = k == 0 ? 1 : 0;
+        radio.SetState(k == 0 ? CheckState::On : CheckState::Off);
         group[k] = radio;
         if (!group[k].LoadSkinImage())
             ok = false;
@@ -199,7 +199,7 @@ SkinSlider MakeSlider(const SliderTemplate& t, const std::wstring& skinRoot)
     slider.pending = false;
     slider.message = t.message;
     slider.orientation = t.orientation;
-    slider.state = 0;
+    slider.SetState(SliderState::Normal);
     return slider;
 }
 
@@ -235,7 +235,7 @@ bool MainWindow::CreateControls()
         image.imagePath = root + kImages[i].file;
         image.rect = kImages[i].rect;
         image.visible = kImages[i].visible;
-        image.state = 0;
+        image.Enable();
         m_images[i] = image;
         if (!m_images[i].LoadSkinImage())
             ok = false;
@@ -247,7 +247,7 @@ bool MainWindow::CreateControls()
         radio.rect = SkinRect{17, 149 + 88 * k, 95, 217 + 88 * k};
         radio.visible = false;
         radio.message = MainMsg::kDeviceSelect;
-        radio.state = 0;
+        radio.SetState(CheckState::Off);
         m_deviceRadios[k] = radio;
         if (!m_deviceRadios[k].LoadSkinImage())
             ok = false;
@@ -264,7 +264,7 @@ bool MainWindow::CreateControls()
         check.rect = SkinRect{805, 112, 823, 131};
         check.visible = true;
         check.message = MainMsg::kDeviceSettingSync;
-        check.state = 0;
+        check.SetState(CheckState::Off);
         m_checkBox[0] = check;
         if (!m_checkBox[0].LoadSkinImage())
             ok = false;
@@ -275,7 +275,7 @@ bool MainWindow::CreateControls()
         sw.imagePath = root + kSwitchTemplates[i].file;
         sw.rect = kSwitchTemplates[i].rect;
         sw.message = kSwitchTemplates[i].message;
-        sw.state = 0;
+        sw.SetState(CheckState::Off);
         m_switches[i] = sw;
         if (!m_switches[i].LoadSkinImage())
             ok = false;
@@ -288,7 +288,7 @@ bool MainWindow::CreateControls()
         button.rect = kButtonTemplates[i].rect;
         button.visible = kButtonTemplates[i].visible;
         button.message = kButtonTemplates[i].message;
-        button.state = 0;
+        button.SetState(ButtonState::Normal);
         m_buttons[i] = button;
         if (!m_buttons[i].LoadSkinImage())
             ok = false;

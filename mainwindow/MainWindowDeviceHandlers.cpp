@@ -6,17 +6,6 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ClearPending.h"
 
-namespace {
-
-// Back to off, unless the switch shows a disabled form.
-void TurnOffUnlessDisabled(SkinSwitch& sw)
-{
-    if (sw.state != 2 && sw.state != 3)
-        sw.state = 0;
-}
-
-}  // namespace
-
 // --- connection, patterns and hot keys ----------------------------------------------
 
 void MainWindow::OnSerialComSwitch(WParam index)
@@ -29,13 +18,13 @@ void MainWindow::OnSerialComSwitch(WParam index)
         } else {
             CloseDeviceLinks();
             ShowDeviceError(ErrorText::kSerialInitFail);
-            TurnOffUnlessDisabled(m_switches[index]);
+            m_switches[index].SetCheckedIfEnabled(false);
             SetPanelEnabled(false);
         }
     } else {
         Disconnect();
-        TurnOffUnlessDisabled(m_switches[MainCtrl::kSwSerialCom]);
-        TurnOffUnlessDisabled(m_switches[MainCtrl::kSwPattern]);
+        m_switches[MainCtrl::kSwSerialCom].SetCheckedIfEnabled(false);
+        m_switches[MainCtrl::kSwPattern].SetCheckedIfEnabled(false);
         RemoveKeyboardHook();
         ProcessFlags::connected = 0;
         SetPanelEnabled(false);

@@ -1,16 +1,17 @@
-// Hardware reset, software reset and apply: fixed request sequences with
-// fixed pauses, run on one short-lived worker thread so that the window keeps
-// being served while a box works.
+// Hardware reset, software reset and apply: the box session's sequences, run
+// on one short-lived worker thread so that the window keeps being served while
+// a box works.
 //
-// Threads. The worker only does serial traffic. Whatever touches the window -
-// the three records, the controls, the device-list labels, a frame, a message
-// box - it hands to the window's thread with RunOnUiThread and waits for, in
-// the order the sequence needs it. The window's thread therefore never sees a
-// record or a control change under its feet and no frame is drawn by two
-// threads. The worker reads the records only inside those hand-overs (it
-// works on copies) and writes nothing of the window itself except the current
-// link of the device list, which nothing on the window's thread uses while a
-// worker runs: the mouse is ignored while busy and the hot keys are refused.
+// Threads. The worker only runs the session's sequence, which does the serial
+// traffic. Every change the session makes to its records and device list comes
+// through the session's commit function, which the window runs on its own
+// thread with RunOnUiThread, together with what the window does about it (the
+// controls, the device-list labels, a message box), in the order the sequence
+// needs it. The window's thread therefore never sees a record or a control
+// change under its feet and no frame is drawn by two threads. Outside those
+// hand-overs the worker writes only the session's current link, which nothing
+// on the window's thread uses while a worker runs: the mouse is ignored while
+// busy and the hot keys are refused.
 //
 // Lifetime. The thread is joined, never detached: the next start joins the
 // previous (already ended) one, and Disconnect - which the window runs when it
@@ -22,17 +23,13 @@
 #include <thread>
 
 #include "mainwindow/TextTables.h"
-#include "device/BoxTransaction.h"
-#include "device/SettingsRecord.h"
+#include "device/BoxSession.h"
 #include "mainwindow/ProcessFlags.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ClearPending.h"
 
 namespace {
 
-// Every command these operations send is followed by this pause before its
-// answer is awaited.
-constexpr uint32_t kCommandPauseMs = 1000;
 // How long each round of the message loop may block while the window waits
 // for its worker to end.
 constexpr uint32_t kWaitRoundMs = 10;
@@ -42,8 +39,6 @@ constexpr uint32_t kWaitRoundMs = 10;
 struct MainWindow::WorkerState {
     std::thread thread;
     std::atomic<bool> running{false};
-    // Set when the window goes away: no further requests, no message boxes.
-    std::atomic<bool> stop{false};
 
     ~WorkerState()
     {
@@ -62,8 +57,9 @@ void MainWindow::WaitForWorker(bool stopSoon)
     if (!m_workerState)
         return;
     WorkerState& worker = *m_workerState;
+    // When the window goes away: no further requests, no message boxes.
     if (stopSoon && worker.running.load())
-        worker.stop = true;
+        m_session.RequestStop();
     while (worker.running.load())
         Host().PumpMessages(kWaitRoundMs);
     if (worker.thread.joinable())
@@ -96,7 +92,7 @@ void MainWindow::StartDeviceOperation(int32_t kind, WParam buttonIndex)
     SetBusy(true);
     ComposeFrame();
 
-    worker.stop = false;
+    m_session.ClearStop();
     worker.running = true;
     const uint8_t index = uint8_t(buttonIndex & 0xFF);
     try {
@@ -110,20 +106,81 @@ void MainWindow::StartDeviceOperation(int32_t kind, WParam buttonIndex)
     }
 }
 
+size_t MainWindow::ErrorFor(SessionStep step, int32_t kind)
+{
+    const bool hardware = kind == kOpHardwareReset;
+    switch (step) {
+    case SessionStep::Discovery:
+    case SessionStep::FirstQuery: return ErrorText::kSerialInitFail;
+    case SessionStep::SelectQuery: return ErrorText::kSwitchDeviceFail;
+    case SessionStep::ResetCommand:
+        return hardware ? ErrorText::kHardwareResetNotConfirmed : ErrorText::kSoftwareResetNotConfirmed;
+    case SessionStep::ResetQuery:
+        return hardware ? ErrorText::kHardwareResetReadBack : ErrorText::kSoftwareResetReadBack;
+    case SessionStep::ApplySettings: return ErrorText::kApplySettingsNotConfirmed;
+    case SessionStep::ApplySetId: return ErrorText::kApplySetIdNotConfirmed;
+    case SessionStep::ApplyEnd: return ErrorText::kApplyEndNotConfirmed;
+    case SessionStep::ApplyQuery: return ErrorText::kApplyReadBack;
+    case SessionStep::PatternOn: return ErrorText::kPatternOnFail;
+    case SessionStep::PatternOff: return ErrorText::kPatternOffFail;
+    case SessionStep::None: break;
+    }
+    return ErrorText::kSerialInitFail;
+}
+
+void MainWindow::CommitSessionChange(SessionChange change, const SessionResult& result,
+                                     const std::function<void()>& apply)
+{
+    Host().RunOnUiThread([&] {
+        const bool onWorker = WorkerRunning();
+        if (onWorker && change == SessionChange::ReadRecords && m_workerKind == kOpApply)
+            PackSelections();
+        apply();
+        if (!onWorker)
+            return;
+        switch (change) {
+        case SessionChange::RecordsRead:
+            // A reset shows what the box reports now; an apply leaves the
+            // panel as the user set it.
+            if (m_workerKind != kOpApply) {
+                LoadSelections();
+                UpdateBezelEnablement(m_session.Working());
+                UpdateResolutionEnablement(m_session.Working());
+            }
+            break;
+        case SessionChange::BoxIdChanged:
+            for (int i = 0; i < m_session.Count() && i < MainCtrl::kDeviceSlots; ++i)
+                UpdateDeviceLabel(i);
+            break;
+        case SessionChange::RequestFailed:
+            if (!m_session.StopRequested())
+                ShowDeviceError(ErrorFor(result.failed, m_workerKind));
+            break;
+        case SessionChange::ReadRecords:
+        case SessionChange::AnswerRead:
+            break;
+        }
+    });
+}
+
 void MainWindow::RunDeviceWorker(int32_t kind, uint8_t buttonIndex)
 {
     switch (kind) {
     case kOpHardwareReset:
-        RunResetOnWorker(BoxProtocol::kHardwareReset, ErrorText::kHardwareResetNotConfirmed,
-                         ErrorText::kHardwareResetReadBack);
+        m_session.Reset(ResetKind::Hardware);
         break;
     case kOpSoftwareReset:
-        RunResetOnWorker(BoxProtocol::kSoftwareReset, ErrorText::kSoftwareResetNotConfirmed,
-                         ErrorText::kSoftwareResetReadBack);
+        m_session.Reset(ResetKind::Software);
         break;
-    case kOpApply:
-        RunApplyOnWorker();
+    case kOpApply: {
+        bool everyBox = false;
+        Host().RunOnUiThread([&] { everyBox = m_deviceSettingSync != 0; });
+        if (everyBox)
+            m_session.ApplyToEveryBox();
+        else
+            m_session.Apply();
         break;
+    }
     default:
         break;
     }
@@ -135,134 +192,4 @@ void MainWindow::RunDeviceWorker(int32_t kind, uint8_t buttonIndex)
     });
     // The last touch of the window: from here on the window may go.
     m_workerState->running = false;
-}
-
-void MainWindow::FailOnWorker(const BoxPacket& request, size_t errorIndex)
-{
-    Host().RunOnUiThread([&] {
-        // A request stamps its code, marker and value into the working
-        // record; that stamp stays, nothing else of the records changes.
-        for (size_t i = 0; i < 4; ++i)
-            m_working[i] = request[i];
-        if (!m_workerState->stop.load())
-            ShowDeviceError(errorIndex);
-    });
-}
-
-void MainWindow::RunResetOnWorker(uint8_t code, size_t commandError, size_t queryError)
-{
-    BoxPacket request;
-    BoxPacket answer;
-    BoxLink* link = nullptr;
-    uint8_t boxId = 0;
-    Host().RunOnUiThread([&] {
-        request = m_working;
-        answer = m_answer;
-        link = m_devices.CurrentLink();
-        boxId = m_devices.Current().boxId;
-    });
-    if (m_workerState->stop.load())
-        return;
-
-    if (!SendCommand(link, m_clock, request, code, boxId, kCommandPauseMs)) {
-        FailOnWorker(request, commandError);
-        return;
-    }
-    if (m_workerState->stop.load() || !QueryBox(link, m_clock, answer)) {
-        FailOnWorker(request, queryError);
-        return;
-    }
-    Host().RunOnUiThread([&] {
-        m_answer = answer;
-        m_confirmed = answer;
-        m_working = answer;
-        LoadSelections();
-        UpdateBezelEnablement(m_working);
-        UpdateResolutionEnablement(m_working);
-    });
-}
-
-void MainWindow::RunApplyOnWorker()
-{
-    BoxPacket request;
-    BoxPacket confirmed;
-    BoxPacket answer;
-    bool everyBox = false;
-    int count = 0;
-    Host().RunOnUiThread([&] {
-        PackSelections();
-        request = m_working;
-        confirmed = m_confirmed;
-        answer = m_answer;
-        everyBox = m_deviceSettingSync != 0;
-        count = m_devices.count;
-    });
-    const std::atomic<bool>& stop = m_workerState->stop;
-    const uint8_t newId = request[Record::kBoxId];
-
-    if (everyBox) {
-        size_t failure = SIZE_MAX;
-        for (int i = 0; i < count && i < DeviceList::kSlots && failure == SIZE_MAX; ++i) {
-            m_devices.SetCurrent(i);
-            BoxLink* link = m_devices.CurrentLink();
-            if (!link->IsOpen())
-                continue;
-            const uint8_t boxId = m_devices.entries[size_t(i)].boxId;
-            if (stop.load() ||
-                !SendCommand(link, m_clock, request, BoxProtocol::kSettings, boxId, kCommandPauseMs))
-                failure = ErrorText::kApplySettingsNotConfirmed;
-            else if (stop.load() ||
-                     !SendCommand(link, m_clock, request, BoxProtocol::kApplyEnd, boxId, kCommandPauseMs))
-                failure = ErrorText::kApplyEndNotConfirmed;
-            else if (stop.load() || !QueryBox(link, m_clock, answer))
-                failure = ErrorText::kApplyReadBack;
-        }
-        Host().RunOnUiThread([&] {
-            // Single-box operations that follow go to the box the list shows.
-            m_devices.SetCurrent(m_devices.selectedDevice);
-            m_answer = answer;
-            if (failure == SIZE_MAX) {
-                m_confirmed = answer;
-                m_working = answer;
-            }
-        });
-        if (failure != SIZE_MAX)
-            FailOnWorker(request, failure);
-        return;
-    }
-
-    BoxLink* link = m_devices.CurrentLink();
-    BoxEntry& entry = m_devices.Current();
-    if (!SettingsEqual(confirmed, request) &&
-        (stop.load() ||
-         !SendCommand(link, m_clock, request, BoxProtocol::kSettings, entry.boxId, kCommandPauseMs))) {
-        FailOnWorker(request, ErrorText::kApplySettingsNotConfirmed);
-        return;
-    }
-    if (newId != confirmed[Record::kBoxId]) {
-        if (stop.load() ||
-            !SendCommand(link, m_clock, request, BoxProtocol::kSetId, newId, kCommandPauseMs)) {
-            FailOnWorker(request, ErrorText::kApplySetIdNotConfirmed);
-            return;
-        }
-        Host().RunOnUiThread([&] {
-            entry.boxId = newId;
-            for (int i = 0; i < m_devices.count && i < MainCtrl::kDeviceSlots; ++i)
-                UpdateDeviceLabel(i);
-        });
-    }
-    if (stop.load() ||
-        !SendCommand(link, m_clock, request, BoxProtocol::kApplyEnd, entry.boxId, kCommandPauseMs)) {
-        FailOnWorker(request, ErrorText::kApplyEndNotConfirmed);
-        return;
-    }
-    if (stop.load() || !QueryBox(link, m_clock, answer)) {
-        FailOnWorker(request, ErrorText::kApplyReadBack);
-        return;
-    }
-    Host().RunOnUiThread([&] {
-        m_answer = answer;
-        m_confirmed = answer;
-        m_working = answer;
-    });
 }

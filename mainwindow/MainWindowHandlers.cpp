@@ -41,9 +41,7 @@ void MainWindow::ApplyRadioGroupRule(std::span<SkinCheck> group, WParam k)
 {
     if (k < group.size()) {
         for (size_t i = 0; i < group.size(); ++i) {
-            SkinCheck& radio = group[i];
-            if (radio.state != 2 && radio.state != 3)
-                radio.state = i == k ? 1 : 0;
+            group[i].SetCheckedIfEnabled(i == k);
         }
         group[k].pending = false;
     }

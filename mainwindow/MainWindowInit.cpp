@@ -25,15 +25,16 @@ MainWindow::MainWindow(WindowHost& host, SerialPortProvider& ports,
                                                  Clock& clock)
     : SkinDialog(host, kTemplateId),
       m_splash(host),
-      m_working(Record::InitialWorkingRecord()),
-      m_ports(ports),
-      m_clock(clock),
-      m_devices(&ports),
+      m_session(ports, clock),
       m_keyboardHook([this] { return HasWindow(); },
                      [this](unsigned message, WParam wParam, LParam lParam) {
                          PostMsg(message, wParam, lParam);
                      })
 {
+    m_session.SetCommit([this](SessionChange change, const SessionResult& result,
+                               const std::function<void()>& apply) {
+        CommitSessionChange(change, result, apply);
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -90,9 +91,9 @@ bool MainWindow::InitMainWindow()
 
     UpdateTitle();
     BuildResolutionLists();
-    UpdateResolutionLabels(m_working);
-    RebuildHBezelSlider(m_working[Record::kHLimit]);
-    RebuildVBezelSlider(m_working[Record::kVLimit]);
+    UpdateResolutionLabels(m_session.Working());
+    RebuildHBezelSlider(m_session.Working()[Record::kHLimit]);
+    RebuildVBezelSlider(m_session.Working()[Record::kVLimit]);
     SetPanelEnabled(false);
     SendMsg(MainMsg::kFirstShow, 0, 0);
     m_splash.ShowWindow(SW_HIDE);
@@ -151,8 +152,8 @@ void MainWindow::Disconnect()
     CloseDeviceLinks();
     // The panel shows the working record again, which itself stays as it was.
     LoadSelections();
-    UpdateBezelEnablement(m_working);
-    UpdateResolutionEnablement(m_working);
+    UpdateBezelEnablement(m_session.Working());
+    UpdateResolutionEnablement(m_session.Working());
     ComposeFrame();
 }
 

@@ -3,21 +3,12 @@
 // the hot-key actions that light a pattern on the box at a list position or
 // clear it on every box. All of it runs on the window's thread.
 #include "mainwindow/TextTables.h"
-#include "device/BoxTransaction.h"
+#include "device/BoxSession.h"
 #include "mainwindow/ProcessFlags.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ClearPending.h"
 
 namespace {
-
-constexpr uint32_t kPatternPauseMs = 0;
-constexpr int32_t kButtonNormal = 0;
-constexpr int32_t kButtonDisabled = 3;
-
-bool IsDisabled(const SkinSwitch& sw)
-{
-    return sw.state == 2 || sw.state == 3;
-}
 
 // Hot keys wait while a worker talks to the boxes or a switch holds a
 // pattern on; a key handled then would cross the worker's traffic.
@@ -33,48 +24,37 @@ void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index
     SkinSwitch& patternSwitch = m_switches[size_t(switchIndex)];
     SkinSwitch& serialSwitch = m_switches[MainCtrl::kSwSerialCom];
     SkinButton& exitButton = m_buttons[MainCtrl::kBtnExit];
-    BoxLink* link = m_devices.CurrentLink();
-    const uint8_t boxId = m_devices.Current().boxId;
+    const int slot = m_session.Devices().CurrentSlot();
 
-    if (patternSwitch.IsSelected()) {
-        if (SendCommand(link, m_clock, m_working, onCode, boxId, kPatternPauseMs)) {
+    if (patternSwitch.IsChecked()) {
+        if (m_session.PatternOn(slot, onCode).Ok()) {
             SetPanelEnabled(false);
-            serialSwitch.state = serialSwitch.state == 1 ? 3 : 2;
+            serialSwitch.Disable();
             ProcessFlags::patternActive = 1;
-            patternSwitch.state = patternSwitch.state == 3 ? 1 : 0;
-            exitButton.state = kButtonDisabled;
+            // The panel went down with the switch; the switch itself stays usable.
+            patternSwitch.Enable();
+            exitButton.Disable();
         } else {
             ShowDeviceError(ErrorText::kPatternOnFail);
-            if (!IsDisabled(patternSwitch))
-                patternSwitch.state = 0;
-            exitButton.state = kButtonNormal;
+            patternSwitch.SetCheckedIfEnabled(false);
+            exitButton.Enable();
         }
     } else {
-        if (SendCommand(link, m_clock, m_working, BoxProtocol::kPatternOff, boxId, kPatternPauseMs)) {
+        if (m_session.PatternOff(slot).Ok()) {
             SetPanelEnabled(true);
-            serialSwitch.state = serialSwitch.state == 3 ? 1 : 0;
+            serialSwitch.Enable();
             ProcessFlags::patternActive = 0;
-            exitButton.state = kButtonNormal;
-            UpdateBezelEnablement(m_working);
-            UpdateResolutionEnablement(m_working);
+            exitButton.Enable();
+            UpdateBezelEnablement(m_session.Working());
+            UpdateResolutionEnablement(m_session.Working());
         } else {
             ShowDeviceError(ErrorText::kPatternOffFail);
-            if (!IsDisabled(patternSwitch))
-                patternSwitch.state = 1;
-            exitButton.state = kButtonNormal;
+            patternSwitch.SetCheckedIfEnabled(true);
+            exitButton.Enable();
         }
     }
     ClearPending(m_switches, index);
     ComposeFrame();
-}
-
-void MainWindow::QuerySelectedBoxQuietly()
-{
-    m_devices.SetCurrent(m_devices.selectedDevice);
-    if (m_devices.Current().link.IsOpen() && QueryBox(m_devices.CurrentLink(), m_clock, m_answer)) {
-        m_confirmed = m_answer;
-        m_working = m_answer;
-    }
 }
 
 void MainWindow::PatternOnListedBox(WParam virtualKey, WParam firstKey, uint8_t onCode)
@@ -85,14 +65,9 @@ void MainWindow::PatternOnListedBox(WParam virtualKey, WParam firstKey, uint8_t 
     const WParam position =
         virtualKey >= firstKey && virtualKey < firstKey + WParam(MainCtrl::kDeviceSlots) ? virtualKey - firstKey
                                                                                           : 0;
-    if (position >= m_devices.count)
+    if (position >= WParam(m_session.Count()))
         return;
-
-    m_devices.SetCurrent(int(position));
-    if (m_devices.Current().link.IsOpen())
-        SendCommand(m_devices.CurrentLink(), m_clock, m_working, onCode, m_devices.Current().boxId,
-                    kPatternPauseMs);
-    QuerySelectedBoxQuietly();
+    m_session.PatternOnListedBox(int(position), onCode);
 }
 
 void MainWindow::PatternOffEveryBox()
@@ -102,12 +77,6 @@ void MainWindow::PatternOffEveryBox()
     uint32_t idle = 0;
     if (!ProcessFlags::escapeBusy.compare_exchange_strong(idle, 1))
         return;
-    for (int i = 0; i < m_devices.count && i < DeviceList::kSlots; ++i) {
-        m_devices.SetCurrent(i);
-        if (m_devices.Current().link.IsOpen())
-            SendCommand(m_devices.CurrentLink(), m_clock, m_working, BoxProtocol::kPatternOff,
-                        m_devices.Current().boxId, kPatternPauseMs);
-    }
-    QuerySelectedBoxQuietly();
+    m_session.PatternOffEveryBox();
     ProcessFlags::escapeBusy = 0;
 }

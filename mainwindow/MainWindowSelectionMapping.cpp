@@ -22,22 +22,15 @@ std::optional<int> FirstSelected(const std::array<SkinCheck, N>& group, std::ini
     return std::nullopt;
 }
 
-bool IsDisabled(const SkinCheck& radio)
-{
-    return radio.state == 2 || radio.state == 3;
-}
-
 // Every usable button off, then `choice` on when it is usable; a disabled
 // button keeps its state whatever the record says. A negative choice selects
 // none.
 void LoadGroup(std::span<SkinCheck> group, int choice)
 {
-    for (SkinCheck& radio : group) {
-        if (!IsDisabled(radio))
-            radio.state = 0;
-    }
-    if (choice >= 0 && static_cast<size_t>(choice) < group.size() && !IsDisabled(group[choice]))
-        group[static_cast<size_t>(choice)].state = 1;
+    for (SkinCheck& radio : group)
+        radio.SetCheckedIfEnabled(false);
+    if (choice >= 0 && static_cast<size_t>(choice) < group.size())
+        group[static_cast<size_t>(choice)].SetCheckedIfEnabled(true);
 }
 
 uint8_t StopByte(const SkinSlider& slider)
@@ -81,7 +74,7 @@ int DeviceIdChoice(uint8_t id)
 // bezel bytes are kept current by the bezel sliders' handlers.
 void MainWindow::PackSelections()
 {
-    BoxPacket& r = m_working;
+    BoxPacket& r = m_session.Working();
 
     if (const auto mode = FirstSelected(m_rdoDisplayMode, {kCloneChoice, 0, 1, 2}))
         Record::SetModeIndex(r, *mode);
@@ -108,7 +101,7 @@ void MainWindow::PackSelections()
 // included) leaves that slider where it is.
 void MainWindow::LoadSelections()
 {
-    const BoxPacket& r = m_working;
+    const BoxPacket& r = m_session.Working();
 
     LoadGroup(m_rdoDisplayMode, DisplayModeChoice(r));
     LoadGroup(m_rdoClockSync, ClockSyncChoice(Record::ClockSync(r)));

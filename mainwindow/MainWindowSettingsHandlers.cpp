@@ -44,10 +44,10 @@ void MainWindow::OnDisplayModeSelect(WParam k)
     ApplyRadioGroupRule(m_rdoDisplayMode, k);
     if (k >= kDisplayModes)
         return;
-    Record::SetModeIndex(m_working, static_cast<int>(k));
-    UpdateResolutionLabels(m_working);
-    UpdateBezelEnablement(m_working);
-    UpdateResolutionEnablement(m_working);
+    Record::SetModeIndex(m_session.Working(), static_cast<int>(k));
+    UpdateResolutionLabels(m_session.Working());
+    UpdateBezelEnablement(m_session.Working());
+    UpdateResolutionEnablement(m_session.Working());
 }
 
 void MainWindow::OnClockSyncSelect(WParam k)
@@ -55,8 +55,8 @@ void MainWindow::OnClockSyncSelect(WParam k)
     ApplyRadioGroupRule(m_rdoClockSync, k);
     if (k >= kClockSyncs)
         return;
-    Record::SetClockSync(m_working, static_cast<uint32_t>(k));
-    UpdateBezelEnablement(m_working);
+    Record::SetClockSync(m_session.Working(), static_cast<uint32_t>(k));
+    UpdateBezelEnablement(m_session.Working());
 }
 
 // Bytes 8 and 9 keep the previous frame rate's stops until a slider of the new
@@ -68,10 +68,10 @@ void MainWindow::OnFrameRateSelect(WParam k)
     ApplyRadioGroupRule(m_rdoFrameRate, k);
     if (k >= kFrameRates)
         return;
-    Record::SetFrameRateBit(m_working, static_cast<uint32_t>(k));
-    UpdateResolutionLabels(m_working);
-    UpdateBezelEnablement(m_working);
-    UpdateResolutionEnablement(m_working);
+    Record::SetFrameRateBit(m_session.Working(), static_cast<uint32_t>(k));
+    UpdateResolutionLabels(m_session.Working());
+    UpdateBezelEnablement(m_session.Working());
+    UpdateResolutionEnablement(m_session.Working());
 }
 
 // A new DP1 resolution puts both bezel values back to 0, and where DP2 follows
@@ -84,7 +84,7 @@ void MainWindow::OnDp1Resolution(WParam index)
         ClearPending(m_resSliders, index);
         return;
     }
-    UpdateResolutionEnablement(m_working);
+    UpdateResolutionEnablement(m_session.Working());
 
     SkinSlider& h = m_bezelSliders[MainCtrl::kSldHBezel];
     if (h.GetStopIndex() != 0) {
@@ -97,14 +97,14 @@ void MainWindow::OnDp1Resolution(WParam index)
         PostMsg(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
     }
 
-    m_working[Record::kDp1Resolution] = StopByte(m_resSliders[index]);
+    m_session.Working()[Record::kDp1Resolution] = StopByte(m_resSliders[index]);
     m_resSliders[index].pending = false;
 }
 
 void MainWindow::OnDp2Resolution(WParam index)
 {
     if (IsDp2Slider(index))
-        m_working[Record::kDp2Resolution] = StopByte(m_resSliders[index]);
+        m_session.Working()[Record::kDp2Resolution] = StopByte(m_resSliders[index]);
     ClearPending(m_resSliders, index);
 }
 
@@ -118,7 +118,7 @@ void MainWindow::OnHLimitSelect(WParam k)
     if (k >= kHLimits)
         return;
     if (k == 0) {
-        m_working[Record::kHLimit] = 0;
+        m_session.Working()[Record::kHLimit] = 0;
         SkinSlider& h = m_bezelSliders[MainCtrl::kSldHBezel];
         if (h.GetStopIndex() != 0) {
             h.MoveToStop(0);
@@ -130,10 +130,10 @@ void MainWindow::OnHLimitSelect(WParam k)
             PostMsg(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
         }
     } else {
-        m_working[Record::kHLimit] = static_cast<uint8_t>(kHLimitStep * k);
+        m_session.Working()[Record::kHLimit] = static_cast<uint8_t>(kHLimitStep * k);
     }
-    RebuildHBezelSlider(m_working[Record::kHLimit]);
-    UpdateBezelEnablement(m_working);
+    RebuildHBezelSlider(m_session.Working()[Record::kHLimit]);
+    UpdateBezelEnablement(m_session.Working());
 }
 
 void MainWindow::OnVLimitSelect(WParam k)
@@ -141,9 +141,9 @@ void MainWindow::OnVLimitSelect(WParam k)
     ApplyRadioGroupRule(m_rdoVLimit, k);
     if (k >= kVLimits)
         return;
-    m_working[Record::kVLimit] = static_cast<uint8_t>(kVLimitStep * (k + 1));
-    RebuildVBezelSlider(m_working[Record::kVLimit]);
-    UpdateBezelEnablement(m_working);
+    m_session.Working()[Record::kVLimit] = static_cast<uint8_t>(kVLimitStep * (k + 1));
+    RebuildVBezelSlider(m_session.Working()[Record::kVLimit]);
+    UpdateBezelEnablement(m_session.Working());
 }
 
 namespace {
@@ -164,7 +164,7 @@ uint8_t ReportBezel(const SkinSlider& slider, SkinLabel& label, const wchar_t* f
 void MainWindow::OnHBezel(WParam index)
 {
     if (index < m_bezelSliders.size()) {
-        m_working[Record::kHBezel] =
+        m_session.Working()[Record::kHBezel] =
             ReportBezel(m_bezelSliders[index], m_bezelLabels[MainCtrl::kSldHBezel], L"HBezel = %d");
         ComposeFrame();
     }
@@ -174,7 +174,7 @@ void MainWindow::OnHBezel(WParam index)
 void MainWindow::OnVBezel(WParam index)
 {
     if (index < m_bezelSliders.size()) {
-        m_working[Record::kVBezel] =
+        m_session.Working()[Record::kVBezel] =
             ReportBezel(m_bezelSliders[index], m_bezelLabels[MainCtrl::kSldVBezel], L"VBezel = %d");
         ComposeFrame();
     }

@@ -26,9 +26,9 @@ ControlAction Toggle(std::span<Record> records, int32_t x, int32_t y, Shown show
 {
     for (size_t i = 0; i < records.size(); ++i) {
         Record& record = records[i];
-        if (!shown(record) || !record.rect.Contains(x, y) || (record.state != 0 && record.state != 1))
+        if (!shown(record) || !record.rect.Contains(x, y) || !record.IsEnabled())
             continue;
-        record.state = record.state == 0 ? 1 : 0;
+        record.Toggle();
         return ActOn(record, i);
     }
     return {};
@@ -40,8 +40,8 @@ ControlAction PressButtons(std::span<SkinButton> buttons, int32_t x, int32_t y)
 {
     for (size_t i = 0; i < buttons.size(); ++i) {
         SkinButton& button = buttons[i];
-        if (button.visible && button.rect.Contains(x, y) && button.state != 3) {
-            button.state = 2;
+        if (button.visible && button.rect.Contains(x, y) && button.IsEnabled()) {
+            button.SetState(ButtonState::Pressed);
             ControlAction action;
             action.index = static_cast<int32_t>(i);
             action.changed = true;
@@ -65,8 +65,8 @@ ControlAction PressRadioButtons(std::span<SkinCheck> radios, int32_t x, int32_t 
 {
     for (size_t i = 0; i < radios.size(); ++i) {
         SkinCheck& radio = radios[i];
-        if (radio.visible && radio.rect.Contains(x, y) && radio.state == 0) {
-            radio.state = 1;
+        if (radio.visible && radio.rect.Contains(x, y) && radio.State() == CheckState::Off) {
+            radio.SetState(CheckState::On);
             return ActOn(radio, i);
         }
     }
@@ -78,8 +78,8 @@ ControlAction PressSliders(std::span<SkinSlider> sliders, int32_t x, int32_t y)
     for (size_t i = 0; i < sliders.size(); ++i) {
         SkinSlider& slider = sliders[i];
         if (slider.visible && (slider.thumbRect.Contains(x, y) || slider.barRect.Contains(x, y)) &&
-            slider.state != 2) {
-            slider.state = 1;
+            slider.IsEnabled()) {
+            slider.SetState(SliderState::Dragging);
             slider.Track(x, y);
             return ActOn(slider, i);
         }
@@ -95,7 +95,7 @@ ControlAction MoveSliders(std::span<SkinSlider> sliders, int32_t x, int32_t y)
         if (!slider.Track(x, y))
             continue;
         const bool moved = before.left != slider.thumbRect.left || before.top != slider.thumbRect.top;
-        if (slider.state == 1) {
+        if (slider.IsDragging()) {
             ControlAction action = ActOn(slider, i);
             action.changed = moved;
             return action;
@@ -115,9 +115,9 @@ ControlAction ReleaseButtons(std::span<SkinButton> buttons, int32_t x, int32_t y
     ControlAction result;
     for (size_t i = 0; i < buttons.size(); ++i) {
         SkinButton& button = buttons[i];
-        if (!button.visible || button.state != 2)
+        if (!button.visible || !button.IsPressed())
             continue;
-        button.state = 0;
+        button.SetState(ButtonState::Normal);
         result.changed = true;
         if (button.rect.Contains(x, y))
             return ActOn(button, i);
@@ -129,8 +129,8 @@ ControlAction ReleaseSliders(std::span<SkinSlider> sliders)
 {
     for (size_t i = 0; i < sliders.size(); ++i) {
         SkinSlider& slider = sliders[i];
-        if (slider.visible && slider.state == 1) {
-            slider.state = 0;
+        if (slider.visible && slider.IsDragging()) {
+            slider.SetState(SliderState::Normal);
             return ActOn(slider, i);
         }
     }
@@ -140,7 +140,7 @@ ControlAction ReleaseSliders(std::span<SkinSlider> sliders)
 bool IsOverClickable(std::span<const SkinButton> buttons, int32_t x, int32_t y)
 {
     for (const SkinButton& button : buttons) {
-        if (button.visible && button.rect.Contains(x, y) && button.state != 3)
+        if (button.visible && button.rect.Contains(x, y) && button.IsEnabled())
             return true;
     }
     return false;
@@ -149,7 +149,7 @@ bool IsOverClickable(std::span<const SkinButton> buttons, int32_t x, int32_t y)
 bool IsOverClickable(std::span<const SkinCheck> checks, int32_t x, int32_t y)
 {
     for (const SkinCheck& check : checks) {
-        if (check.visible && check.rect.Contains(x, y) && (check.state == 0 || check.state == 1))
+        if (check.visible && check.rect.Contains(x, y) && check.IsEnabled())
             return true;
     }
     return false;
@@ -158,7 +158,7 @@ bool IsOverClickable(std::span<const SkinCheck> checks, int32_t x, int32_t y)
 bool IsOverClickable(std::span<const SkinSwitch> switches, int32_t x, int32_t y)
 {
     for (const SkinSwitch& sw : switches) {
-        if (sw.rect.Contains(x, y) && (sw.state == 0 || sw.state == 1))
+        if (sw.rect.Contains(x, y) && sw.IsEnabled())
             return true;
     }
     return false;

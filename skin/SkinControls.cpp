@@ -133,11 +133,11 @@ bool SkinSlider::Track(int32_t x, int32_t y)
 {
     if (!visible)
         return false;
-    const bool over = (thumbRect.Contains(x, y) || barRect.Contains(x, y)) && state != 2;
+    const bool over = (thumbRect.Contains(x, y) || barRect.Contains(x, y)) && IsEnabled();
     if (orientation != 0 && orientation != 1)
         return false;
     bool dragged = false;
-    if (state == 1) {
+    if (IsDragging()) {
         int32_t c = orientation == 0 ? x : y;
         if (c < minimum)
             c = minimum;

@@ -13,11 +13,46 @@ class SkinSurface;
 // holds no image, then loads the copy. Every field starts at 0 / empty / absent.
 // Draw on a surface that has no pixel buffer draws nothing.
 //
-// States (frame index = state):
-//   push button      0 normal, 1 unused, 2 pressed, 3 disabled
-//   check, switch    0 off, 1 on, 2 off disabled, 3 on disabled
-//   slider           0 normal, 1 being dragged, 2 disabled
-//   static image     0 normal, 1 greyed
+// Each record's state is the index of the frame it shows in its image strip.
+// The enums below name those frames; windows and rules change a state only
+// through the records' member functions.
+
+enum class ButtonState : int32_t { Normal = 0, Unused = 1, Pressed = 2, Disabled = 3 };
+enum class CheckState : int32_t { Off = 0, On = 1, OffDisabled = 2, OnDisabled = 3 };
+enum class SliderState : int32_t { Normal = 0, Dragging = 1, Disabled = 2 };
+enum class PictureState : int32_t { Normal = 0, Greyed = 1 };
+
+// The on/off and enabled/disabled pair of a check box, radio button or switch.
+// Disabling keeps the selection, and an already disabled record stays as it
+// is. Enabling brings a disabled selection back; any other state becomes off.
+class CheckStateful {
+public:
+    int32_t state = 0;
+
+    CheckState State() const { return static_cast<CheckState>(state); }
+    void SetState(CheckState s) { state = static_cast<int32_t>(s); }
+    bool IsSelected() const { return IsChecked(); }
+    bool IsChecked() const { return State() == CheckState::On || State() == CheckState::OnDisabled; }
+    bool IsEnabled() const { return State() == CheckState::Off || State() == CheckState::On; }
+    void Enable() { SetState(State() == CheckState::OnDisabled ? CheckState::On : CheckState::Off); }
+    void Disable() { SetState(IsChecked() ? CheckState::OnDisabled : CheckState::OffDisabled); }
+    // On or off, keeping enabled or disabled.
+    void SetChecked(bool on)
+    {
+        if (IsEnabled())
+            SetState(on ? CheckState::On : CheckState::Off);
+        else
+            SetState(on ? CheckState::OnDisabled : CheckState::OffDisabled);
+    }
+    // On or off when enabled; a disabled record keeps its state.
+    void SetCheckedIfEnabled(bool on)
+    {
+        if (IsEnabled())
+            SetChecked(on);
+    }
+    // An enabled record flips between off and on.
+    void Toggle() { SetCheckedIfEnabled(!IsChecked()); }
+};
 
 class SkinButton {
 public:
@@ -32,12 +67,16 @@ public:
 
     bool LoadSkinImage();
     void Draw(SkinSurface& target) const;
-    void Enable() { state = 0; }
-    void Disable() { state = 3; }
+    ButtonState State() const { return static_cast<ButtonState>(state); }
+    void SetState(ButtonState s) { state = static_cast<int32_t>(s); }
+    bool IsEnabled() const { return State() != ButtonState::Disabled; }
+    bool IsPressed() const { return State() == ButtonState::Pressed; }
+    void Enable() { SetState(ButtonState::Normal); }
+    void Disable() { SetState(ButtonState::Disabled); }
 };
 
 // Check box or radio button: the window decides by the rule it applies.
-class SkinCheck {
+class SkinCheck : public CheckStateful {
 public:
     std::wstring imagePath;
     SkinRect rect;
@@ -45,30 +84,22 @@ public:
     SkinImagePtr image;
     bool pending = false;
     uint32_t message = 0;
-    int32_t state = 0;
 
     bool LoadSkinImage();
     void Draw(SkinSurface& target) const;
-    bool IsSelected() const { return state == 1 || state == 3; }
-    void Enable() { state = state == 3 ? 1 : 0; }
-    void Disable() { state = state == 1 ? 3 : 2; }
 };
 
 // Switch: like a check box, but always drawn (no visible flag).
-class SkinSwitch {
+class SkinSwitch : public CheckStateful {
 public:
     std::wstring imagePath;
     SkinRect rect;
     SkinImagePtr image;
     bool pending = false;
     uint32_t message = 0;
-    int32_t state = 0;
 
     bool LoadSkinImage();
     void Draw(SkinSurface& target) const;
-    bool IsSelected() const { return state == 1 || state == 3; }
-    void Enable() { state = state == 3 ? 1 : 0; }
-    void Disable() { state = state == 1 ? 3 : 2; }
 };
 
 // Slider: a thumb that moves between stops along one axis over a fixed bar.
@@ -98,8 +129,12 @@ public:
     void MoveToStop(int32_t index);
     int32_t GetStopIndex() const;
     bool CopyStops(std::vector<int32_t>& list) const;
-    void Enable() { state = 0; }
-    void Disable() { state = 2; }
+    SliderState State() const { return static_cast<SliderState>(state); }
+    void SetState(SliderState s) { state = static_cast<int32_t>(s); }
+    bool IsEnabled() const { return State() != SliderState::Disabled; }
+    bool IsDragging() const { return State() == SliderState::Dragging; }
+    void Enable() { SetState(SliderState::Normal); }
+    void Disable() { SetState(SliderState::Disabled); }
 
 private:
     void PlaceThumb(int32_t leadingEdge);
@@ -115,8 +150,8 @@ public:
 
     bool LoadSkinImage();
     void Draw(SkinSurface& target) const;
-    void Enable() { state = 0; }
-    void Disable() { state = 1; }
+    void Enable() { state = static_cast<int32_t>(PictureState::Normal); }
+    void Disable() { state = static_cast<int32_t>(PictureState::Greyed); }
 };
 
 class SkinLabel {

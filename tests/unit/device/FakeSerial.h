@@ -6,8 +6,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "device/SettingsRecord.h"
 #include "platform/SerialDevice.h"
 #include "backends/headless/VirtualClock.h"
 
@@ -148,3 +150,54 @@ inline void BehaveLikeBox(FakeLine& line, uint8_t firmware, uint8_t id, uint64_t
             l.ArriveIn(delayMs, Answer(w[0], firmware, id));
     };
 }
+
+// One request as the box saw it: the code and the value byte; the query is
+// {0xFF, -1}.
+using Request = std::pair<int, int>;
+constexpr Request kQuery{0xFF, -1};
+
+inline std::vector<Request> Requests(const FakeLine& line)
+{
+    std::vector<Request> out;
+    for (const Bytes& w : line.writes) {
+        if (w.size() == 1 && w[0] == 0xFF)
+            out.push_back(kQuery);
+        else if (w.size() == 16)
+            out.push_back({w[0], w[3]});
+        else
+            out.push_back({-2, int(w.size())});
+    }
+    return out;
+}
+
+// A box that keeps its settings record: the settings command stores bytes 4
+// to 14, set-ID takes the new ID, the query answers the record. Every answer
+// comes delayMs after the request.
+struct ModelBox {
+    BoxPacket record{};
+    uint8_t firmware = 30;
+    uint8_t id = 1;
+    bool answering = true;
+
+    void Attach(FakeLine& line, uint64_t delayMs = 2)
+    {
+        record[Record::kHLimit] = 50;
+        record[Record::kVLimit] = 15;
+        line.onWrite = [this, delayMs](FakeLine& l, const Bytes& w) {
+            if (!answering)
+                return;
+            if (w.size() == 16) {
+                if (w[0] == 0)
+                    std::copy(w.begin() + 4, w.begin() + 15, record.bytes.begin() + 4);
+                if (w[0] == 8)
+                    id = w[3];
+            }
+            Bytes answer(record.bytes.begin(), record.bytes.end());
+            answer[0] = w.size() == 1 ? 0xFF : w[0];
+            answer[2] = firmware;
+            answer[3] = id;
+            answer[15] = 0xAA;
+            l.ArriveIn(delayMs, answer);
+        };
+    }
+};

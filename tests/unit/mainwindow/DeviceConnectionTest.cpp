@@ -228,6 +228,38 @@ TEST_F(DeviceConnection, PatternOnLocksTheWindowToItsSwitchAndOffRestoresThePane
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// Serial COM going off while a pattern holds the panel disabled: disabling the
+// panel again keeps every selection its controls show.
+TEST_F(DeviceConnection, SerialComOffWhileAPatternIsOnKeepsTheSelections)
+{
+    AddBox(3, 30, 1);
+    ConnectBySwitch();
+    Click(kPatternSwitchX, kPatternSwitchY);
+    ASSERT_EQ(ProcessFlags::patternActive.load(), 1u);
+    const std::array<std::span<SkinCheck>, 6> groups = {
+        std::span<SkinCheck>(Main().DisplayModeRadios()), std::span<SkinCheck>(Main().ClockSyncRadios()),
+        std::span<SkinCheck>(Main().FrameRateRadios()), std::span<SkinCheck>(Main().HLimitRadios()),
+        std::span<SkinCheck>(Main().VLimitRadios()), std::span<SkinCheck>(Main().DeviceIdRadios())};
+    std::vector<bool> before;
+    for (std::span<SkinCheck> group : groups)
+        for (const SkinCheck& radio : group)
+            before.push_back(radio.IsChecked());
+    ASSERT_EQ(std::count(before.begin(), before.end(), true), 6);
+
+    Main().Switches()[MainCtrl::kSwSerialCom].SetChecked(false);
+    Post(MainMsg::kSerialComSwitch, MainCtrl::kSwSerialCom);
+
+    ASSERT_FALSE(Connected());
+    size_t k = 0;
+    for (std::span<SkinCheck> group : groups) {
+        for (const SkinCheck& radio : group) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(radio.IsChecked(), before[k++]);
+            EXPECT_FALSE(radio.IsEnabled());
+        }
+    }
+}
+
 TEST_F(DeviceConnection, UnansweredPatternCommandsShowMessages3And4AndLeaveTheStateTheyFound)
 {
     auto com3 = AddBox(3, 30, 1);

@@ -110,15 +110,45 @@ TEST_F(DeviceOperations, AfterApplyToEveryBoxTheNextResetGoesToTheSelectedBox)
     ClearWrites();
 
     ClickAndRun(kApplyX, kButtonY);
-    EXPECT_EQ(Requests(*com3), (std::vector<Request>{{0, 1}, {100, 1}, kQuery}));
+    EXPECT_EQ(Requests(*com3), (std::vector<Request>{{0, 1}, {100, 1}, kQuery, kQuery}))
+        << "the selected box is queried again after the last one";
     EXPECT_EQ(Requests(*com5), (std::vector<Request>{{0, 2}, {100, 2}, kQuery}));
-    EXPECT_EQ(Main().ConfirmedRecord()[Record::kBoxId], 2) << "both records hold the last answer";
     EXPECT_EQ(Main().Devices().CurrentSlot(), 0);
 
     ClearWrites();
     ClickAndRun(kHwResetX, kButtonY);
     EXPECT_EQ(Requests(*com3), (std::vector<Request>{{1, 1}, kQuery}));
     EXPECT_TRUE(com5->writes.empty());
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The records describe the selected box after an apply to every box, so the
+// next plain apply sends neither settings nor a set-ID it does not need.
+TEST_F(DeviceOperations, AfterApplyToEveryBoxTheRecordsHoldTheSelectedBoxAnswer)
+{
+    ModelBox first;
+    ModelBox second;
+    second.id = 2;
+    auto com3 = AddModelBox(3, first);
+    auto com5 = AddModelBox(5, second);
+    ConnectBySwitch();
+    Click(kSyncCheckX, kSyncCheckY);
+    Click(kDisplayModeX, RadioRowY(2));
+
+    ClickAndRun(kApplyX, kButtonY);
+    EXPECT_EQ(Record::StretchLayout(second.record), 2u);
+    EXPECT_EQ(Main().ConfirmedRecord()[Record::kBoxId], 1);
+    EXPECT_EQ(Main().WorkingRecord(), Main().ConfirmedRecord());
+    EXPECT_EQ(Main().AnswerRecord(), Main().ConfirmedRecord());
+    EXPECT_EQ(Record::StretchLayout(Main().ConfirmedRecord()), 2u);
+
+    Click(kSyncCheckX, kSyncCheckY);
+    ASSERT_EQ(Main().DeviceSettingSync(), 0u);
+    ClearWrites();
+    ClickAndRun(kApplyX, kButtonY);
+    EXPECT_EQ(Requests(*com3), (std::vector<Request>{{100, 1}, kQuery}));
+    EXPECT_TRUE(com5->writes.empty());
+    EXPECT_EQ(second.id, 2);
     EXPECT_TRUE(BoxTexts().empty());
 }
 

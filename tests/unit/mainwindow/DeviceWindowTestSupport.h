@@ -19,57 +19,6 @@ namespace devtest {
 
 using namespace mwtest;
 
-// One request as the box saw it: the code and the value byte; the query is
-// {0xFF, -1}.
-using Request = std::pair<int, int>;
-constexpr Request kQuery{0xFF, -1};
-
-inline std::vector<Request> Requests(const FakeLine& line)
-{
-    std::vector<Request> out;
-    for (const Bytes& w : line.writes) {
-        if (w.size() == 1 && w[0] == 0xFF)
-            out.push_back(kQuery);
-        else if (w.size() == 16)
-            out.push_back({w[0], w[3]});
-        else
-            out.push_back({-2, int(w.size())});
-    }
-    return out;
-}
-
-// A box that keeps its settings record: the settings command stores bytes 4
-// to 14, set-ID takes the new ID, the query answers the record. Every answer
-// comes delayMs after the request.
-struct ModelBox {
-    BoxPacket record{};
-    uint8_t firmware = 30;
-    uint8_t id = 1;
-    bool answering = true;
-
-    void Attach(FakeLine& line, uint64_t delayMs = 2)
-    {
-        record[Record::kHLimit] = 50;
-        record[Record::kVLimit] = 15;
-        line.onWrite = [this, delayMs](FakeLine& l, const Bytes& w) {
-            if (!answering)
-                return;
-            if (w.size() == 16) {
-                if (w[0] == 0)
-                    std::copy(w.begin() + 4, w.begin() + 15, record.bytes.begin() + 4);
-                if (w[0] == 8)
-                    id = w[3];
-            }
-            Bytes answer(record.bytes.begin(), record.bytes.end());
-            answer[0] = w.size() == 1 ? 0xFF : w[0];
-            answer[2] = firmware;
-            answer[3] = id;
-            answer[15] = 0xAA;
-            l.ArriveIn(delayMs, answer);
-        };
-    }
-};
-
 // Control centres in window pixels.
 constexpr int32_t kSerialSwitchX = 86, kSerialSwitchY = 71;
 constexpr int32_t kPatternSwitchX = 245, kPatternSwitchY = 71;
@@ -116,7 +65,7 @@ protected:
     }
 
     HeadlessWindow& Native() { return *host_.FindWindow(window_->WindowId()); }
-    MainWindow& Main() { return *window_; }
+    MainWindowTestAccess Main() { return {*window_}; }
 
     // Dispatches until nothing more is queued (handlers post follow-ups).
     void Settle()
@@ -128,12 +77,12 @@ protected:
     void RunToIdle()
     {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (window_->WorkerRunning() && std::chrono::steady_clock::now() < limit) {
+        while (Main().WorkerRunning() && std::chrono::steady_clock::now() < limit) {
             host_.WaitForQueued(std::chrono::milliseconds(20));
             host_.DispatchPending();
         }
-        ASSERT_FALSE(window_->WorkerRunning()) << "the worker did not end";
-        window_->WaitForWorker(false);
+        ASSERT_FALSE(Main().WorkerRunning()) << "the worker did not end";
+        Main().WaitForWorker(false);
         Settle();
     }
 

@@ -332,7 +332,7 @@ TEST_F(MainWindowInput, DeviceSettingSyncFlipsOnEveryClick)
 // the next action, whatever else it does.
 TEST_F(MainWindowInput, EveryHandlerClearsItsPendingFlag)
 {
-    auto& m = Main();
+    auto m = Main();
     struct Case {
         unsigned message;
         WParam wParam;

@@ -44,7 +44,7 @@ TEST_F(MainWindowStartup, ComesUpCentredWithTitleAndHiddenSplash)
 TEST_F(MainWindowStartup, PanelIsDisabledButSerialComAndExit)
 {
     Start();
-    auto& m = Main();
+    auto m = Main();
     EXPECT_EQ(m.Switches()[MainCtrl::kSwSerialCom].state, 0);
     EXPECT_EQ(m.Switches()[MainCtrl::kSwPattern].state, 2);
     EXPECT_EQ(m.Switches()[MainCtrl::kSwRgbw].state, 2);
@@ -105,7 +105,7 @@ TEST_F(MainWindowStartup, PanelIsDisabledButSerialComAndExit)
 TEST_F(MainWindowStartup, PlacesResolutionLabelsAndBuildsBezelSliders)
 {
     Start();
-    auto& m = Main();
+    auto m = Main();
     // Stretch 1 x 2 at 60 Hz: list 0 beside the 14 stops in both columns.
     EXPECT_EQ(m.Dp1LabelsAt60()[0].text, L"2048 x 768");
     EXPECT_EQ(m.Dp2LabelsAt60()[13].text, L"3840 x 1200");

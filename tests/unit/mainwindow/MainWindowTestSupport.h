@@ -15,6 +15,7 @@
 
 #include "platform/SerialDevice.h"
 #include "mainwindow/MainWindow.h"
+#include "MainWindowTestAccess.h"
 #include "backends/headless/HeadlessHost.h"
 #include "backends/headless/VirtualClock.h"
 
@@ -197,17 +198,17 @@ protected:
     }
 
     HeadlessWindow& Native() { return *host_.FindWindow(window_->WindowId()); }
-    MainWindow& Main() { return *window_; }
+    MainWindowTestAccess Main() { return {*window_}; }
 
     // Serves the hand-overs of a running device operation until it has ended.
     void FinishWorker()
     {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (window_->WorkerRunning() && std::chrono::steady_clock::now() < limit) {
+        while (Main().WorkerRunning() && std::chrono::steady_clock::now() < limit) {
             host_.WaitForQueued(std::chrono::milliseconds(20));
             host_.DispatchPending();
         }
-        window_->WaitForWorker(false);
+        Main().WaitForWorker(false);
     }
 
     // Messages the window posted to itself and that wait in the queue.

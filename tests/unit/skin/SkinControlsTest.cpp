@@ -275,7 +275,7 @@ TEST(Records, EnableAndDisableMappings)
     struct Case {
         int32_t before, disabled, enabled;
     };
-    const Case toggles[] = {{0, 2, 0}, {1, 3, 0}, {2, 2, 0}, {3, 2, 1}};
+    const Case toggles[] = {{0, 2, 0}, {1, 3, 0}, {2, 2, 0}, {3, 3, 1}};
     for (const Case& c : toggles) {
         SkinCheck check;
         check.state = c.before;

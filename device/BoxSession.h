@@ -1,0 +1,139 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "device/BoxLink.h"
+#include "device/BoxPacket.h"
+#include "device/BoxTransaction.h"
+#include "device/DeviceList.h"
+#include "platform/Clock.h"
+#include "platform/SerialDevice.h"
+
+// The step of a sequence that failed.
+enum class SessionStep : int32_t {
+    None = 0,
+    Discovery,      // no box answered, or the first box's link is not open
+    FirstQuery,     // the first box did not answer the query after discovery
+    SelectQuery,    // the newly selected box did not answer the query
+    ResetCommand,   // the reset command was not confirmed
+    ResetQuery,     // the box did not answer the query after the reset
+    ApplySettings,  // the settings command was not confirmed
+    ApplySetId,     // the set-ID command was not confirmed
+    ApplyEnd,       // the apply-end command was not confirmed
+    ApplyQuery,     // the box did not answer the query after the apply
+    PatternOn,      // pattern on (or RGBW on) was not confirmed
+    PatternOff,     // pattern off was not confirmed
+};
+const char* DescribeSessionStep(SessionStep step);
+
+// How a sequence ended: the failing step, the list position it addressed and
+// why its transaction failed (None when the session was told to stop).
+struct SessionResult {
+    SessionStep failed = SessionStep::None;
+    int slot = -1;
+    AnswerFailure why = AnswerFailure::None;
+
+    bool Ok() const { return failed == SessionStep::None; }
+};
+
+enum class ResetKind { Hardware, Software };
+
+// A change a sequence makes to the session's records or device list.
+enum class SessionChange {
+    ReadRecords,    // nothing changes: the sequence takes copies of the records to work on
+    RecordsRead,    // answer, confirmed and working records take the box's answer
+    AnswerRead,     // only the answer record takes the last answer received
+    BoxIdChanged,   // the current box's entry took a new ID
+    RequestFailed,  // the working record keeps the failed request's bytes 0 to 3
+};
+
+// The control session with the boxes on the serial ports: the device list
+// with its six slots and current link, the three settings records (confirmed:
+// what the selected box last reported; working: what is to be sent; answer:
+// the last answer received), and the request sequences of the control centre
+// and of the command-line tool, so that both put the same bytes on the wire.
+//
+// Threads. A sequence may run on a thread other than its owner's. It then
+// works on copies of the records and makes every change of the records and of
+// the device list's entries through the commit function, which the owner can
+// point at its own thread (and wait there). Without one, changes run at once.
+// The current link is the only state a sequence writes outside a commit.
+class BoxSession {
+public:
+    // Every command of connect, reset and apply is followed by this pause
+    // before its answer is awaited; the pattern commands wait for none.
+    static constexpr uint32_t kCommandPauseMs = 1000;
+    static constexpr uint32_t kPatternPauseMs = 0;
+
+    using Commit = std::function<void(SessionChange, const SessionResult&, const std::function<void()>& change)>;
+
+    BoxSession(SerialPortProvider& ports, Clock& clock);
+    BoxSession(const BoxSession&) = delete;
+    BoxSession& operator=(const BoxSession&) = delete;
+
+    void SetCommit(Commit commit) { commit_ = std::move(commit); }
+
+    // Tells a running sequence to stop after its current request: the next
+    // step it would take fails at once (with AnswerFailure::None).
+    void RequestStop() { stop_ = true; }
+    void ClearStop() { stop_ = false; }
+    bool StopRequested() const { return stop_.load(); }
+
+    const BoxPacket& Confirmed() const { return confirmed_; }
+    const BoxPacket& Working() const { return working_; }
+    const BoxPacket& Answer() const { return answer_; }
+    // The owner packs its selections into the working record.
+    BoxPacket& Working() { return working_; }
+    const DeviceList& Devices() const { return devices_; }
+    // For owners that fill a list themselves (tests, tools).
+    DeviceList& Devices() { return devices_; }
+    int Count() const { return devices_.count; }
+    int Selected() const { return devices_.selectedDevice; }
+
+    // Discovery on COM1 to COM14, then the first box found becomes selected
+    // and current and its answer to a query goes into the three records.
+    SessionResult Connect();
+    // Closes every link and forgets the boxes (selection back to the first).
+    void Disconnect();
+    // Makes list position slot selected and current; when its link is open,
+    // queries it and takes the answer into the records.
+    SessionResult Select(int slot);
+    // Reset of the current box, then a query whose answer goes into the
+    // records.
+    SessionResult Reset(ResetKind kind);
+    // The working record to the current box: settings (when they differ from
+    // the confirmed record), set-ID (when the ID differs), apply-end, query.
+    SessionResult Apply();
+    // The working record's settings to every listed box in turn (settings,
+    // apply-end, query each; no set-ID). Afterwards the selected box is
+    // current again and, after a full run, it is queried once more and its
+    // answer goes into the records.
+    SessionResult ApplyToEveryBox();
+    // Pattern on (or RGBW on: code) and pattern off for list position slot,
+    // which becomes current.
+    SessionResult PatternOn(int slot, uint8_t code);
+    SessionResult PatternOff(int slot);
+    // Pattern on for the box at list position slot when its link is open,
+    // then the selected box again, read quietly (PatternOnListedBox); and
+    // pattern off to every listed box, then the same.
+    void PatternOnListedBox(int slot, uint8_t code);
+    void PatternOffEveryBox();
+
+private:
+    void Change(SessionChange change, const SessionResult& result, const std::function<void()>& apply);
+    SessionResult Fail(SessionStep step, int slot, AnswerFailure why);
+    // On a worker: the failed request's stamp goes into the working record.
+    SessionResult FailRequest(const BoxPacket& request, SessionStep step, int slot, AnswerFailure why);
+    // Makes the selected box current and, when it answers a query, takes the
+    // answer into the records; nothing is reported.
+    void QuerySelectedQuietly();
+
+    Clock& clock_;
+    DeviceList devices_;
+    BoxPacket confirmed_;
+    BoxPacket working_;
+    BoxPacket answer_;
+    Commit commit_;
+    std::atomic<bool> stop_{false};
+};
