@@ -8,6 +8,7 @@
 #include "device/SettingsRecord.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/FileSystem.h"
+#include "skin/SkinPrefetch.h"
 #include "skin/SkinUtil.h"
 #include "skin/WaitPumpingMessages.h"
 
@@ -71,8 +72,12 @@ bool MainWindow::InitMainWindow()
         m_splash.Create(this);
     m_splash.ShowWindow(SW_SHOW);
 
-    // Keeps the splash painted and the loop responsive while it stands.
-    WaitPumpingMessages(Host());
+    // Keeps the splash painted and the loop responsive while it stands, and
+    // meanwhile decodes the skin set and loads the fonts, so that the window
+    // is up one frame after the wait.
+    SkinPrefetch prefetch(ProgramFolder() + L"/GUISkin/", {L"GUIFrameMain"},
+                          {{L"Arial", 12, false, false}, {L"Arial", 12, false, true}, {L"Arial", 14, true, false}});
+    WaitPumpingMessages(Host(), [&prefetch] { return prefetch.Step(); });
 
     if (!CheckSkinFileCount() || !CheckSkinFileSize()) {
         ReportInitFailure();

@@ -2,6 +2,7 @@
 
 #include "skin/SkinSurface.h"
 #include "skin/SkinDrawRules.h"
+#include "skin/SkinImageCache.h"
 #include "skin/SkinUtil.h"
 
 namespace {
@@ -21,7 +22,7 @@ bool LoadInto(SkinImagePtr& slot, const std::wstring& path)
 {
     if (slot)
         return false;
-    slot = PlatformDrawingBackend().DecodeFile(path);
+    slot = DecodeSkinFileCached(path);
     return Usable(slot);
 }
 
@@ -81,9 +82,8 @@ bool SkinSlider::LoadSkinImages()
 {
     if (thumbImage || barImage || !stops.empty() || stopCount <= 0)
         return false;
-    DrawingBackend& backend = PlatformDrawingBackend();
-    thumbImage = backend.DecodeFile(thumbPath);
-    barImage = backend.DecodeFile(barPath);
+    thumbImage = DecodeSkinFileCached(thumbPath);
+    barImage = DecodeSkinFileCached(barPath);
 
     if (orientation == 0 || orientation == 1) {
         const int32_t half = orientation == 0 ? (thumbRect.right - thumbRect.left) / 2

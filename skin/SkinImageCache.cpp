@@ -15,9 +15,10 @@ struct CachedImage {
     uint64_t lastUse = 0;
 };
 
-// Backgrounds of the windows that are up at once: main window, splash,
-// launcher. A few more slots cost little.
-constexpr size_t kSlots = 4;
+// Every skin file of the control centre (29) and the launcher's background,
+// with room to spare. The controls hold the same images anyway, so a cached
+// image costs no memory of its own while its window lives.
+constexpr size_t kSlots = 40;
 
 std::mutex g_mutex;
 std::vector<CachedImage> g_cache;

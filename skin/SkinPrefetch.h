@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Work a window can do while it waits with nothing on screen to change:
+// decode every file of some skin folders into the decoded-image cache, one
+// file a step, then draw a few words in the given font styles onto a scratch
+// surface so that the font files are loaded before the first frame needs
+// them. The cache checks each file's stamp when it is used, so a file that
+// changes after its step is read anew.
+class SkinPrefetch {
+public:
+    struct FontStyle {
+        const wchar_t* family;
+        uint32_t size;
+        bool bold;
+        bool italic;
+    };
+
+    SkinPrefetch(const std::wstring& skinRoot, const std::vector<std::wstring>& subfolders,
+                 std::vector<FontStyle> fonts);
+
+    // Does one step; false once everything is done.
+    bool Step();
+
+private:
+    std::vector<std::wstring> m_files;
+    std::vector<FontStyle> m_fonts;
+    size_t m_next = 0;
+};
