@@ -248,9 +248,11 @@ void BoxSession::QuerySelectedQuietly()
     devices_.SetCurrent(devices_.selectedDevice);
     BoxPacket answer;
     if (devices_.Current().link.IsOpen() && QueryBox(devices_.CurrentLink(), clock_, answer)) {
-        answer_ = answer;
-        confirmed_ = answer;
-        working_ = answer;
+        Change(SessionChange::RecordsRead, {}, [&] {
+            answer_ = answer;
+            confirmed_ = answer;
+            working_ = answer;
+        });
     }
 }
 

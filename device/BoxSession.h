@@ -54,11 +54,13 @@ enum class SessionChange {
 // the last answer received), and the request sequences of the control centre
 // and of the command-line tool, so that both put the same bytes on the wire.
 //
-// Threads. A sequence may run on a thread other than its owner's. It then
-// works on copies of the records and makes every change of the records and of
-// the device list's entries through the commit function, which the owner can
-// point at its own thread (and wait there). Without one, changes run at once.
-// The current link is the only state a sequence writes outside a commit.
+// Threads. Reset, Apply and ApplyToEveryBox may run on a thread other than
+// their owner's: they work on copies of the records and make every change of
+// the records and of the device list's entries through the commit function,
+// which the owner can point at its own thread (and wait there). Without one,
+// changes run at once. The current link is the only state they write outside
+// a commit. The other sequences run on the owner's thread: the pattern
+// commands stamp the working record directly.
 class BoxSession {
 public:
     // Every command of connect, reset and apply is followed by this pause

@@ -72,8 +72,9 @@ void MainWindow::SelectDevice(WParam n)
         m_deviceRadios[i].SetCheckedIfEnabled(i == n);
 
     const bool queried = m_session.Devices().entries[size_t(n)].link.IsOpen();
-    if (!m_session.Select(int(n)).Ok()) {
-        ShowDeviceError(ErrorText::kSwitchDeviceFail);
+    const SessionResult result = m_session.Select(int(n));
+    if (!result.Ok()) {
+        ShowDeviceError(ErrorFor(result.failed));
     } else if (queried) {
         LoadSelections();
         UpdateBezelEnablement(m_session.Working());

@@ -27,7 +27,8 @@ void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index
     const int slot = m_session.Devices().CurrentSlot();
 
     if (patternSwitch.IsChecked()) {
-        if (m_session.PatternOn(slot, onCode).Ok()) {
+        const SessionResult result = m_session.PatternOn(slot, onCode);
+        if (result.Ok()) {
             SetPanelEnabled(false);
             serialSwitch.Disable();
             ProcessFlags::patternActive = 1;
@@ -35,12 +36,13 @@ void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index
             patternSwitch.Enable();
             exitButton.Disable();
         } else {
-            ShowDeviceError(ErrorText::kPatternOnFail);
+            ShowDeviceError(ErrorFor(result.failed));
             patternSwitch.SetCheckedIfEnabled(false);
             exitButton.Enable();
         }
     } else {
-        if (m_session.PatternOff(slot).Ok()) {
+        const SessionResult result = m_session.PatternOff(slot);
+        if (result.Ok()) {
             SetPanelEnabled(true);
             serialSwitch.Enable();
             ProcessFlags::patternActive = 0;
@@ -48,7 +50,7 @@ void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index
             UpdateBezelEnablement(m_session.Working());
             UpdateResolutionEnablement(m_session.Working());
         } else {
-            ShowDeviceError(ErrorText::kPatternOffFail);
+            ShowDeviceError(ErrorFor(result.failed));
             patternSwitch.SetCheckedIfEnabled(true);
             exitButton.Enable();
         }

@@ -25,14 +25,15 @@ enum class PictureState : int32_t { Normal = 0, Greyed = 1 };
 // The on/off and enabled/disabled pair of a check box, radio button or switch.
 // Disabling keeps the selection, and an already disabled record stays as it
 // is. Enabling brings a disabled selection back; any other state becomes off.
-class CheckStateful {
+class SkinToggleState {
 public:
     int32_t state = 0;
 
     CheckState State() const { return static_cast<CheckState>(state); }
     void SetState(CheckState s) { state = static_cast<int32_t>(s); }
-    bool IsSelected() const { return IsChecked(); }
     bool IsChecked() const { return State() == CheckState::On || State() == CheckState::OnDisabled; }
+    // Selected: on, enabled or not.
+    bool IsSelected() const { return IsChecked(); }
     bool IsEnabled() const { return State() == CheckState::Off || State() == CheckState::On; }
     void Enable() { SetState(State() == CheckState::OnDisabled ? CheckState::On : CheckState::Off); }
     void Disable() { SetState(IsChecked() ? CheckState::OnDisabled : CheckState::OffDisabled); }
@@ -76,7 +77,7 @@ public:
 };
 
 // Check box or radio button: the window decides by the rule it applies.
-class SkinCheck : public CheckStateful {
+class SkinCheck : public SkinToggleState {
 public:
     std::wstring imagePath;
     SkinRect rect;
@@ -90,7 +91,7 @@ public:
 };
 
 // Switch: like a check box, but always drawn (no visible flag).
-class SkinSwitch : public CheckStateful {
+class SkinSwitch : public SkinToggleState {
 public:
     std::wstring imagePath;
     SkinRect rect;
