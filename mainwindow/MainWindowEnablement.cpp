@@ -1,39 +1,10 @@
 // Which bezel sliders and which DP2 resolution controls accept input for a
 // given settings record. Neither rule composes a frame; the caller does.
 #include "device/SettingsRecord.h"
+#include "device/SettingsRules.h"
 #include "mainwindow/MainWindow.h"
 
 namespace {
-
-struct BezelEnablement {
-    bool h;
-    bool v;
-};
-
-// Bezel compensation exists only at 60 Hz with clock sync "OFF", outside
-// Clone and with an H limit above 0: H alone in the 1 x 2 and 1 x 4 stretches,
-// H and V in 2 x 2. Settings the box never reports (clock sync above 2, the
-// unused layout 3) leave both sliders usable.
-BezelEnablement BezelEnablementFor(const BoxPacket& record)
-{
-    if (record[Record::kHLimit] == 0 || Record::Clone(record))
-        return {false, false};
-    const uint32_t clockSync = Record::ClockSync(record);
-    const uint32_t layout = Record::StretchLayout(record);
-    const bool definedClockSync = clockSync <= 2;
-    const bool definedLayout = layout <= 2;
-    if (Record::FrameRateBit(record) != 0) {
-        const bool off = definedClockSync && definedLayout;
-        return {!off, !off};
-    }
-    if (clockSync == 2 && (layout == 0 || layout == 1))
-        return {true, false};
-    if (clockSync == 2 && layout == 2)
-        return {true, true};
-    if (clockSync <= 1 && definedLayout)
-        return {false, false};
-    return {true, true};
-}
 
 void SetSliderEnabled(SkinSlider& slider, bool enabled)
 {
@@ -44,7 +15,7 @@ void SetSliderEnabled(SkinSlider& slider, bool enabled)
 
 void MainWindow::UpdateBezelEnablement(const BoxPacket& record)
 {
-    const BezelEnablement enabled = BezelEnablementFor(record);
+    const BezelsOffered enabled = BezelsOfferedFor(record);
     SetSliderEnabled(m_bezelSliders[MainCtrl::kSldHBezel], enabled.h);
     SetSliderEnabled(m_bezelSliders[MainCtrl::kSldVBezel], enabled.v);
 }
@@ -56,7 +27,7 @@ void MainWindow::UpdateBezelEnablement(const BoxPacket& record)
 // the selections are packed.
 void MainWindow::UpdateResolutionEnablement(const BoxPacket& record)
 {
-    const bool independent = Record::Clone(record) || Record::StretchLayout(record) == 0;
+    const bool independent = !Dp2FollowsDp1(record);
     const bool at120 = Record::FrameRateBit(record) != 0;
     const SkinSlider& dp1 = m_resSliders[at120 ? MainCtrl::kSldDp1At120 : MainCtrl::kSldDp1At60];
     SkinSlider& dp2 = m_resSliders[at120 ? MainCtrl::kSldDp2At120 : MainCtrl::kSldDp2At60];
