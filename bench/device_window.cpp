@@ -23,6 +23,7 @@
 #include "mainwindow/ProcessFlags.h"
 #include "mainwindow/MainWindow.h"
 #include "tests/unit/mainwindow/MainWindowTestAccess.h"
+#include "bench/BenchSimulator.h"
 #include "backends/headless/HeadlessHost.h"
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/TermiosSerialPort.h"
@@ -42,31 +43,6 @@ void Report(const char* what, std::vector<double> ms, double target)
     std::sort(ms.begin(), ms.end());
     std::printf("%-58s median %7.2f  max %7.2f ms (target <= %.0f)\n", what, ms[ms.size() / 2], ms.back(),
                 target);
-}
-
-pid_t StartSimulator(const std::string& dir)
-{
-    std::vector<std::string> args = {ZENTILE_BOXSIM_PATH, "--dir", dir, "--quiet",
-                                     "--box", "com=3,fw=30,id=1", "--box", "com=5,fw=31,id=2"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed)
-        return -1;
-    for (int i = 0; i < 500; ++i) {
-        if (std::filesystem::exists(dir + "/COM3") && std::filesystem::exists(dir + "/COM5"))
-            return pid;
-        usleep(10000);
-    }
-    kill(pid, SIGTERM);
-    return -1;
 }
 
 // A click at a point of the window, and the handler it posts.
@@ -152,7 +128,7 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
     char folder[] = "/tmp/zentile-bench-XXXXXX";
     const std::string dir = mkdtemp(folder);
-    const pid_t sim = StartSimulator(dir);
+    const pid_t sim = StartBenchSimulator(dir, {"com=3,fw=30,id=1", "com=5,fw=31,id=2"}, {3, 5});
     if (sim < 0) {
         std::fprintf(stderr, "bench: could not start %s\n", ZENTILE_BOXSIM_PATH);
         return 1;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "backends/posix/PosixClock.h"
+#include "bench/BenchSimulator.h"
 #include "backends/posix/TermiosSerialPort.h"
 #include "tools/zentilectl/PosixDoctorSystem.h"
 #include "tools/zentilectl/ZentileCtl.h"
@@ -45,30 +46,6 @@ private:
     PosixClock real_;
 };
 
-pid_t StartSimulator(const std::string& dir)
-{
-    std::vector<std::string> args = {ZENTILE_BOXSIM_PATH, "--dir", dir, "--quiet", "--box", "com=3,fw=30,id=1",
-                                     "--box", "com=5,fault=noanswer"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        return -1;
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 500; ++i) {
-        if (std::filesystem::exists(dir + "/COM3") && std::filesystem::exists(dir + "/COM5"))
-            return pid;
-        usleep(10000);
-    }
-    kill(pid, SIGTERM);
-    return -1;
-}
-
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -83,7 +60,7 @@ int main(int argc, char** argv)
     char tmpl[] = "/tmp/zentile-bench-ctl-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     setenv("ZENTILE_COM_DIR", dir.c_str(), 1);
-    const pid_t sim = StartSimulator(dir);
+    const pid_t sim = StartBenchSimulator(dir, {"com=3,fw=30,id=1", "com=5,fault=noanswer"}, {3, 5});
     if (sim < 0) {
         std::fprintf(stderr, "bench_zentilectl: zentile-boxsim did not start\n");
         return 1;

@@ -43,31 +43,11 @@ TEST(ZentileCtlEndToEnd, FaultyBoxesAreReportedWithTheirPort) {
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
     }
     // The port held by another program is skipped by the search and reported by show.
-    pid_t holder = 0;
+    RunResult busy;
     {
-        std::string path = sim.Dir() + "/COM4";
-        std::vector<std::string> argv = {"/usr/bin/flock", path, "/bin/sleep", "30"};
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        // Its own process group, output to /dev/null: stopping it must take
-        // the sleeping child along and leave no pipe of ours open.
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attr, 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawn(&holder, args[0], &actions, &attr, args.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
-        usleep(300000);
+        PortHolder holder(sim.Dir() + "/COM4");
+        busy = Ctl(sim, {"show", "--com", "4"});
     }
-    RunResult busy = Ctl(sim, {"show", "--com", "4"});
-    kill(-holder, SIGTERM);
-    waitpid(holder, nullptr, 0);
     EXPECT_EQ(busy.status, 1);
     EXPECT_NE(busy.err.find("COM4 is in use by another program"), std::string::npos) << busy.err;
 }
