@@ -6,6 +6,7 @@
 
 #include "app/ZentileMasterApp.h"
 #include "backends/gtk/GtkHost.h"
+#include "skin/UiHost.h"
 #include "backends/gtk/XInputKeySource.h"
 #include "backends/posix/InstanceLock.h"
 #include "backends/posix/PosixClock.h"
@@ -23,12 +24,15 @@ public:
     {
         return ClaimSingleInstance(name);
     }
-    std::unique_ptr<WindowHost> CreateWindowHost() override
+    std::unique_ptr<UiHost> CreateWindowHost() override
     {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             return nullptr;
-        return GtkHost::Create();
+        std::unique_ptr<GtkHost> host = GtkHost::Create();
+        if (!host)
+            return nullptr;
+        return std::make_unique<UiHost>(std::unique_ptr<WindowHost>(std::move(host)));
     }
     std::unique_ptr<SerialPortProvider> CreateSerialPorts() override
     {
@@ -47,9 +51,9 @@ public:
     {
         const char* display = std::getenv("DISPLAY");
         if (display && *display)
-            std::fprintf(stderr, "%s (DISPLAY=%s)\n", text.c_str(), display);
+            std::fprintf(stderr, "%s: %s (DISPLAY=%s)\n", text.c_str(), GtkHost::kNoDisplayHint, display);
         else
-            std::fprintf(stderr, "%s (DISPLAY is not set)\n", text.c_str());
+            std::fprintf(stderr, "%s: %s (DISPLAY is not set)\n", text.c_str(), GtkHost::kNoDisplayHint);
     }
 };
 

@@ -22,7 +22,7 @@ std::wstring FormatTitle(const wchar_t* version)
 
 } // namespace
 
-InstallerWindow::InstallerWindow(WindowHost& host, LauncherSystem& system)
+InstallerWindow::InstallerWindow(UiHost& host, LauncherSystem& system)
     : SkinDialog(host, kResourceTemplateId, SkinBackgroundSource::PngResource),
       m_system(system)
 {
@@ -42,6 +42,8 @@ bool InstallerWindow::OnInitDialog()
     if (!InitLauncher()) {
         ShowMessageBox(kInitFailText, kErrorCaption, MB_OK | MB_ICONERROR);
         PostQuitMessage(0);
+        // Nothing of the failed window stays on the desktop behind the message.
+        DestroyWindow();
     }
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "installer/InstallerApp.h"
 #include "backends/gtk/GtkHost.h"
+#include "skin/UiHost.h"
 #include "backends/posix/InstanceLock.h"
 #include "backends/posix/PosixLauncherSystem.h"
 
@@ -21,17 +22,20 @@ public:
     {
         return ClaimSingleInstance(name);
     }
-    std::unique_ptr<WindowHost> CreateWindowHost() override
+    std::unique_ptr<UiHost> CreateWindowHost() override
     {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             return nullptr;
-        return GtkHost::Create();
+        std::unique_ptr<GtkHost> host = GtkHost::Create();
+        if (!host)
+            return nullptr;
+        return std::make_unique<UiHost>(std::unique_ptr<WindowHost>(std::move(host)));
     }
     LauncherSystem& System() override { return system_; }
     void ReportStartFailure(const std::string& text) override
     {
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fprintf(stderr, "%s: %s\n", text.c_str(), GtkHost::kNoDisplayHint);
     }
 
 private:

@@ -21,7 +21,7 @@ constexpr size_t kTitleBufferChars = 127;
 
 }  // namespace
 
-MainWindow::MainWindow(WindowHost& host, SerialPortProvider& ports,
+MainWindow::MainWindow(UiHost& host, SerialPortProvider& ports,
                                                  Clock& clock)
     : SkinDialog(host, kTemplateId),
       m_splash(host),

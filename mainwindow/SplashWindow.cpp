@@ -12,7 +12,7 @@ constexpr int32_t kAlignFar = 2;
 
 } // namespace
 
-SplashWindow::SplashWindow(WindowHost& host)
+SplashWindow::SplashWindow(UiHost& host)
     : SkinDialog(host, kTemplateId, SkinBackgroundSource::SkinFile)
 {
 }

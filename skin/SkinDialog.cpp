@@ -15,7 +15,7 @@ constexpr uintptr_t kHelpIdResourceBase = 0x20000;
 
 } // namespace
 
-SkinDialog::SkinDialog(WindowHost& host, unsigned templateId,
+SkinDialog::SkinDialog(UiHost& host, unsigned templateId,
                                              SkinBackgroundSource source)
     : m_host(host),
       m_templateId(source == SkinBackgroundSource::PngResource ? kResourceTemplateId : templateId),

@@ -8,7 +8,7 @@
 // ---------------------------------------------------------------------------
 // HeadlessWindow
 
-HeadlessWindow::HeadlessWindow(HeadlessHost& host, WindowMessageTarget& target, HostWindowId id,
+HeadlessWindow::HeadlessWindow(HeadlessWindowHost& host, WindowMessageTarget& target, HostWindowId id,
                                HostWindowId owner)
     : host_(host), target_(target), id_(id), owner_(owner)
 {
@@ -122,19 +122,14 @@ void HeadlessWindow::DoubleClick(int32_t x, int32_t y)
 void HeadlessWindow::KeyDown(WParam virtualKey) { target_.DispatchQueuedMessage(WM_KEYDOWN, virtualKey, 0); }
 
 // ---------------------------------------------------------------------------
-// HeadlessHost
+// HeadlessWindowHost
 
-HeadlessHost::HeadlessHost() : clock_(&ownClock_), uiThread_(std::this_thread::get_id()) {}
+HeadlessWindowHost::HeadlessWindowHost(VirtualClock* clock) : clock_(clock) {}
 
-HeadlessHost::HeadlessHost(VirtualClock& clock)
-    : clock_(&clock), uiThread_(std::this_thread::get_id())
-{
-}
+HeadlessWindowHost::~HeadlessWindowHost() = default;
 
-HeadlessHost::~HeadlessHost() = default;
-
-std::unique_ptr<NativeWindow> HeadlessHost::CreateNativeWindow(WindowMessageTarget& target,
-                                                               HostWindowId owner)
+std::unique_ptr<NativeWindow> HeadlessWindowHost::CreateNativeWindow(WindowMessageTarget& target,
+                                                                     HostWindowId owner)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     const HostWindowId id = nextId_++;
@@ -144,7 +139,7 @@ std::unique_ptr<NativeWindow> HeadlessHost::CreateNativeWindow(WindowMessageTarg
     return window;
 }
 
-void HeadlessHost::Unregister(HostWindowId id)
+void HeadlessWindowHost::Unregister(HostWindowId id)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     windows_.erase(id);
@@ -155,20 +150,26 @@ void HeadlessHost::Unregister(HostWindowId id)
         dragWindow_ = 0;
 }
 
-void HeadlessHost::Raise(HostWindowId id)
+void HeadlessWindowHost::Raise(HostWindowId id)
 {
     zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), id), zOrder_.end());
     zOrder_.push_back(id);
 }
 
-HeadlessWindow* HeadlessHost::FindWindow(HostWindowId id) const
+HeadlessWindow* HeadlessWindowHost::FindWindow(HostWindowId id) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = windows_.find(id);
     return it == windows_.end() ? nullptr : it->second;
 }
 
-std::vector<HeadlessWindow*> HeadlessHost::Windows() const
+WindowMessageTarget* HeadlessWindowHost::TargetOf(HostWindowId id)
+{
+    HeadlessWindow* window = FindWindow(id);
+    return window ? &window->Target() : nullptr;
+}
+
+std::vector<HeadlessWindow*> HeadlessWindowHost::Windows() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<HeadlessWindow*> all;
@@ -177,148 +178,15 @@ std::vector<HeadlessWindow*> HeadlessHost::Windows() const
     return all;
 }
 
-// --- queue -----------------------------------------------------------------
+// --- waits -----------------------------------------------------------------
 
-bool HeadlessHost::PostWindowMessage(HostWindowId window, unsigned message, WParam wParam,
-                                     LParam lParam)
-{
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!windows_.count(window))
-            return false;
-        QueueEntry entry;
-        entry.message = QueuedWindowMessage{window, message, wParam, lParam};
-        queue_.push_back(std::move(entry));
-    }
-    queued_.notify_all();
-    return true;
-}
-
-LResult HeadlessHost::SendWindowMessage(HostWindowId window, unsigned message, WParam wParam,
-                                        LParam lParam)
-{
-    if (!IsUiThread()) {
-        LResult result = 0;
-        RunOnUiThread([&] { result = SendWindowMessage(window, message, wParam, lParam); });
-        return result;
-    }
-    HeadlessWindow* target = FindWindow(window);
-    return target ? target->Target().WindowProc(message, wParam, lParam) : 0;
-}
-
-void HeadlessHost::PostQuit(int exitCode)
-{
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        QueueEntry entry;
-        entry.kind = QueueEntry::Kind::Quit;
-        entry.exitCode = exitCode;
-        queue_.push_back(std::move(entry));
-    }
-    queued_.notify_all();
-}
-
-void HeadlessHost::RunOnUiThread(const std::function<void()>& fn)
-{
-    if (IsUiThread()) {
-        fn();
-        return;
-    }
-    auto done = std::make_shared<bool>(false);
-    std::unique_lock<std::mutex> lock(mutex_);
-    QueueEntry entry;
-    entry.kind = QueueEntry::Kind::Closure;
-    entry.closure = fn;
-    entry.done = done;
-    queue_.push_back(std::move(entry));
-    queued_.notify_all();
-    closureDone_.wait(lock, [&] { return *done; });
-}
-
-bool HeadlessHost::PopEntry(QueueEntry& entry)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.empty())
-        return false;
-    entry = std::move(queue_.front());
-    queue_.pop_front();
-    return true;
-}
-
-void HeadlessHost::DispatchEntry(QueueEntry& entry)
-{
-    switch (entry.kind) {
-    case QueueEntry::Kind::Quit:
-        quitPending_ = true;
-        break;
-    case QueueEntry::Kind::Closure:
-        entry.closure();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            *entry.done = true;
-        }
-        closureDone_.notify_all();
-        break;
-    case QueueEntry::Kind::Message:
-        if (HeadlessWindow* window = FindWindow(entry.message.window)) {
-            window->Target().DispatchQueuedMessage(entry.message.message, entry.message.wParam,
-                                                   entry.message.lParam);
-        }
-        break;
-    }
-}
-
-size_t HeadlessHost::DispatchPending()
-{
-    size_t count;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        count = queue_.size();
-    }
-    size_t taken = 0;
-    QueueEntry entry;
-    while (taken < count && PopEntry(entry)) {
-        ++taken;
-        DispatchEntry(entry);
-    }
-    return taken;
-}
-
-std::vector<QueuedWindowMessage> HeadlessHost::QueuedMessages() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<QueuedWindowMessage> messages;
-    for (const QueueEntry& entry : queue_) {
-        if (entry.kind == QueueEntry::Kind::Message)
-            messages.push_back(entry.message);
-    }
-    return messages;
-}
-
-bool HeadlessHost::QuitQueued() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (quitPending_)
-        return true;
-    return std::any_of(queue_.begin(), queue_.end(),
-                       [](const QueueEntry& e) { return e.kind == QueueEntry::Kind::Quit; });
-}
-
-bool HeadlessHost::WaitForQueued(std::chrono::milliseconds realTimeout)
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    return queued_.wait_for(lock, realTimeout, [&] { return !queue_.empty(); });
-}
-
-// --- loops -----------------------------------------------------------------
-
-void HeadlessHost::ScheduleAfter(uint32_t ms, std::function<void()> fn)
+void HeadlessWindowHost::ScheduleAfter(uint32_t ms, std::function<void()> fn)
 {
     scheduled_.push_back(
         ScheduledEvent{clock_->Ticks() + uint64_t(ms) * 1000000ull, scheduleOrder_++, std::move(fn)});
 }
 
-bool HeadlessHost::RunNextScheduled(uint64_t limitNs)
+bool HeadlessWindowHost::RunNextScheduled(uint64_t limitNs)
 {
     auto next = std::min_element(scheduled_.begin(), scheduled_.end(),
                                  [](const ScheduledEvent& a, const ScheduledEvent& b) {
@@ -335,80 +203,61 @@ bool HeadlessHost::RunNextScheduled(uint64_t limitNs)
     return true;
 }
 
-void HeadlessHost::PumpMessages(uint32_t maxWaitMs)
+void HeadlessWindowHost::WaitForEvents(uint32_t maxWaitMs)
 {
-    if (DispatchPending() > 0)
+    if (maxWaitMs == kWaitForever) {
+        if (RunNextScheduled(UINT64_MAX))
+            return;
+        bool woken;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            woken = wake_.wait_for(lock, modalIdleLimit_, [&] { return woken_; });
+            woken_ = false;
+        }
+        if (!woken) {
+            modalLoopGaveUp_ = true;
+            GiveUpModalLoop();
+        }
         return;
+    }
     const uint64_t now = clock_->Ticks();
     const uint64_t deadline = now + uint64_t(maxWaitMs) * 1000000ull;
-    if (RunNextScheduled(deadline)) {
-        DispatchPending();
-        return;
-    }
-    clock_->AdvanceNs(deadline - now);
+    if (!RunNextScheduled(deadline))
+        clock_->AdvanceNs(deadline - now);
 }
 
-int HeadlessHost::RunModalLoop()
+void HeadlessWindowHost::Wake()
 {
-    const size_t frame = modalFrames_.size();
-    modalFrames_.push_back(ModalFrame{});
-    int result = -1;
-    for (;;) {
-        if (modalFrames_[frame].ended) {
-            result = modalFrames_[frame].result;
-            break;
-        }
-        if (quitPending_) {
-            if (frame == 0)
-                quitPending_ = false;
-            break;
-        }
-        QueueEntry entry;
-        if (PopEntry(entry)) {
-            DispatchEntry(entry);
-            continue;
-        }
-        if (RunNextScheduled(UINT64_MAX))
-            continue;
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!queued_.wait_for(lock, modalIdleLimit_, [&] { return !queue_.empty(); })) {
-            modalLoopGaveUp_ = true;
-            break;
-        }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        woken_ = true;
     }
-    modalFrames_.pop_back();
-    return result;
-}
-
-void HeadlessHost::EndModalLoop(int result)
-{
-    if (modalFrames_.empty())
-        return;
-    modalFrames_.back().ended = true;
-    modalFrames_.back().result = result;
+    wake_.notify_all();
 }
 
 // --- message boxes -----------------------------------------------------------
 
-int HeadlessHost::ShowMessageBox(HostWindowId owner, const std::wstring& text,
-                                 const std::wstring& caption, unsigned type)
+int HeadlessWindowHost::ShowMessageBox(HostWindowId owner, const std::wstring& text,
+                                       const std::wstring& caption, unsigned type)
 {
+    capture_ = 0;
     messageBoxes_.push_back(RecordedMessageBox{owner, text, caption, type});
     if (onMessageBox_)
         onMessageBox_(messageBoxes_.back());
     return IDOK;
 }
 
-int HeadlessHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items,
-                                int32_t x, int32_t y)
+int HeadlessWindowHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items,
+                                      int32_t x, int32_t y)
 {
+    capture_ = 0;
     popupMenus_.push_back(RecordedPopupMenu{owner, items, x, y});
     return popupAnswer_ >= 0 && size_t(popupAnswer_) < items.size() ? popupAnswer_ : -1;
 }
 
 // --- pointer -----------------------------------------------------------------
 
-HostWindowId HeadlessHost::WindowAt(int32_t x, int32_t y) const
+HostWindowId HeadlessWindowHost::WindowAt(int32_t x, int32_t y) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
@@ -420,12 +269,12 @@ HostWindowId HeadlessHost::WindowAt(int32_t x, int32_t y) const
     return 0;
 }
 
-HostWindowId HeadlessHost::PointerTarget(int32_t x, int32_t y) const
+HostWindowId HeadlessWindowHost::PointerTarget(int32_t x, int32_t y) const
 {
     return capture_ ? capture_ : WindowAt(x, y);
 }
 
-void HeadlessHost::DeliverPointer(HostWindowId id, unsigned message, WParam keys, int32_t x,
+void HeadlessWindowHost::DeliverPointer(HostWindowId id, unsigned message, WParam keys, int32_t x,
                                   int32_t y)
 {
     HeadlessWindow* window = FindWindow(id);
@@ -436,7 +285,7 @@ void HeadlessHost::DeliverPointer(HostWindowId id, unsigned message, WParam keys
                                            MakePointLParam(x - rect.left, y - rect.top));
 }
 
-void HeadlessHost::MouseDown(int32_t x, int32_t y)
+void HeadlessWindowHost::MouseDown(int32_t x, int32_t y)
 {
     pointerX_ = x;
     pointerY_ = y;
@@ -444,19 +293,23 @@ void HeadlessHost::MouseDown(int32_t x, int32_t y)
     DeliverPointer(PointerTarget(x, y), WM_LBUTTONDOWN, MK_LBUTTON, x, y);
 }
 
-void HeadlessHost::MouseUp(int32_t x, int32_t y)
+void HeadlessWindowHost::MouseUp(int32_t x, int32_t y)
 {
     pointerX_ = x;
     pointerY_ = y;
+    const HostWindowId target = PointerTarget(x, y);
     buttonDown_ = false;
     if (dragWindow_) {
         dragWindow_ = 0;
         return;
     }
-    DeliverPointer(PointerTarget(x, y), WM_LBUTTONUP, 0, x, y);
+    DeliverPointer(target, WM_LBUTTONUP, 0, x, y);
+    // The capture ends with the button, as the implicit grab of a window
+    // system does; it never holds the pointer while no button is down.
+    capture_ = 0;
 }
 
-void HeadlessHost::RightClick(int32_t x, int32_t y)
+void HeadlessWindowHost::RightClick(int32_t x, int32_t y)
 {
     pointerX_ = x;
     pointerY_ = y;
@@ -465,7 +318,7 @@ void HeadlessHost::RightClick(int32_t x, int32_t y)
         window->Target().DispatchQueuedMessage(WM_CONTEXTMENU, WParam(target), MakePointLParam(x, y));
 }
 
-void HeadlessHost::MouseMove(int32_t x, int32_t y)
+void HeadlessWindowHost::MouseMove(int32_t x, int32_t y)
 {
     pointerX_ = x;
     pointerY_ = y;
@@ -477,12 +330,14 @@ void HeadlessHost::MouseMove(int32_t x, int32_t y)
     const HostWindowId target = PointerTarget(x, y);
     if (!target)
         return;
-    if (!capture_)
-        SendWindowMessage(target, WM_SETCURSOR, target, LParam(HTCLIENT | (WM_MOUSEMOVE << 16)));
+    if (!capture_) {
+        if (HeadlessWindow* window = FindWindow(target))
+            window->Target().WindowProc(WM_SETCURSOR, target, LParam(HTCLIENT | (WM_MOUSEMOVE << 16)));
+    }
     DeliverPointer(target, WM_MOUSEMOVE, buttonDown_ ? MK_LBUTTON : 0, x, y);
 }
 
-void HeadlessHost::DoubleClick(int32_t x, int32_t y)
+void HeadlessWindowHost::DoubleClick(int32_t x, int32_t y)
 {
     MouseDown(x, y);
     MouseUp(x, y);
@@ -493,7 +348,7 @@ void HeadlessHost::DoubleClick(int32_t x, int32_t y)
     MouseUp(x, y);
 }
 
-void HeadlessHost::BeginDrag(HeadlessWindow& window)
+void HeadlessWindowHost::BeginDrag(HeadlessWindow& window)
 {
     if (!buttonDown_ || dragWindow_)
         return;

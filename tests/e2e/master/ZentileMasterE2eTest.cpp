@@ -202,6 +202,43 @@ TEST_F(ZentileMasterE2e, SerialComSwitchReachesBothSimulatedBoxes)
     }, 3s)) << "the links are closed at exit\n" << simulator_->Log();
 }
 
+TEST_F(ZentileMasterE2e, SerialComErrorBoxClosesWithTheMouseAndExitTakesTheFirstClick)
+{
+    // No ports at all: Serial COM on fails with an error box.
+    const fs::path noPorts = runtime_.Path() / "no-ports";
+    fs::create_directories(noPorts);
+    setenv("ZENTILE_COM_DIR", noPorts.c_str(), 1);
+    XWindow main;
+    auto master = StartToMainWindow(main);
+    Click(kMainX + 86, kMainY + 71);
+    std::vector<unsigned long> boxes;
+    ASSERT_TRUE(WaitFor([&] { return !(boxes = WindowsTitled("KorvanError")).empty(); }, 15s))
+        << master->Err();
+    std::this_thread::sleep_for(300ms);
+    XWindow box;
+    for (const XWindow& shown : ShownWindows(master->Pid())) {
+        if (shown.id == boxes.front())
+            box = shown;
+    }
+    ASSERT_GT(box.width, 0);
+    TakeScreenshot(Screen("error-box"));
+
+    // OK is the dialog's only button, along its bottom edge at the right.
+    Click(box.x + box.width - 30, box.y + box.height - 20);
+    EXPECT_TRUE(WaitFor([] { return WindowsTitled("KorvanError").empty(); }, 3s))
+        << "the box does not take the mouse";
+
+    // The next click, on Exit, ends the program, and it is gone as soon as
+    // its window is.
+    Click(kMainX + 1093, kMainY + 15);
+    ASSERT_TRUE(WaitFor([&] { return !FindShown(master->Pid(), kMainWidth, kMainHeight, main); }, 3s))
+        << "the first click after the box was swallowed";
+    const auto windowGone = Clock::now();
+    EXPECT_EQ(master->WaitExit(5s), 0);
+    const auto lingered = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - windowGone);
+    EXPECT_LT(lingered.count(), 500) << "the process outlives its window";
+}
+
 TEST(ZentileMasterCommandLine, ArgumentsAndAMissingDisplayEndAtOnceWithAClearLine)
 {
     Scratch scratch;

@@ -34,7 +34,7 @@ public:
         calls.push_back("claim " + name);
         return claim;
     }
-    std::unique_ptr<WindowHost> CreateWindowHost() override
+    std::unique_ptr<UiHost> CreateWindowHost() override
     {
         calls.push_back("host");
         if (!display)

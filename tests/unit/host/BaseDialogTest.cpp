@@ -206,6 +206,47 @@ TEST(BaseDialogInput, CursorSetByTheWindowStaysUntilTheWindowChangesIt)
     EXPECT_EQ(window->Cursor(), HostCursor::Arrow);
 }
 
+TEST(BaseDialogInput, CaptureHoldsThePointerOnlyWhileTheButtonIsDownAndBoxesCancelIt)
+{
+    Fixture files;
+    // What opens while the window holds the capture: nothing, a message box,
+    // a pop-up menu.
+    const std::vector<std::pair<const char*, std::function<void(HeadlessHost&, RecordingDialog&)>>>
+        cases = {
+            {"nothing", [](HeadlessHost&, RecordingDialog&) {}},
+            {"message box",
+             [](HeadlessHost&, RecordingDialog& d) { d.ShowMessageBox(L"fail", L"", MB_ICONERROR); }},
+            {"pop-up menu",
+             [](HeadlessHost& h, RecordingDialog& d) { h.ShowPopupMenu(d.WindowId(), {L"&About"}, 0, 0); }},
+        };
+    for (const auto& [name, open] : cases) {
+        SCOPED_TRACE(name);
+        HeadlessHost host;
+        RecordingDialog dialog(host, 104);
+        ShowSmallWindow(dialog, files.small);
+
+        host.MouseDown(110, 105);
+        dialog.SetCapture();
+        open(host, dialog);
+        const bool cancelled = std::string(name) != "nothing";
+        EXPECT_EQ(host.CaptureWindow(), cancelled ? 0u : dialog.WindowId());
+        // A captured window follows the pointer outside itself while the
+        // button is held; a cancelled capture does not.
+        host.MouseMove(300, 300);
+        host.MouseUp(300, 300);
+        EXPECT_EQ(dialog.events.size(), cancelled ? 1u : 3u);
+
+        // The capture ended with the button: nothing outside the window
+        // reaches it any more.
+        EXPECT_EQ(host.CaptureWindow(), 0u);
+        dialog.events.clear();
+        host.MouseMove(301, 300);
+        host.MouseDown(301, 300);
+        host.MouseUp(301, 300);
+        EXPECT_TRUE(dialog.events.empty());
+    }
+}
+
 TEST(BaseDialogInput, ContextHelpIsIgnoredAndOtherHelpPassesOn)
 {
     Fixture files;

@@ -134,7 +134,7 @@ public:
     explicit KeyedPlatform(std::shared_ptr<KeySourceLog> log) : log_(std::move(log)) {}
 
     InstanceClaim ClaimInstance(const std::string&) override { return InstanceClaim::Acquired; }
-    std::unique_ptr<WindowHost> CreateWindowHost() override
+    std::unique_ptr<UiHost> CreateWindowHost() override
     {
         auto host = std::make_unique<HeadlessHost>(clock_);
         HeadlessHost* h = host.get();

@@ -24,3 +24,19 @@ TEST(LauncherWithoutAnImage, ReportsInitializeFailAndEnds)
         EXPECT_EQ(dialog.ButtonAt(size_t(i)).image, nullptr) << i;
     EXPECT_FALSE(dialog.HasWindow());
 }
+
+TEST(LauncherWithoutAnImage, LeavesNoEmptyWindowBehindItsMessage)
+{
+    HeadlessHost host;
+    ScriptedSystem system;
+    InstallerWindow dialog(host, system);
+    host.OnMessageBox([&](const RecordedMessageBox&) {
+        for (HeadlessWindow* window : host.Windows())
+            EXPECT_FALSE(window->IsVisible()) << "a window stands behind the message";
+    });
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_FALSE(dialog.IsWindowVisible()) << "the failed window must never be shown";
+    EXPECT_TRUE(host.QuitQueued());
+    dialog.DestroyWindow();
+}
