@@ -68,7 +68,8 @@ public:
     void BeginMoveDrag() override;
     void SetCapture() override;
     void ReleaseCapture() override;
-    // Keeps the icon's size; false when the bytes are not a PNG image.
+    // Keeps the icon's size from the PNG header; false when the bytes do not
+    // start as a PNG image.
     bool SetIcon(const uint8_t* png, size_t size) override;
 
     // What the test looks at.

@@ -137,6 +137,12 @@ TEST(BaseDialogFrames, EachFrameStartsTransparentAndKeepsTheWindowInPlace)
     ASSERT_TRUE(dumped);
     EXPECT_EQ(dumped->Width(), 40);
     EXPECT_EQ(dumped->Height(), 20);
+    auto redrawn = PlatformDrawingBackend().CreateSurface(40, 20);
+    const SkinRectF all{0, 0, 40, 20};
+    redrawn->DrawImage(*dumped, all, all, 1.0f);
+    const auto* row = reinterpret_cast<const uint32_t*>(redrawn->Data() + 10 * size_t(redrawn->Stride()));
+    EXPECT_EQ(row[5], 0xFFFF0000u);
+    EXPECT_EQ(row[30], 0u);
 
     // A background that disappears is drawn as nothing: the window shows only
     // transparent pixels, still at its size and place.
