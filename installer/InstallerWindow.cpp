@@ -85,7 +85,7 @@ bool InstallerWindow::InitLauncher()
         button.state = 0;
         // Every image is tried, so that the window can release whatever did
         // load; the start-up fails if any one is missing or empty.
-        if (!button.LoadSkinImage() || !button.image || button.image->Width() == 0)
+        if (!button.LoadSkinImage(Host().Drawing()) || !button.image || button.image->Width() == 0)
             loaded = false;
     }
     if (!loaded)

@@ -40,7 +40,7 @@ MainWindow::~MainWindow() = default;
 
 std::wstring MainWindow::ProgramFolder() const
 {
-    return m_programFolderOverride.empty() ? GetProgramFolder() : m_programFolderOverride;
+    return m_programFolderOverride.empty() ? GetProgramFolder(Host().Files()) : m_programFolderOverride;
 }
 
 bool MainWindow::OnInitDialog()
@@ -83,7 +83,7 @@ bool MainWindow::InitMainWindow()
         return false;
 
     m_workPath = m_skinRootPath + kBackgroundFile;
-    if (!PathExists(m_workPath))
+    if (!PathExists(Host().Files(), m_workPath))
         return false;
     if (!InitSkinSurface(0, 0, m_workPath))
         return false;
@@ -106,7 +106,7 @@ bool MainWindow::CheckSkinFileCount() const
     for (const wchar_t* sub : kSkinSubfolders) {
         std::vector<std::wstring> folders;
         std::vector<std::wstring> files;
-        ListFolderEntries(skinFolder + sub, L"*.*", folders, files);
+        ListFolderEntries(Host().Files(), skinFolder + sub, L"*.*", folders, files);
         count += files.size();
     }
     return count == static_cast<size_t>(kExpectedSkinFileCount);
@@ -120,9 +120,9 @@ bool MainWindow::CheckSkinFileSize() const
         const std::wstring folder = skinFolder + sub;
         std::vector<std::wstring> folders;
         std::vector<std::wstring> files;
-        ListFolderEntries(folder, L"*.*", folders, files);
+        ListFolderEntries(Host().Files(), folder, L"*.*", folders, files);
         for (const std::wstring& name : files)
-            total += PlatformFileByteSize(folder + L"/" + name);
+            total += Host().Files().FileByteSize(folder + L"/" + name);
     }
     return total == kExpectedSkinSetSize;
 }

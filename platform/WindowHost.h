@@ -9,6 +9,8 @@
 #include "platform/SkinRect.h"
 
 class Clock;
+class DrawingBackend;
+class FileSystem;
 
 // Window host seam: borderless per-pixel-alpha windows that show a surface
 // composed by the program, take the pointer and a few keys, and modal message
@@ -112,6 +114,10 @@ public:
     virtual void Wake() = 0;
     // The clock whose time the waits follow.
     virtual Clock& GetClock() = 0;
+    // What the windows draw their surfaces with (the pixels handed to Present
+    // come from its surfaces), and the file system their skins are read from.
+    virtual DrawingBackend& Drawing() = 0;
+    virtual FileSystem& Files() = 0;
     // The window object behind a window, or null when the window does not
     // exist (any more). Safe from any thread; the object may only be used on
     // the user-interface thread.

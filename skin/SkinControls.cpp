@@ -17,25 +17,25 @@ bool Usable(const SkinImagePtr& image)
 
 // Loads an image file into an empty slot; false when the slot was taken or the
 // image is missing or undecodable.
-bool LoadInto(SkinImagePtr& slot, const std::wstring& path)
+bool LoadInto(DrawingBackend& drawing, SkinImagePtr& slot, const std::wstring& path)
 {
     if (slot)
         return false;
-    slot = PlatformDrawingBackend().DecodeFile(path);
+    slot = drawing.DecodeFile(path);
     return Usable(slot);
 }
 
 }  // namespace
 
-bool SkinButton::LoadSkinImage()
+bool SkinButton::LoadSkinImage(DrawingBackend& drawing)
 {
     if (image)
         return false;
     if (resourceId != 0) {
-        LoadPngResourceImage(static_cast<uint16_t>(resourceId), L"PNG", image);
+        LoadPngResourceImage(drawing, static_cast<uint16_t>(resourceId), L"PNG", image);
         return Usable(image);
     }
-    return LoadInto(image, imagePath);
+    return LoadInto(drawing, image, imagePath);
 }
 
 void SkinButton::Draw(SkinSurface& target) const
@@ -44,9 +44,9 @@ void SkinButton::Draw(SkinSurface& target) const
         SkinDrawFrame(*target.Target(), image.get(), kStripFrames, state, rect);
 }
 
-bool SkinCheck::LoadSkinImage()
+bool SkinCheck::LoadSkinImage(DrawingBackend& drawing)
 {
-    return LoadInto(image, imagePath);
+    return LoadInto(drawing, image, imagePath);
 }
 
 void SkinCheck::Draw(SkinSurface& target) const
@@ -55,9 +55,9 @@ void SkinCheck::Draw(SkinSurface& target) const
         SkinDrawFrame(*target.Target(), image.get(), kStripFrames, state, rect);
 }
 
-bool SkinSwitch::LoadSkinImage()
+bool SkinSwitch::LoadSkinImage(DrawingBackend& drawing)
 {
-    return LoadInto(image, imagePath);
+    return LoadInto(drawing, image, imagePath);
 }
 
 void SkinSwitch::Draw(SkinSurface& target) const
@@ -66,9 +66,9 @@ void SkinSwitch::Draw(SkinSurface& target) const
         SkinDrawFrame(*target.Target(), image.get(), kStripFrames, state, rect);
 }
 
-bool SkinPicture::LoadSkinImage()
+bool SkinPicture::LoadSkinImage(DrawingBackend& drawing)
 {
-    return LoadInto(image, imagePath);
+    return LoadInto(drawing, image, imagePath);
 }
 
 void SkinPicture::Draw(SkinSurface& target) const
@@ -77,13 +77,12 @@ void SkinPicture::Draw(SkinSurface& target) const
         SkinDrawFrame(*target.Target(), image.get(), kStaticFrames, state, rect);
 }
 
-bool SkinSlider::LoadSkinImages()
+bool SkinSlider::LoadSkinImages(DrawingBackend& drawing)
 {
     if (thumbImage || barImage || !stops.empty() || stopCount <= 0)
         return false;
-    DrawingBackend& backend = PlatformDrawingBackend();
-    thumbImage = backend.DecodeFile(thumbPath);
-    barImage = backend.DecodeFile(barPath);
+    thumbImage = drawing.DecodeFile(thumbPath);
+    barImage = drawing.DecodeFile(barPath);
 
     if (orientation == 0 || orientation == 1) {
         const int32_t half = orientation == 0 ? (thumbRect.right - thumbRect.left) / 2
@@ -188,7 +187,7 @@ void SkinLabel::Draw(SkinSurface& target) const
     if (!visible || !surface)
         return;
     SkinTextStyle style;
-    style.family = SkinResolveFontFamily(PlatformDrawingBackend(), family ? family : L"");
+    style.family = SkinResolveFontFamily(target.Drawing(), family ? family : L"");
     if (style.family.empty())
         return;
     style.emPixels = size;

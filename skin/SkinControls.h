@@ -30,7 +30,7 @@ public:
     uint32_t message = 0;
     int32_t state = 0;
 
-    bool LoadSkinImage();
+    bool LoadSkinImage(DrawingBackend& drawing);
     void Draw(SkinSurface& target) const;
     void Enable() { state = 0; }
     void Disable() { state = 3; }
@@ -47,7 +47,7 @@ public:
     uint32_t message = 0;
     int32_t state = 0;
 
-    bool LoadSkinImage();
+    bool LoadSkinImage(DrawingBackend& drawing);
     void Draw(SkinSurface& target) const;
     bool IsSelected() const { return state == 1 || state == 3; }
     void Enable() { state = state == 3 ? 1 : 0; }
@@ -64,7 +64,7 @@ public:
     uint32_t message = 0;
     int32_t state = 0;
 
-    bool LoadSkinImage();
+    bool LoadSkinImage(DrawingBackend& drawing);
     void Draw(SkinSurface& target) const;
     bool IsSelected() const { return state == 1 || state == 3; }
     void Enable() { state = state == 3 ? 1 : 0; }
@@ -91,7 +91,7 @@ public:
     int32_t orientation = 0;    // 0 horizontal, 1 vertical, other: never tracks
     int32_t state = 0;
 
-    bool LoadSkinImages();
+    bool LoadSkinImages(DrawingBackend& drawing);
     void ReleaseImages();
     void Draw(SkinSurface& target) const;
     bool Track(int32_t x, int32_t y);
@@ -113,7 +113,7 @@ public:
     SkinImagePtr image;
     int32_t state = 0;
 
-    bool LoadSkinImage();
+    bool LoadSkinImage(DrawingBackend& drawing);
     void Draw(SkinSurface& target) const;
     void Enable() { state = 0; }
     void Disable() { state = 1; }

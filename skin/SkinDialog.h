@@ -88,7 +88,7 @@ public:
     bool HasWindow() const { return m_window != nullptr; }
     HostWindowId WindowId() const;
     NativeWindow* Window() { return m_window.get(); }
-    UiHost& Host() { return m_host; }
+    UiHost& Host() const { return m_host; }
 
     void ShowWindow(int command);   // SW_SHOW or SW_HIDE
     bool IsWindowVisible() const;

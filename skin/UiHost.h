@@ -55,6 +55,8 @@ public:
 
     // The native side.
     WindowHost& Native() { return host_; }
+    DrawingBackend& Drawing() { return host_.Drawing(); }
+    FileSystem& Files() { return host_.Files(); }
     std::unique_ptr<NativeWindow> CreateNativeWindow(WindowMessageTarget& target, HostWindowId owner)
     {
         return host_.CreateNativeWindow(target, owner);

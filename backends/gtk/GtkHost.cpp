@@ -525,7 +525,7 @@ gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
 // ---------------------------------------------------------------------------
 // Host
 
-std::unique_ptr<GtkHost> GtkHost::Create()
+std::unique_ptr<GtkHost> GtkHost::Create(DrawingBackend& drawing, FileSystem& files)
 {
     // Windows, pointer drags and global keys need X11; on a Wayland session
     // GTK goes through XWayland. Every frame is drawn with Cairo; without
@@ -538,10 +538,11 @@ std::unique_ptr<GtkHost> GtkHost::Create()
         return nullptr;
     if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
         return nullptr;
-    return std::unique_ptr<GtkHost>(new GtkHost());
+    return std::unique_ptr<GtkHost>(new GtkHost(drawing, files));
 }
 
-GtkHost::GtkHost() : impl_(std::make_unique<Impl>())
+GtkHost::GtkHost(DrawingBackend& drawing, FileSystem& files)
+    : drawing_(drawing), files_(files), impl_(std::make_unique<Impl>())
 {
     static GSourceFuncs funcs = {Impl::Prepare, Impl::Check, Impl::Dispatch, nullptr, nullptr, nullptr};
     impl_->source = g_source_new(&funcs, sizeof(Impl::QueueSource));

@@ -13,8 +13,10 @@
 // pop-up menus GtkMenus.
 class GtkHost : public WindowHost {
 public:
-    // Opens the display and starts GTK; null when there is no display.
-    static std::unique_ptr<GtkHost> Create();
+    // Opens the display and starts GTK; null when there is no display. The
+    // windows draw with drawing and read their skins through files, both of
+    // which outlive the host.
+    static std::unique_ptr<GtkHost> Create(DrawingBackend& drawing, FileSystem& files);
     // What a user is told when Create finds no display.
     static constexpr const char* kNoDisplayHint =
         "cannot open an X11 display; start it on a running X server";
@@ -24,6 +26,8 @@ public:
     void WaitForEvents(uint32_t maxWaitMs) override;
     void Wake() override;
     Clock& GetClock() override;
+    DrawingBackend& Drawing() override { return drawing_; }
+    FileSystem& Files() override { return files_; }
     WindowMessageTarget* TargetOf(HostWindowId window) override;
 
     std::unique_ptr<NativeWindow> CreateNativeWindow(WindowMessageTarget& target,
@@ -36,6 +40,8 @@ public:
     struct Impl;
 
 private:
-    GtkHost();
+    GtkHost(DrawingBackend& drawing, FileSystem& files);
+    DrawingBackend& drawing_;
+    FileSystem& files_;
     std::unique_ptr<Impl> impl_;
 };

@@ -194,7 +194,10 @@ void HeadlessWindow::KeyDown(WParam virtualKey) { target_.DispatchQueuedMessage(
 // ---------------------------------------------------------------------------
 // HeadlessWindowHost
 
-HeadlessWindowHost::HeadlessWindowHost(VirtualClock* clock) : clock_(clock) {}
+HeadlessWindowHost::HeadlessWindowHost(DrawingBackend& drawing, FileSystem& files, VirtualClock* clock)
+    : drawing_(drawing), files_(files), clock_(clock)
+{
+}
 
 HeadlessWindowHost::~HeadlessWindowHost() = default;
 

@@ -123,7 +123,7 @@ private:
 // and the virtual-time wait.
 class HeadlessWindowHost : public WindowHost {
 public:
-    explicit HeadlessWindowHost(VirtualClock* clock);
+    HeadlessWindowHost(DrawingBackend& drawing, FileSystem& files, VirtualClock* clock);
     ~HeadlessWindowHost() override;
 
     // WindowHost
@@ -136,6 +136,8 @@ public:
     void WaitForEvents(uint32_t maxWaitMs) override;
     void Wake() override;
     Clock& GetClock() override { return *clock_; }
+    DrawingBackend& Drawing() override { return drawing_; }
+    FileSystem& Files() override { return files_; }
     WindowMessageTarget* TargetOf(HostWindowId window) override;
     std::unique_ptr<NativeWindow> CreateNativeWindow(WindowMessageTarget& target,
                                                      HostWindowId owner) override;
@@ -201,6 +203,8 @@ private:
     HostWindowId PointerTarget(int32_t x, int32_t y) const;
     void DeliverPointer(HostWindowId id, unsigned message, WParam keys, int32_t x, int32_t y);
 
+    DrawingBackend& drawing_;
+    FileSystem& files_;
     VirtualClock* clock_;
 
     mutable std::mutex mutex_;
@@ -233,16 +237,21 @@ private:
 
 // Window host for tests: the portable queue and loops of the user-interface
 // thread over the headless windows, on the test's virtual clock or one of its
-// own.
+// own. The test chooses what the windows draw with and read files through.
 class HeadlessHost : private VirtualClockHolder, public HeadlessWindowHost, public UiHost {
 public:
-    HeadlessHost() : HeadlessWindowHost(&ownClock), UiHost(static_cast<WindowHost&>(*this)) {}
-    explicit HeadlessHost(VirtualClock& clock)
-        : HeadlessWindowHost(&clock), UiHost(static_cast<WindowHost&>(*this))
+    HeadlessHost(DrawingBackend& drawing, FileSystem& files)
+        : HeadlessWindowHost(drawing, files, &ownClock), UiHost(static_cast<WindowHost&>(*this))
+    {
+    }
+    HeadlessHost(DrawingBackend& drawing, FileSystem& files, VirtualClock& clock)
+        : HeadlessWindowHost(drawing, files, &clock), UiHost(static_cast<WindowHost&>(*this))
     {
     }
 
     using UiHost::CreateNativeWindow;
+    using UiHost::Drawing;
+    using UiHost::Files;
     using UiHost::GetClock;
     using UiHost::ShowMessageBox;
     using UiHost::ShowPopupMenu;

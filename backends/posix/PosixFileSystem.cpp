@@ -1,6 +1,6 @@
 // File-system seam of the skin framework on POSIX: program path from
 // /proc/self/exe, folder listing with opendir + fnmatch, path test with glob.
-#include "platform/FileSystem.h"
+#include "backends/posix/PosixFileSystem.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "backends/posix/PosixWideText.h"
+
+namespace {
 
 std::wstring PlatformProgramPath()
 {
@@ -89,4 +91,26 @@ unsigned long long PlatformFileByteSize(const std::wstring& path)
     const off_t end = lseek(fd, 0, SEEK_END);
     close(fd);
     return end > 0 ? static_cast<unsigned long long>(end) : 0;
+}
+
+} // namespace
+
+std::wstring PosixFileSystem::ProgramPath() { return PlatformProgramPath(); }
+
+void PosixFileSystem::ListFolder(const std::wstring& folder, const std::wstring& pattern,
+                                 std::vector<PlatformFolderEntry>& entries)
+{
+    PlatformListFolder(folder, pattern, entries);
+}
+
+bool PosixFileSystem::PathMatches(const std::wstring& path) { return PlatformPathMatches(path); }
+
+bool PosixFileSystem::StampFile(const std::wstring& path, PlatformFileStamp& stamp)
+{
+    return PlatformStampFile(path, stamp);
+}
+
+unsigned long long PosixFileSystem::FileByteSize(const std::wstring& path)
+{
+    return PlatformFileByteSize(path);
 }

@@ -4,6 +4,7 @@
 // at the right point, holds the pointer from press to release, moves with a
 // press in its drag strip, and error boxes can be found by their title.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <atomic>
 #include <chrono>
@@ -76,14 +77,14 @@ protected:
     {
         server_ = new gtktest::XServer();
         if (server_->Ready())
-            host_ = GtkHost::Create().release();
+            host_ = GtkHost::Create(ztest::Drawing(), ztest::Files()).release();
         if (host_)
             ui_ = new UiHost(*host_);
         folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
                                             ("zt_gtk_" + std::to_string(getpid())));
         std::filesystem::create_directories(*folder_);
         // The window's face: one colour, with a fully transparent hole.
-        auto surface = PlatformDrawingBackend().CreateSurface(kWidth, kHeight);
+        auto surface = ztest::Drawing().CreateSurface(kWidth, kHeight);
         for (int y = 0; y < kHeight; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(surface->Data() + size_t(y) * size_t(surface->Stride()));
             for (int x = 0; x < kWidth; ++x)
@@ -155,12 +156,12 @@ protected:
         const std::filesystem::path file = *folder_ / "root.png";
         if (std::system(("timeout 10 import -window root png:" + file.string()).c_str()) != 0)
             return shot;
-        SkinImagePtr image = PlatformDrawingBackend().DecodeFile(file.wstring());
+        SkinImagePtr image = ztest::Drawing().DecodeFile(file.wstring());
         if (!image || image->Width() == 0)
             return shot;
         shot.width = image->Width();
         shot.height = image->Height();
-        auto surface = PlatformDrawingBackend().CreateSurface(shot.width, shot.height);
+        auto surface = ztest::Drawing().CreateSurface(shot.width, shot.height);
         const SkinRectF all{0, 0, double(shot.width), double(shot.height)};
         surface->DrawImage(*image, all, all, 1.0f);
         for (int y = 0; y < shot.height; ++y) {
@@ -297,9 +298,9 @@ TEST_F(GtkHostTest, ErrorBoxIsFoundByItsTitleShowsItsIconAndClosesWithReturn)
         return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + std::strlen(key));
     };
     const int bx = value("X="), by = value("Y="), bw = value("WIDTH="), bh = value("HEIGHT=");
-    SkinImagePtr shot = PlatformDrawingBackend().DecodeFile((*folder_ / "box.png").wstring());
+    SkinImagePtr shot = ztest::Drawing().DecodeFile((*folder_ / "box.png").wstring());
     ASSERT_TRUE(shot && shot->Width() > 0);
-    auto surface = PlatformDrawingBackend().CreateSurface(shot->Width(), shot->Height());
+    auto surface = ztest::Drawing().CreateSurface(shot->Width(), shot->Height());
     const SkinRectF all{0, 0, double(shot->Width()), double(shot->Height())};
     surface->DrawImage(*shot, all, all, 1.0f);
     int red = 0;

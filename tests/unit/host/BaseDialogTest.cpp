@@ -2,6 +2,7 @@
 // composition and presenting, the resource-background variant, and the
 // pointer, cursor, key and help handling that derived windows rely on.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <filesystem>
 #include <fstream>
@@ -61,7 +62,7 @@ TEST(BaseDialogSurface, SizeComesFromBothGivenSidesOrElseTheImage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HeadlessHost host;
+        TestHost host;
         RecordingDialog dialog(host, 104);
         ASSERT_TRUE(dialog.Create());
         EXPECT_EQ(dialog.InitSkinSurface(c.width, c.height, c.path), c.ok);
@@ -80,7 +81,7 @@ TEST(BaseDialogSurface, SizeComesFromBothGivenSidesOrElseTheImage)
 TEST(BaseDialogSurface, FailedSecondInitDropsTheSurfaceButKeepsTheValidFlag)
 {
     Fixture files;
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     ShowSmallWindow(dialog, files.small);
     HeadlessWindow* window = host.FindWindow(dialog.WindowId());
@@ -98,7 +99,7 @@ TEST(BaseDialogSurface, FailedSecondInitDropsTheSurfaceButKeepsTheValidFlag)
 TEST(BaseDialogFrames, EachFrameStartsTransparentAndKeepsTheWindowInPlace)
 {
     Fixture files;
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     ASSERT_TRUE(dialog.Create());
     HeadlessWindow* window = host.FindWindow(dialog.WindowId());
@@ -133,11 +134,11 @@ TEST(BaseDialogFrames, EachFrameStartsTransparentAndKeepsTheWindowInPlace)
     // The presented frame is kept as an image that can be written out.
     ScratchFolder out;
     ASSERT_TRUE(window->WriteFramePng(out.NarrowFile("frame.png")));
-    SkinImagePtr dumped = PlatformDrawingBackend().DecodeFile(out.File("frame.png"));
+    SkinImagePtr dumped = ztest::Drawing().DecodeFile(out.File("frame.png"));
     ASSERT_TRUE(dumped);
     EXPECT_EQ(dumped->Width(), 40);
     EXPECT_EQ(dumped->Height(), 20);
-    auto redrawn = PlatformDrawingBackend().CreateSurface(40, 20);
+    auto redrawn = ztest::Drawing().CreateSurface(40, 20);
     const SkinRectF all{0, 0, 40, 20};
     redrawn->DrawImage(*dumped, all, all, 1.0f);
     const auto* row = reinterpret_cast<const uint32_t*>(redrawn->Data() + 10 * size_t(redrawn->Stride()));
@@ -155,7 +156,7 @@ TEST(BaseDialogFrames, EachFrameStartsTransparentAndKeepsTheWindowInPlace)
 
 TEST(BaseDialogFrames, ResourceVariantDrawsPngResource129WithTemplate102)
 {
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104, SkinBackgroundSource::PngResource);
     EXPECT_EQ(dialog.TemplateId(), 102u);
     ASSERT_TRUE(dialog.Create());
@@ -178,7 +179,7 @@ TEST(BaseDialogFrames, ResourceVariantDrawsPngResource129WithTemplate102)
 TEST(BaseDialogInput, DoubleClickArrivesAsTwoCompleteClicks)
 {
     Fixture files;
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     ShowSmallWindow(dialog, files.small);
 
@@ -193,7 +194,7 @@ TEST(BaseDialogInput, DoubleClickArrivesAsTwoCompleteClicks)
 TEST(BaseDialogInput, CursorSetByTheWindowStaysUntilTheWindowChangesIt)
 {
     Fixture files;
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     ShowSmallWindow(dialog, files.small);
     HeadlessWindow* window = host.FindWindow(dialog.WindowId());
@@ -227,7 +228,7 @@ TEST(BaseDialogInput, CaptureHoldsThePointerOnlyWhileTheButtonIsDownAndBoxesCanc
         };
     for (const auto& [name, open] : cases) {
         SCOPED_TRACE(name);
-        HeadlessHost host;
+        TestHost host;
         RecordingDialog dialog(host, 104);
         ShowSmallWindow(dialog, files.small);
 
@@ -256,7 +257,7 @@ TEST(BaseDialogInput, CaptureHoldsThePointerOnlyWhileTheButtonIsDownAndBoxesCanc
 TEST(BaseDialogInput, ContextHelpIsIgnoredAndOtherHelpPassesOn)
 {
     Fixture files;
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     ShowSmallWindow(dialog, files.small);
 
@@ -281,7 +282,7 @@ TEST(BaseDialogInput, EnterAndEscEndTheDialogUnlessTheWindowTakesThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key << " consumed " << c.consumed);
-        HeadlessHost host;
+        TestHost host;
         RecordingDialog dialog(host, 104);
         dialog.consumeKeys = c.consumed;
         host.ScheduleAfter(1, [&] { host.FindWindow(dialog.WindowId())->KeyDown(c.key); });
@@ -295,7 +296,7 @@ TEST(BaseDialogInput, EnterAndEscEndTheDialogUnlessTheWindowTakesThem)
 TEST(BaseDialogInput, PressInTheDragStripMovesTheWindowWithThePointer)
 {
     Fixture files;
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     dialog.dragStrip = SkinRect{0, 0, 40, 10};
     ShowSmallWindow(dialog, files.small);
@@ -330,7 +331,7 @@ TEST(BaseDialogInput, PressInTheDragStripMovesTheWindowWithThePointer)
 
 TEST(BaseDialogLifecycle, OwnedWindowGoesFirstWhenItsOwnerIsDestroyed)
 {
-    HeadlessHost host;
+    TestHost host;
     std::vector<std::string> order;
     auto main = std::make_unique<RecordingDialog>(host, 104);
     auto splash = std::make_unique<RecordingDialog>(host, 103);

@@ -2,6 +2,7 @@
 // Helpers for the window-host tests: a temporary folder, PNG files made from a
 // pixel rule, and a dialog that records what reaches its handlers.
 #include <cstdint>
+#include "tests/support/TestPlatform.h"
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -38,7 +39,7 @@ private:
 inline void WritePng(const std::wstring& path, int width, int height,
                      const std::function<uint32_t(int, int)>& pixel)
 {
-    auto surface = PlatformDrawingBackend().CreateSurface(width, height);
+    auto surface = ztest::Drawing().CreateSurface(width, height);
     uint8_t* data = surface->Data();
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(surface->Stride()));

@@ -2,6 +2,7 @@
 // no PNG resource 131): the start-up reports "Initialize Fail." and the
 // program ends, releasing the images that did load.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include "InstallerTestSupport.h"
 
@@ -9,7 +10,7 @@ using namespace insttest;
 
 TEST(LauncherWithoutAnImage, ReportsInitializeFailAndEnds)
 {
-    HeadlessHost host;
+    TestHost host;
     ScriptedSystem system;
     InstallerWindow dialog(host, system);
     EXPECT_EQ(dialog.DoModal(), -1) << "ended by the quit request";
@@ -27,7 +28,7 @@ TEST(LauncherWithoutAnImage, ReportsInitializeFailAndEnds)
 
 TEST(LauncherWithoutAnImage, LeavesNoEmptyWindowBehindItsMessage)
 {
-    HeadlessHost host;
+    TestHost host;
     ScriptedSystem system;
     InstallerWindow dialog(host, system);
     host.OnMessageBox([&](const RecordedMessageBox&) {

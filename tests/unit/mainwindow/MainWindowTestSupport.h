@@ -2,6 +2,7 @@
 // A main window on the headless host, started from a private copy of the
 // shipped skin set, and helpers that read what a presented frame shows.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <algorithm>
 #include <chrono>
@@ -91,10 +92,10 @@ public:
     {
         // Decoded and drawn once onto a surface of the drawing backend, which
         // then holds the pixels premultiplied, as a presented frame does.
-        SkinImagePtr image = PlatformDrawingBackend().DecodeFile(path.wstring());
+        SkinImagePtr image = ztest::Drawing().DecodeFile(path.wstring());
         if (!image || image->Width() == 0)
             return;
-        surface_ = PlatformDrawingBackend().CreateSurface(image->Width(), image->Height());
+        surface_ = ztest::Drawing().CreateSurface(image->Width(), image->Height());
         if (!surface_)
             return;
         const SkinRectF all{0, 0, double(image->Width()), double(image->Height())};
@@ -121,7 +122,7 @@ private:
 inline bool WriteSolidPngOfSize(const fs::path& path, int width, int height, uint32_t rgb,
                                 uintmax_t size)
 {
-    auto surface = PlatformDrawingBackend().CreateSurface(width, height);
+    auto surface = ztest::Drawing().CreateSurface(width, height);
     if (!surface)
         return false;
     for (int y = 0; y < height; ++y) {
@@ -242,7 +243,7 @@ protected:
 
     ProgramFolder folder_;
     VirtualClock clock_;
-    HeadlessHost host_{clock_};
+    TestHost host_{clock_};
     NoPorts ports_;
     std::unique_ptr<MainWindow> window_;
 };

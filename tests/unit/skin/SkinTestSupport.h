@@ -2,6 +2,7 @@
 // Helpers for the skin tests: temporary folders, PNG files made from a pixel
 // function, and pixel probes on a surface.
 #include <cstdint>
+#include "tests/support/TestPlatform.h"
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -41,7 +42,7 @@ private:
 inline bool WritePng(const std::wstring& path, int width, int height,
                      const std::function<uint32_t(int, int)>& colour)
 {
-    auto surface = PlatformDrawingBackend().CreateSurface(width, height);
+    auto surface = ztest::Drawing().CreateSurface(width, height);
     if (!surface)
         return false;
     uint8_t* data = surface->Data();
