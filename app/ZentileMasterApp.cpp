@@ -4,7 +4,7 @@
 #include "platform/SerialDevice.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/KeySource.h"
-#include "platform/WindowHost.h"
+#include "skin/UiHost.h"
 
 int ZentileMasterApp::InitInstance(ZentileMasterPlatform& platform)
 {
@@ -13,10 +13,9 @@ int ZentileMasterApp::InitInstance(ZentileMasterPlatform& platform)
     if (platform.ClaimInstance(kInstanceName) == InstanceClaim::HeldElsewhere)
         return kExitNormal;
 
-    std::unique_ptr<WindowHost> host = platform.CreateWindowHost();
+    std::unique_ptr<UiHost> host = platform.CreateWindowHost();
     if (!host) {
-        platform.ReportStartFailure(
-            "ZentileMaster: cannot open an X11 display; start it on a running X server");
+        platform.ReportStartFailure("ZentileMaster: cannot open a display to show its window on");
         return kExitNoDisplay;
     }
     std::unique_ptr<SerialPortProvider> ports = platform.CreateSerialPorts();

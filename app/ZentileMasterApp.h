@@ -7,7 +7,7 @@
 
 class Clock;
 class SerialPortProvider;
-class WindowHost;
+class UiHost;
 
 // What the application object needs from the platform, asked for in the order
 // of the start-up: the single-instance claim, the window host, the serial
@@ -16,8 +16,9 @@ class ZentileMasterPlatform {
 public:
     virtual ~ZentileMasterPlatform() = default;
     virtual InstanceClaim ClaimInstance(const std::string& name) = 0;
-    // Null when there is no display to show windows on.
-    virtual std::unique_ptr<WindowHost> CreateWindowHost() = 0;
+    // The user-interface thread's host over the platform's window host; null
+    // when there is no display to show windows on.
+    virtual std::unique_ptr<UiHost> CreateWindowHost() = 0;
     virtual std::unique_ptr<SerialPortProvider> CreateSerialPorts() = 0;
     virtual Clock& MonotonicClock() = 0;
     // Global keys for the hot keys, asked for once the window host exists;

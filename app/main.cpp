@@ -5,9 +5,12 @@
 #include <memory>
 
 #include "app/ZentileMasterApp.h"
+#include "backends/cairo/CairoDrawingBackend.h"
 #include "backends/gtk/GtkHost.h"
+#include "skin/UiHost.h"
 #include "backends/gtk/XInputKeySource.h"
 #include "backends/posix/InstanceLock.h"
+#include "backends/posix/PosixFileSystem.h"
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/TermiosSerialPort.h"
 
@@ -19,16 +22,16 @@ constexpr const char* kUsage =
 
 class PosixPlatform : public ZentileMasterPlatform {
 public:
-    InstanceClaim ClaimInstance(const std::string& name) override
-    {
-        return ClaimSingleInstance(name);
-    }
-    std::unique_ptr<WindowHost> CreateWindowHost() override
+    InstanceClaim ClaimInstance(const std::string& name) override { return instances_.Claim(name); }
+    std::unique_ptr<UiHost> CreateWindowHost() override
     {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             return nullptr;
-        return GtkHost::Create();
+        std::unique_ptr<GtkHost> host = GtkHost::Create(*drawing_, files_);
+        if (!host)
+            return nullptr;
+        return std::make_unique<UiHost>(std::unique_ptr<WindowHost>(std::move(host)));
     }
     std::unique_ptr<SerialPortProvider> CreateSerialPorts() override
     {
@@ -47,10 +50,15 @@ public:
     {
         const char* display = std::getenv("DISPLAY");
         if (display && *display)
-            std::fprintf(stderr, "%s (DISPLAY=%s)\n", text.c_str(), display);
+            std::fprintf(stderr, "%s: %s (DISPLAY=%s)\n", text.c_str(), GtkHost::kNoDisplayHint, display);
         else
-            std::fprintf(stderr, "%s (DISPLAY is not set)\n", text.c_str());
+            std::fprintf(stderr, "%s: %s (DISPLAY is not set)\n", text.c_str(), GtkHost::kNoDisplayHint);
     }
+
+private:
+    PosixInstanceLock instances_;
+    std::unique_ptr<DrawingBackend> drawing_ = CreateCairoDrawingBackend();
+    PosixFileSystem files_;
 };
 
 // The one application object, built after the constant text tables.

@@ -7,6 +7,7 @@
 //    reported with the 1000 ms pause after each command taken out.
 // Usage: bench_device_window [runs]   (default 10)
 #include <fcntl.h>
+#include "tests/support/TestPlatform.h"
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -70,7 +71,7 @@ Steady::time_point RunWorker(HeadlessHost& host, MainWindow& window)
 int Run(int runs)
 {
     TermiosSerialPortProvider ports;
-    HeadlessHost host;
+    TestHost host;
     MainWindow window(host, ports, PosixClock::Instance());
     window.Create(nullptr);
     host.DispatchPending();

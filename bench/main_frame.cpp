@@ -4,6 +4,7 @@
 // handler). The window reads
 // its skins from GUISkin beside this program, as the control centre does.
 #include <benchmark/benchmark.h>
+#include "tests/support/TestPlatform.h"
 
 #include <cstdio>
 #include <memory>
@@ -24,7 +25,7 @@ public:
 // One started, enabled main window shared by the benchmarks.
 struct Fixture {
     VirtualClock clock;
-    HeadlessHost host{clock};
+    TestHost host{clock};
     NoPorts ports;
     MainWindow window{host, ports, clock};
     HeadlessWindow* native = nullptr;

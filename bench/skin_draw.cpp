@@ -2,6 +2,7 @@
 // strip, the window background decoded from its file and drawn, one text
 // label, and a whole main-window-sized frame with about 100 records.
 #include <benchmark/benchmark.h>
+#include "tests/support/TestPlatform.h"
 
 #include <array>
 #include <filesystem>
@@ -44,9 +45,9 @@ private:
     // captions, with a shadow edge of partial alpha.
     void WriteBackground()
     {
-        SkinPainter painter;
+        SkinPainter painter{ztest::Drawing(), ztest::Files()};
         painter.Startup();
-        SkinSurface surface;
+        SkinSurface surface{ztest::Drawing()};
         surface.Create(0, 0, kWidth, kHeight);
         painter.FillGradientRect(surface, 0x00302820, 0x00483c30, 0, 0, kWidth, kHeight);
         for (int i = 0; i < 12; ++i) {
@@ -62,9 +63,9 @@ private:
 
     void WriteStrip(const wchar_t* name, int width, int height, int frames)
     {
-        SkinPainter painter;
+        SkinPainter painter{ztest::Drawing(), ztest::Files()};
         painter.Startup();
-        SkinSurface surface;
+        SkinSurface surface{ztest::Drawing()};
         surface.Create(0, 0, width, height);
         const int frame = width / frames;
         for (int i = 0; i < frames; ++i)
@@ -84,14 +85,14 @@ const BenchImages& Images()
 
 void BM_DrawStripFrame(benchmark::State& state)
 {
-    SkinSurface surface;
+    SkinSurface surface{ztest::Drawing()};
     surface.Create(0, 0, kWidth, kHeight);
     SkinButton button;
     button.imagePath = Images().Path(L"button.qmg");
     button.rect = {978, 55, 1102, 87};
     button.visible = true;
     button.state = 2;
-    button.LoadSkinImage();
+    button.LoadSkinImage(ztest::Drawing());
     for (auto _ : state) {
         button.Draw(surface);
         benchmark::DoNotOptimize(surface.Data());
@@ -101,9 +102,9 @@ BENCHMARK(BM_DrawStripFrame);
 
 void BM_DrawBackgroundFromFile(benchmark::State& state)
 {
-    SkinPainter painter;
+    SkinPainter painter{ztest::Drawing(), ztest::Files()};
     painter.Startup();
-    SkinSurface surface;
+    SkinSurface surface{ztest::Drawing()};
     surface.Create(0, 0, kWidth, kHeight);
     const std::wstring path = Images().Path(L"background.qmg");
     for (auto _ : state) {
@@ -118,7 +119,7 @@ void BM_DecodeBackground(benchmark::State& state)
 {
     const std::wstring path = Images().Path(L"background.qmg");
     for (auto _ : state)
-        benchmark::DoNotOptimize(PlatformDrawingBackend().DecodeFile(path));
+        benchmark::DoNotOptimize(ztest::Drawing().DecodeFile(path));
 }
 BENCHMARK(BM_DecodeBackground)->Unit(benchmark::kMillisecond);
 
@@ -138,7 +139,7 @@ SkinLabel Label(const wchar_t* text, SkinRect rect, bool italic)
 
 void BM_DrawTextLabel(benchmark::State& state)
 {
-    SkinSurface surface;
+    SkinSurface surface{ztest::Drawing()};
     surface.Create(0, 0, kWidth, kHeight);
     const SkinLabel label = Label(L"Device Setting Sync", {825, 111, 1089, 131}, false);
     for (auto _ : state) {
@@ -153,9 +154,9 @@ BENCHMARK(BM_DrawTextLabel)->Unit(benchmark::kMicrosecond);
 // and 4 drawn sliders.
 void BM_ComposeMainWindowFrame(benchmark::State& state)
 {
-    SkinPainter painter;
+    SkinPainter painter{ztest::Drawing(), ztest::Files()};
     painter.Startup();
-    SkinSurface surface;
+    SkinSurface surface{ztest::Drawing()};
     surface.Create(0, 0, kWidth, kHeight);
     const BenchImages& images = Images();
 
@@ -170,7 +171,7 @@ void BM_ComposeMainWindowFrame(benchmark::State& state)
         pictures[i].imagePath = images.Path(L"picture.qmg");
         pictures[i].rect = {805, 137, 1101, 301};
         pictures[i].visible = i < 3;
-        pictures[i].LoadSkinImage();
+        pictures[i].LoadSkinImage(ztest::Drawing());
     }
     std::array<SkinCheck, 35> checks;
     for (size_t i = 0; i < checks.size(); ++i) {
@@ -180,14 +181,14 @@ void BM_ComposeMainWindowFrame(benchmark::State& state)
         checks[i].rect = {x, y, x + 18, y + 19};
         checks[i].visible = true;
         checks[i].state = static_cast<int32_t>(i % 4);
-        checks[i].LoadSkinImage();
+        checks[i].LoadSkinImage(ztest::Drawing());
     }
     std::array<SkinSwitch, 3> switches;
     for (size_t i = 0; i < switches.size(); ++i) {
         const int32_t x = 24 + static_cast<int32_t>(i) * 159;
         switches[i].imagePath = images.Path(L"button.qmg");
         switches[i].rect = {x, 53, x + 124, 89};
-        switches[i].LoadSkinImage();
+        switches[i].LoadSkinImage(ztest::Drawing());
     }
     std::array<SkinButton, 5> buttons;
     for (size_t i = 0; i < buttons.size(); ++i) {
@@ -195,7 +196,7 @@ void BM_ComposeMainWindowFrame(benchmark::State& state)
         buttons[i].imagePath = images.Path(L"button.qmg");
         buttons[i].rect = {x, 55, x + 124, 87};
         buttons[i].visible = true;
-        buttons[i].LoadSkinImage();
+        buttons[i].LoadSkinImage(ztest::Drawing());
     }
     std::array<SkinSlider, 4> sliders;
     for (size_t i = 0; i < sliders.size(); ++i) {
@@ -210,7 +211,7 @@ void BM_ComposeMainWindowFrame(benchmark::State& state)
         sliders[i].snapDistance = 10;
         sliders[i].visible = true;
         sliders[i].orientation = 1;
-        sliders[i].LoadSkinImages();
+        sliders[i].LoadSkinImages(ztest::Drawing());
     }
     const std::wstring background = images.Path(L"background.qmg");
     for (auto _ : state) {

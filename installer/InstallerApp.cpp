@@ -1,7 +1,7 @@
 #include "installer/InstallerApp.h"
 
 #include "installer/InstallerWindow.h"
-#include "platform/WindowHost.h"
+#include "skin/UiHost.h"
 
 int InstallerApp::InitInstance(KorvanInstallerPlatform& platform)
 {
@@ -10,10 +10,9 @@ int InstallerApp::InitInstance(KorvanInstallerPlatform& platform)
     if (platform.ClaimInstance(kInstanceName) == InstanceClaim::HeldElsewhere)
         return kExitNormal;
 
-    std::unique_ptr<WindowHost> host = platform.CreateWindowHost();
+    std::unique_ptr<UiHost> host = platform.CreateWindowHost();
     if (!host) {
-        platform.ReportStartFailure(
-            "KorvanInstaller: cannot open an X11 display; start it on a running X server");
+        platform.ReportStartFailure("KorvanInstaller: cannot open a display to show its window on");
         return kExitNoDisplay;
     }
     {

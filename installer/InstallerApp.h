@@ -5,7 +5,7 @@
 #include "platform/SingleInstance.h"
 
 class LauncherSystem;
-class WindowHost;
+class UiHost;
 
 // What the launcher's application object needs from the platform, in the
 // order of the start-up.
@@ -13,8 +13,9 @@ class KorvanInstallerPlatform {
 public:
     virtual ~KorvanInstallerPlatform() = default;
     virtual InstanceClaim ClaimInstance(const std::string& name) = 0;
-    // Null when there is no display to show windows on.
-    virtual std::unique_ptr<WindowHost> CreateWindowHost() = 0;
+    // The user-interface thread's host over the platform's window host; null
+    // when there is no display to show windows on.
+    virtual std::unique_ptr<UiHost> CreateWindowHost() = 0;
     virtual LauncherSystem& System() = 0;
     // One line telling the user why the program cannot start.
     virtual void ReportStartFailure(const std::string& text) = 0;

@@ -22,7 +22,7 @@ std::wstring FormatTitle(const wchar_t* version)
 
 } // namespace
 
-InstallerWindow::InstallerWindow(WindowHost& host, LauncherSystem& system)
+InstallerWindow::InstallerWindow(UiHost& host, LauncherSystem& system)
     : SkinDialog(host, kResourceTemplateId, SkinBackgroundSource::PngResource),
       m_system(system)
 {
@@ -42,6 +42,8 @@ bool InstallerWindow::OnInitDialog()
     if (!InitLauncher()) {
         ShowMessageBox(kInitFailText, kErrorCaption, MB_OK | MB_ICONERROR);
         PostQuitMessage(0);
+        // Nothing of the failed window stays on the desktop behind the message.
+        DestroyWindow();
     }
     return true;
 }
@@ -83,7 +85,7 @@ bool InstallerWindow::InitLauncher()
         button.SetState(ButtonState::Normal);
         // Every image is tried, so that the window can release whatever did
         // load; the start-up fails if any one is missing or empty.
-        if (!button.LoadSkinImage() || !button.image || button.image->Width() == 0)
+        if (!button.LoadSkinImage(Host().Drawing()) || !button.image || button.image->Width() == 0)
             loaded = false;
     }
     if (!loaded)

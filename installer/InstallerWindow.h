@@ -59,7 +59,7 @@ public:
     static constexpr const wchar_t* kDriverX64 = L"CP210xVCPInstaller/CP210xVCPInstaller_x64.exe";
     static constexpr const wchar_t* kDriverX86 = L"CP210xVCPInstaller/CP210xVCPInstaller_x86.exe";
 
-    InstallerWindow(WindowHost& host, LauncherSystem& system);
+    InstallerWindow(UiHost& host, LauncherSystem& system);
     ~InstallerWindow() override;
 
     // Read access for the window's owner and its tests.

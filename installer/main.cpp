@@ -7,8 +7,11 @@
 #include <memory>
 
 #include "installer/InstallerApp.h"
+#include "backends/cairo/CairoDrawingBackend.h"
 #include "backends/gtk/GtkHost.h"
+#include "skin/UiHost.h"
 #include "backends/posix/InstanceLock.h"
+#include "backends/posix/PosixFileSystem.h"
 #include "backends/posix/PosixLauncherSystem.h"
 
 namespace {
@@ -17,24 +20,27 @@ constexpr const char* kUsage = "usage: KorvanInstaller (takes no arguments)";
 
 class PosixPlatform : public KorvanInstallerPlatform {
 public:
-    InstanceClaim ClaimInstance(const std::string& name) override
-    {
-        return ClaimSingleInstance(name);
-    }
-    std::unique_ptr<WindowHost> CreateWindowHost() override
+    InstanceClaim ClaimInstance(const std::string& name) override { return instances_.Claim(name); }
+    std::unique_ptr<UiHost> CreateWindowHost() override
     {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             return nullptr;
-        return GtkHost::Create();
+        std::unique_ptr<GtkHost> host = GtkHost::Create(*drawing_, files_);
+        if (!host)
+            return nullptr;
+        return std::make_unique<UiHost>(std::unique_ptr<WindowHost>(std::move(host)));
     }
     LauncherSystem& System() override { return system_; }
     void ReportStartFailure(const std::string& text) override
     {
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fprintf(stderr, "%s: %s\n", text.c_str(), GtkHost::kNoDisplayHint);
     }
 
 private:
+    PosixInstanceLock instances_;
+    std::unique_ptr<DrawingBackend> drawing_ = CreateCairoDrawingBackend();
+    PosixFileSystem files_;
     PosixLauncherSystem system_;
 };
 

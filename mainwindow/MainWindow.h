@@ -105,7 +105,7 @@ class MainWindow : public SkinDialog {
 public:
     static constexpr unsigned kTemplateId = 104;
 
-    MainWindow(WindowHost& host, SerialPortProvider& ports, Clock& clock);
+    MainWindow(UiHost& host, SerialPortProvider& ports, Clock& clock);
     ~MainWindow() override;
 
     // Skin files are looked up under <program folder>/GUISkin/. By default the

@@ -166,8 +166,8 @@ SkinRect RowRect(const SkinRect& first, int k)
 }
 
 // A radio group: button k at the first row moved down k rows, button 0 on.
-bool FillRadioGroup(std::span<SkinCheck> group, const std::wstring& skinRoot, int32_t left,
-                    unsigned message)
+bool FillRadioGroup(DrawingBackend& drawing, FileSystem& files, std::span<SkinCheck> group, const std::wstring& skinRoot,
+                    int32_t left, unsigned message)
 {
     bool ok = true;
     for (size_t k = 0; k < group.size(); ++k) {
@@ -178,7 +178,7 @@ bool FillRadioGroup(std::span<SkinCheck> group, const std::wstring& skinRoot, in
         radio.message = message;
         radio.SetState(k == 0 ? CheckState::On : CheckState::Off);
         group[k] = radio;
-        if (!group[k].LoadSkinImage())
+        if (!group[k].LoadSkinImage(drawing, &files))
             ok = false;
     }
     return ok;
@@ -237,7 +237,7 @@ bool MainWindow::CreateControls()
         image.visible = kImages[i].visible;
         image.Enable();
         m_images[i] = image;
-        if (!m_images[i].LoadSkinImage())
+        if (!m_images[i].LoadSkinImage(Host().Drawing(), &Host().Files()))
             ok = false;
     }
 
@@ -249,7 +249,7 @@ bool MainWindow::CreateControls()
         radio.message = MainMsg::kDeviceSelect;
         radio.SetState(CheckState::Off);
         m_deviceRadios[k] = radio;
-        if (!m_deviceRadios[k].LoadSkinImage())
+        if (!m_deviceRadios[k].LoadSkinImage(Host().Drawing(), &Host().Files()))
             ok = false;
     }
 
@@ -266,7 +266,7 @@ bool MainWindow::CreateControls()
         check.message = MainMsg::kDeviceSettingSync;
         check.SetState(CheckState::Off);
         m_checkBox[0] = check;
-        if (!m_checkBox[0].LoadSkinImage())
+        if (!m_checkBox[0].LoadSkinImage(Host().Drawing(), &Host().Files()))
             ok = false;
     }
 
@@ -277,7 +277,7 @@ bool MainWindow::CreateControls()
         sw.message = kSwitchTemplates[i].message;
         sw.SetState(CheckState::Off);
         m_switches[i] = sw;
-        if (!m_switches[i].LoadSkinImage())
+        if (!m_switches[i].LoadSkinImage(Host().Drawing(), &Host().Files()))
             ok = false;
     }
 
@@ -290,25 +290,25 @@ bool MainWindow::CreateControls()
         button.message = kButtonTemplates[i].message;
         button.SetState(ButtonState::Normal);
         m_buttons[i] = button;
-        if (!m_buttons[i].LoadSkinImage())
+        if (!m_buttons[i].LoadSkinImage(Host().Drawing(), &Host().Files()))
             ok = false;
     }
 
-    ok = FillRadioGroup(m_rdoDisplayMode, root, 171, MainMsg::kDisplayMode) && ok;
-    ok = FillRadioGroup(m_rdoClockSync, root, 294, MainMsg::kClockSync) && ok;
-    ok = FillRadioGroup(m_rdoFrameRate, root, 389, MainMsg::kFrameRate) && ok;
-    ok = FillRadioGroup(m_rdoHLimit, root, 485, MainMsg::kHLimit) && ok;
-    ok = FillRadioGroup(m_rdoVLimit, root, 579, MainMsg::kVLimit) && ok;
-    ok = FillRadioGroup(m_rdoDeviceId, root, 677, MainMsg::kDeviceId) && ok;
+    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoDisplayMode, root, 171, MainMsg::kDisplayMode) && ok;
+    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoClockSync, root, 294, MainMsg::kClockSync) && ok;
+    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoFrameRate, root, 389, MainMsg::kFrameRate) && ok;
+    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoHLimit, root, 485, MainMsg::kHLimit) && ok;
+    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoVLimit, root, 579, MainMsg::kVLimit) && ok;
+    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoDeviceId, root, 677, MainMsg::kDeviceId) && ok;
 
     for (int i = 0; i < MainCtrl::kResolutionSliders; ++i) {
         m_resSliders[i] = MakeSlider(kResolutionSliderTemplates[i], root);
-        if (!m_resSliders[i].LoadSkinImages())
+        if (!m_resSliders[i].LoadSkinImages(Host().Drawing(), &Host().Files()))
             ok = false;
     }
     for (int i = 0; i < MainCtrl::kBezelSliders; ++i) {
         m_bezelSliders[i] = MakeSlider(kBezelSliderTemplates[i], root);
-        if (!m_bezelSliders[i].LoadSkinImages())
+        if (!m_bezelSliders[i].LoadSkinImages(Host().Drawing(), &Host().Files()))
             ok = false;
     }
     return ok;
@@ -323,7 +323,7 @@ void MainWindow::RebuildHBezelSlider(uint32_t limit)
     SliderTemplate t = kBezelSliderTemplates[MainCtrl::kSldHBezel];
     t.stopCount = static_cast<int32_t>(limit) + 1;
     slider = MakeSlider(t, m_skinRootPath);
-    slider.LoadSkinImages();
+    slider.LoadSkinImages(Host().Drawing(), &Host().Files());
     PostMsg(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
 }
 
@@ -336,6 +336,6 @@ void MainWindow::RebuildVBezelSlider(uint32_t limit)
     t.bar = L"GUIFrameMainCtrlSlider_BezelVBar.qmg";
     t.stopCount = static_cast<int32_t>(limit) + 1;
     slider = MakeSlider(t, m_skinRootPath);
-    slider.LoadSkinImages();
+    slider.LoadSkinImages(Host().Drawing(), &Host().Files());
     PostMsg(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
 }

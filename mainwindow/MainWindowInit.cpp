@@ -22,7 +22,7 @@ constexpr size_t kTitleBufferChars = 127;
 
 }  // namespace
 
-MainWindow::MainWindow(WindowHost& host, SerialPortProvider& ports,
+MainWindow::MainWindow(UiHost& host, SerialPortProvider& ports,
                                                  Clock& clock)
     : SkinDialog(host, kTemplateId),
       m_splash(host),
@@ -42,7 +42,7 @@ MainWindow::~MainWindow() = default;
 
 std::wstring MainWindow::ProgramFolder() const
 {
-    return m_programFolderOverride.empty() ? GetProgramFolder() : m_programFolderOverride;
+    return m_programFolderOverride.empty() ? GetProgramFolder(Host().Files()) : m_programFolderOverride;
 }
 
 bool MainWindow::OnInitDialog()
@@ -75,7 +75,7 @@ bool MainWindow::InitMainWindow()
     // Keeps the splash painted and the loop responsive while it stands, and
     // meanwhile decodes the skin set and loads the fonts, so that the window
     // is up one frame after the wait.
-    SkinPrefetch prefetch(ProgramFolder() + L"/GUISkin/", {L"GUIFrameMain"},
+    SkinPrefetch prefetch(Host().Drawing(), Host().Files(), ProgramFolder() + L"/GUISkin/", {L"GUIFrameMain"},
                           {{L"Arial", 12, false, false}, {L"Arial", 12, false, true}, {L"Arial", 14, true, false}});
     WaitPumpingMessages(Host(), [&prefetch] { return prefetch.Step(); });
 
@@ -89,7 +89,7 @@ bool MainWindow::InitMainWindow()
         return false;
 
     m_workPath = m_skinRootPath + kBackgroundFile;
-    if (!PathExists(m_workPath))
+    if (!PathExists(Host().Files(), m_workPath))
         return false;
     if (!InitSkinSurface(0, 0, m_workPath))
         return false;
@@ -112,7 +112,7 @@ bool MainWindow::CheckSkinFileCount() const
     for (const wchar_t* sub : kSkinSubfolders) {
         std::vector<std::wstring> folders;
         std::vector<std::wstring> files;
-        ListFolderEntries(skinFolder + sub, L"*.*", folders, files);
+        ListFolderEntries(Host().Files(), skinFolder + sub, L"*.*", folders, files);
         count += files.size();
     }
     return count == static_cast<size_t>(kExpectedSkinFileCount);
@@ -126,9 +126,9 @@ bool MainWindow::CheckSkinFileSize() const
         const std::wstring folder = skinFolder + sub;
         std::vector<std::wstring> folders;
         std::vector<std::wstring> files;
-        ListFolderEntries(folder, L"*.*", folders, files);
+        ListFolderEntries(Host().Files(), folder, L"*.*", folders, files);
         for (const std::wstring& name : files)
-            total += PlatformFileByteSize(folder + L"/" + name);
+            total += Host().Files().FileByteSize(folder + L"/" + name);
     }
     return total == kExpectedSkinSetSize;
 }

@@ -12,7 +12,7 @@ constexpr int32_t kAlignFar = 2;
 
 } // namespace
 
-SplashWindow::SplashWindow(WindowHost& host)
+SplashWindow::SplashWindow(UiHost& host)
     : SkinDialog(host, kTemplateId, SkinBackgroundSource::SkinFile)
 {
 }
@@ -22,7 +22,7 @@ SplashWindow::~SplashWindow() = default;
 bool SplashWindow::OnInitDialog()
 {
     SkinDialog::OnInitDialog();
-    m_skinRootPath = GetProgramFolder() + L"/GUISkin/";
+    m_skinRootPath = GetProgramFolder(Host().Files()) + L"/GUISkin/";
     // Without a readable picture there is no surface: the drawing below then
     // does nothing and the start-up goes on with an empty splash.
     InitSkinSurface(0, 0, m_skinRootPath + kImageFile);

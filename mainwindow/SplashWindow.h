@@ -22,7 +22,7 @@ public:
     // the rectangle's right edge and centred between its top and bottom.
     static constexpr SkinRect kVersionRect{6, 313, 264, 330};
 
-    explicit SplashWindow(WindowHost& host);
+    explicit SplashWindow(UiHost& host);
     ~SplashWindow() override;
 
     // Top-left corner that centres a width x height window on the fixed area;

@@ -7,7 +7,7 @@
 // Drawing seam. The skin framework states its rules (frame slicing, colours,
 // alpha, alignment, font fallback) in portable code and asks this interface
 // for the pixel work only. One implementation per platform: Cairo + Pango on
-// Linux (platform/cairo); a GDI+ implementation can stand in on Windows.
+// Linux (backends/cairo); a GDI+ implementation can stand in on Windows.
 
 // A decoded image. Its pixels are held by the backend in whatever form it
 // draws fastest (premultiplied ARGB32 for Cairo). An image whose bytes could
@@ -97,7 +97,3 @@ public:
     // in for it (as "Arial" maps onto a metric-compatible face).
     virtual bool FontFamilyExists(const std::wstring& family) = 0;
 };
-
-// The backend this program was built with (defined by the platform library
-// that is linked in).
-DrawingBackend& PlatformDrawingBackend();

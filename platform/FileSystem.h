@@ -6,23 +6,11 @@
 // separator, pattern case, path length limit) live in SkinUtil.cpp; these
 // calls only ask the operating system.
 
-// Full path of the running program.
-std::wstring PlatformProgramPath();
-
 struct PlatformFolderEntry {
     std::wstring name;
     bool isFolder = false;
     bool isFile = false;    // counts as a listed file
 };
-
-// Entries of folder whose names match pattern ('*' and '?' wildcards; "*.*"
-// matches every name), in the order the file system returns them. A missing
-// folder gives none.
-void PlatformListFolder(const std::wstring& folder, const std::wstring& pattern,
-                        std::vector<PlatformFolderEntry>& entries);
-
-// True when at least one file or folder matches path (wildcards allowed).
-bool PlatformPathMatches(const std::wstring& path);
 
 // What identifies one version of a file: a replaced or rewritten file gets
 // another stamp (device, inode, size or modification time differ).
@@ -34,9 +22,26 @@ struct PlatformFileStamp {
     bool operator==(const PlatformFileStamp&) const = default;
 };
 
-// False when the path names no readable regular file.
-bool PlatformStampFile(const std::wstring& path, PlatformFileStamp& stamp);
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
 
-// Byte size of a file opened for binary reading (found by seeking to its
-// end); 0 when it does not open.
-unsigned long long PlatformFileByteSize(const std::wstring& path);
+    // Full path of the running program.
+    virtual std::wstring ProgramPath() = 0;
+
+    // Entries of folder whose names match pattern ('*' and '?' wildcards;
+    // "*.*" matches every name), in the order the file system returns them. A
+    // missing folder gives none.
+    virtual void ListFolder(const std::wstring& folder, const std::wstring& pattern,
+                            std::vector<PlatformFolderEntry>& entries) = 0;
+
+    // True when at least one file or folder matches path (wildcards allowed).
+    virtual bool PathMatches(const std::wstring& path) = 0;
+
+    // False when the path names no readable regular file.
+    virtual bool StampFile(const std::wstring& path, PlatformFileStamp& stamp) = 0;
+
+    // Byte size of a file opened for binary reading (found by seeking to its
+    // end); 0 when it does not open.
+    virtual unsigned long long FileByteSize(const std::wstring& path) = 0;
+};

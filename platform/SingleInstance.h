@@ -10,6 +10,11 @@ enum class InstanceClaim {
     Unavailable,    // the claim could not be made at all (treated as no other copy)
 };
 
-// Claims the name for this process. A second claim of the same name within
-// the process opens a claim of its own and so finds the first one held.
-InstanceClaim ClaimSingleInstance(const std::string& name);
+class SingleInstance {
+public:
+    virtual ~SingleInstance() = default;
+    // Claims the name for this process. A second claim of the same name
+    // within the process opens a claim of its own and so finds the first one
+    // held.
+    virtual InstanceClaim Claim(const std::string& name) = 0;
+};

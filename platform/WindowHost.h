@@ -1,11 +1,16 @@
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/MessageLoop.h"
+#include "platform/MessageVocabulary.h"
 #include "platform/SkinRect.h"
+
+class Clock;
+class DrawingBackend;
+class FileSystem;
 
 // Window host seam: borderless per-pixel-alpha windows that show a surface
 // composed by the program, take the pointer and a few keys, and modal message
@@ -65,7 +70,9 @@ public:
     // release that ends the move is not delivered to the window.
     virtual void BeginMoveDrag() = 0;
     // While captured, every pointer event goes to this window, wherever the
-    // pointer is.
+    // pointer is, until the left button is released: the capture never holds
+    // the pointer while no button is down, never keeps other programs from
+    // their input, and a message box or pop-up menu cancels it.
     virtual void SetCapture() = 0;
     virtual void ReleaseCapture() = 0;
 
@@ -74,22 +81,66 @@ public:
     virtual bool SetIcon(const uint8_t* png, size_t size) = 0;
 };
 
-class WindowHost : public MessageLoop {
+// What a host serves: the portable message queue of the user-interface
+// thread. The host calls it while it runs a loop of its own (a message box, a
+// pop-up menu), so that posted messages and handed-over work keep flowing
+// there as they do in the program's own loops.
+class PostedWork {
 public:
+    virtual ~PostedWork() = default;
+    // True when something posted waits. Any thread.
+    virtual bool HasPosted() const = 0;
+    // Dispatches the first waiting entry, if any. User-interface thread.
+    virtual void DispatchPosted() = 0;
+};
+
+// The native side of the user-interface thread: windows, the wait for native
+// events, message boxes and pop-up menus. The queue of posted messages and the
+// modal loops are portable and built on top (skin/UiHost.h).
+class WindowHost {
+public:
+    // A wait without a deadline.
+    static constexpr uint32_t kWaitForever = UINT32_MAX;
+
+    virtual ~WindowHost() = default;
+
+    // The queue this host serves; set once, before any window exists.
+    virtual void AttachQueue(PostedWork& queue) = 0;
+    // Blocks until native input has been dispatched to a window, Wake was
+    // called, or maxWaitMs of the host's clock have passed, whichever comes
+    // first. It never spins. User-interface thread only.
+    virtual void WaitForEvents(uint32_t maxWaitMs) = 0;
+    // Ends a running or the next WaitForEvents early. Safe from any thread.
+    virtual void Wake() = 0;
+    // The clock whose time the waits follow.
+    virtual Clock& GetClock() = 0;
+    // What the windows draw their surfaces with (the pixels handed to Present
+    // come from its surfaces), and the file system their skins are read from.
+    virtual DrawingBackend& Drawing() = 0;
+    virtual FileSystem& Files() = 0;
+    // The window object behind a window, or null when the window does not
+    // exist (any more). Safe from any thread; the object may only be used on
+    // the user-interface thread.
+    virtual WindowMessageTarget* TargetOf(HostWindowId window) = 0;
+
     // A new hidden window whose messages go to target; owner (0 for none)
-    // keeps the new window above it. target must outlive the window.
+    // keeps the new window above it. An owned window is a splash of its
+    // owner: no task-bar entry, and it never takes the focus. target must
+    // outlive the window.
     virtual std::unique_ptr<NativeWindow> CreateNativeWindow(WindowMessageTarget& target,
                                                              HostWindowId owner) = 0;
     // Modal message box owned by the window (0 for none): text, caption, the
     // error icon when type has MB_ICONERROR (else the information icon when it
-    // has MB_ICONINFORMATION), one OK button. Returns IDOK once
-    // the box is closed. User-interface thread only.
+    // has MB_ICONINFORMATION), one OK button. Returns IDOK once the box is
+    // closed. Opening it cancels any window's capture. User-interface thread
+    // only.
     virtual int ShowMessageBox(HostWindowId owner, const std::wstring& text,
                                const std::wstring& caption, unsigned type) = 0;
     // Modal pop-up menu owned by the window (0 for none), its top-left corner
     // at (x, y) in screen pixels. An item's text may mark its access key with
     // '&' ("&&" is a plain '&'). Returns the index of the chosen item, or -1
-    // when the menu is dismissed. User-interface thread only.
+    // when the menu is dismissed. Opening it cancels any window's capture.
+    // User-interface thread only.
     virtual int ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items,
                               int32_t x, int32_t y) = 0;
 };

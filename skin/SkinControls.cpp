@@ -16,27 +16,35 @@ bool Usable(const SkinImagePtr& image)
     return image && image->Width() != 0;
 }
 
+// An image file: through the decoded-image cache when a file system is given
+// (the file is checked for changes; controls that share a file share one
+// image), else decoded afresh.
+SkinImagePtr Decode(DrawingBackend& drawing, FileSystem* files, const std::wstring& path)
+{
+    return files ? DecodeSkinFileCached(drawing, *files, path) : drawing.DecodeFile(path);
+}
+
 // Loads an image file into an empty slot; false when the slot was taken or the
 // image is missing or undecodable.
-bool LoadInto(SkinImagePtr& slot, const std::wstring& path)
+bool LoadInto(DrawingBackend& drawing, FileSystem* files, SkinImagePtr& slot, const std::wstring& path)
 {
     if (slot)
         return false;
-    slot = DecodeSkinFileCached(path);
+    slot = Decode(drawing, files, path);
     return Usable(slot);
 }
 
 }  // namespace
 
-bool SkinButton::LoadSkinImage()
+bool SkinButton::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
 {
     if (image)
         return false;
     if (resourceId != 0) {
-        LoadPngResourceImage(static_cast<uint16_t>(resourceId), L"PNG", image);
+        LoadPngResourceImage(drawing, static_cast<uint16_t>(resourceId), L"PNG", image);
         return Usable(image);
     }
-    return LoadInto(image, imagePath);
+    return LoadInto(drawing, files, image, imagePath);
 }
 
 void SkinButton::Draw(SkinSurface& target) const
@@ -45,9 +53,9 @@ void SkinButton::Draw(SkinSurface& target) const
         SkinDrawFrame(*target.Target(), image.get(), kStripFrames, state, rect);
 }
 
-bool SkinCheck::LoadSkinImage()
+bool SkinCheck::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
 {
-    return LoadInto(image, imagePath);
+    return LoadInto(drawing, files, image, imagePath);
 }
 
 void SkinCheck::Draw(SkinSurface& target) const
@@ -56,9 +64,9 @@ void SkinCheck::Draw(SkinSurface& target) const
         SkinDrawFrame(*target.Target(), image.get(), kStripFrames, state, rect);
 }
 
-bool SkinSwitch::LoadSkinImage()
+bool SkinSwitch::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
 {
-    return LoadInto(image, imagePath);
+    return LoadInto(drawing, files, image, imagePath);
 }
 
 void SkinSwitch::Draw(SkinSurface& target) const
@@ -67,9 +75,9 @@ void SkinSwitch::Draw(SkinSurface& target) const
         SkinDrawFrame(*target.Target(), image.get(), kStripFrames, state, rect);
 }
 
-bool SkinPicture::LoadSkinImage()
+bool SkinPicture::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
 {
-    return LoadInto(image, imagePath);
+    return LoadInto(drawing, files, image, imagePath);
 }
 
 void SkinPicture::Draw(SkinSurface& target) const
@@ -78,12 +86,12 @@ void SkinPicture::Draw(SkinSurface& target) const
         SkinDrawFrame(*target.Target(), image.get(), kStaticFrames, state, rect);
 }
 
-bool SkinSlider::LoadSkinImages()
+bool SkinSlider::LoadSkinImages(DrawingBackend& drawing, FileSystem* files)
 {
     if (thumbImage || barImage || !stops.empty() || stopCount <= 0)
         return false;
-    thumbImage = DecodeSkinFileCached(thumbPath);
-    barImage = DecodeSkinFileCached(barPath);
+    thumbImage = Decode(drawing, files, thumbPath);
+    barImage = Decode(drawing, files, barPath);
 
     if (orientation == 0 || orientation == 1) {
         const int32_t half = orientation == 0 ? (thumbRect.right - thumbRect.left) / 2
@@ -133,11 +141,11 @@ bool SkinSlider::Track(int32_t x, int32_t y)
 {
     if (!visible)
         return false;
-    const bool over = (thumbRect.Contains(x, y) || barRect.Contains(x, y)) && IsEnabled();
+    const bool over = (thumbRect.Contains(x, y) || barRect.Contains(x, y)) && state != 2;
     if (orientation != 0 && orientation != 1)
         return false;
     bool dragged = false;
-    if (IsDragging()) {
+    if (state == 1) {
         int32_t c = orientation == 0 ? x : y;
         if (c < minimum)
             c = minimum;
@@ -188,7 +196,7 @@ void SkinLabel::Draw(SkinSurface& target) const
     if (!visible || !surface)
         return;
     SkinTextStyle style;
-    style.family = SkinResolveFontFamily(PlatformDrawingBackend(), family ? family : L"");
+    style.family = SkinResolveFontFamily(target.Drawing(), family ? family : L"");
     if (style.family.empty())
         return;
     style.emPixels = size;

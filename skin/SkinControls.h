@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/DrawingBackend.h"
+
+class FileSystem;
 #include "platform/SkinRect.h"
 
 class SkinSurface;
@@ -66,7 +68,7 @@ public:
     uint32_t message = 0;
     int32_t state = 0;
 
-    bool LoadSkinImage();
+    bool LoadSkinImage(DrawingBackend& drawing, FileSystem* files = nullptr);
     void Draw(SkinSurface& target) const;
     ButtonState State() const { return static_cast<ButtonState>(state); }
     void SetState(ButtonState s) { state = static_cast<int32_t>(s); }
@@ -86,7 +88,7 @@ public:
     bool pending = false;
     uint32_t message = 0;
 
-    bool LoadSkinImage();
+    bool LoadSkinImage(DrawingBackend& drawing, FileSystem* files = nullptr);
     void Draw(SkinSurface& target) const;
 };
 
@@ -99,7 +101,7 @@ public:
     bool pending = false;
     uint32_t message = 0;
 
-    bool LoadSkinImage();
+    bool LoadSkinImage(DrawingBackend& drawing, FileSystem* files = nullptr);
     void Draw(SkinSurface& target) const;
 };
 
@@ -123,7 +125,7 @@ public:
     int32_t orientation = 0;    // 0 horizontal, 1 vertical, other: never tracks
     int32_t state = 0;
 
-    bool LoadSkinImages();
+    bool LoadSkinImages(DrawingBackend& drawing, FileSystem* files = nullptr);
     void ReleaseImages();
     void Draw(SkinSurface& target) const;
     bool Track(int32_t x, int32_t y);
@@ -149,7 +151,7 @@ public:
     SkinImagePtr image;
     int32_t state = 0;
 
-    bool LoadSkinImage();
+    bool LoadSkinImage(DrawingBackend& drawing, FileSystem* files = nullptr);
     void Draw(SkinSurface& target) const;
     void Enable() { state = static_cast<int32_t>(PictureState::Normal); }
     void Disable() { state = static_cast<int32_t>(PictureState::Greyed); }

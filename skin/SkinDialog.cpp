@@ -15,9 +15,11 @@ constexpr uintptr_t kHelpIdResourceBase = 0x20000;
 
 } // namespace
 
-SkinDialog::SkinDialog(WindowHost& host, unsigned templateId,
+SkinDialog::SkinDialog(UiHost& host, unsigned templateId,
                                              SkinBackgroundSource source)
-    : m_host(host),
+    : m_surface(host.Drawing()),
+      m_painter(host.Drawing(), host.Files()),
+      m_host(host),
       m_templateId(source == SkinBackgroundSource::PngResource ? kResourceTemplateId : templateId),
       m_source(source)
 {
@@ -50,9 +52,9 @@ void SkinDialog::SetImageSize(const std::wstring& path, SkinRect& imageRect)
     if (!m_painter.IsStarted())
         return;
     if (m_source == SkinBackgroundSource::PngResource)
-        GetSkinImageSize(kResourceBackgroundId, path, imageRect);
+        GetSkinImageSize(m_host.Drawing(), m_host.Files(), kResourceBackgroundId, path, imageRect);
     else
-        GetSkinImageSize(0, path, imageRect);
+        GetSkinImageSize(m_host.Drawing(), m_host.Files(), 0, path, imageRect);
 }
 
 bool SkinDialog::InitSkinSurface(int32_t width, int32_t height, std::wstring path)

@@ -8,6 +8,7 @@
 #include "skin/SkinSurface.h"
 #include "platform/SkinRect.h"
 #include "platform/WindowHost.h"
+#include "skin/UiHost.h"
 
 // Where a window's background comes from, fixed when the window object is
 // made: a skin file named by the derived window (ZentileMaster), or the
@@ -42,7 +43,7 @@ public:
 
     // With a PNG-resource background the template is always 102, whatever
     // templateId says.
-    SkinDialog(WindowHost& host, unsigned templateId,
+    SkinDialog(UiHost& host, unsigned templateId,
                           SkinBackgroundSource source = SkinBackgroundSource::SkinFile);
     ~SkinDialog() override;
     SkinDialog(const SkinDialog&) = delete;
@@ -87,7 +88,7 @@ public:
     bool HasWindow() const { return m_window != nullptr; }
     HostWindowId WindowId() const;
     NativeWindow* Window() { return m_window.get(); }
-    WindowHost& Host() { return m_host; }
+    UiHost& Host() const { return m_host; }
 
     void ShowWindow(int command);   // SW_SHOW or SW_HIDE
     bool IsWindowVisible() const;
@@ -153,7 +154,7 @@ private:
     void DestroyNativeWindow();
     void SetImageSize(const std::wstring& path, SkinRect& imageRect);
 
-    WindowHost& m_host;
+    UiHost& m_host;
     const unsigned m_templateId;
     const SkinBackgroundSource m_source;
     std::unique_ptr<NativeWindow> m_window;

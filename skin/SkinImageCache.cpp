@@ -9,6 +9,7 @@
 
 namespace {
 struct CachedImage {
+    DrawingBackend* drawing = nullptr;
     std::wstring path;
     PlatformFileStamp stamp;
     SkinImagePtr image;
@@ -25,14 +26,14 @@ std::vector<CachedImage> g_cache;
 uint64_t g_useCounter = 0;
 }  // namespace
 
-SkinImagePtr DecodeSkinFileCached(const std::wstring& path)
+SkinImagePtr DecodeSkinFileCached(DrawingBackend& drawing, FileSystem& files, const std::wstring& path)
 {
     PlatformFileStamp stamp;
-    const bool exists = PlatformStampFile(path, stamp);
+    const bool exists = files.StampFile(path, stamp);
+    auto same = [&](const CachedImage& c) { return c.drawing == &drawing && c.path == path; };
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        auto it = std::find_if(g_cache.begin(), g_cache.end(),
-                               [&](const CachedImage& c) { return c.path == path; });
+        auto it = std::find_if(g_cache.begin(), g_cache.end(), same);
         if (it != g_cache.end()) {
             if (exists && it->stamp == stamp) {
                 it->lastUse = ++g_useCounter;
@@ -42,12 +43,12 @@ SkinImagePtr DecodeSkinFileCached(const std::wstring& path)
         }
     }
     // Decoding takes milliseconds: do it outside the lock.
-    SkinImagePtr image = PlatformDrawingBackend().DecodeFile(path);
+    SkinImagePtr image = drawing.DecodeFile(path);
     if (!exists || !image)
         return image;
 
     std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = std::find_if(g_cache.begin(), g_cache.end(), [&](const CachedImage& c) { return c.path == path; });
+    auto it = std::find_if(g_cache.begin(), g_cache.end(), same);
     if (it == g_cache.end()) {
         if (g_cache.size() >= kSlots) {
             it = std::min_element(g_cache.begin(), g_cache.end(), [](const CachedImage& a, const CachedImage& b) {
@@ -57,7 +58,7 @@ SkinImagePtr DecodeSkinFileCached(const std::wstring& path)
             it = g_cache.emplace(g_cache.end());
         }
     }
-    *it = CachedImage{path, stamp, image, ++g_useCounter};
+    *it = CachedImage{&drawing, path, stamp, image, ++g_useCounter};
     return image;
 }
 

@@ -5,7 +5,7 @@
 #include "skin/SkinImageCache.h"
 #include "skin/SkinUtil.h"
 
-SkinPainter::SkinPainter()
+SkinPainter::SkinPainter(DrawingBackend& drawing, FileSystem& files) : m_drawing(drawing), m_files(files)
 {
     for (int row = 0; row < 5; ++row)
         for (int col = 0; col < 5; ++col)
@@ -16,7 +16,6 @@ void SkinPainter::Startup()
 {
     if (m_started)
         return;
-    PlatformDrawingBackend();   // built once, on first use
     m_started = true;
 }
 
@@ -44,7 +43,7 @@ void SkinPainter::DrawImageFile(const std::wstring& path, SkinSurface& target, i
 {
     if (!m_started || !target.Target())
         return;
-    const SkinImagePtr image = DecodeSkinFileCached(path);
+    const SkinImagePtr image = DecodeSkinFileCached(m_drawing, m_files, path);
     DrawDecoded(image.get(), target, x, y, width, height, alpha);
 }
 
@@ -55,7 +54,7 @@ void SkinPainter::DrawImageResource(uint32_t resourceId, const std::wstring& typ
     if (!m_started || !target.Target())
         return;
     SkinImagePtr image;
-    if (!LoadPngResourceImage(static_cast<uint16_t>(resourceId), type, image))
+    if (!LoadPngResourceImage(m_drawing, static_cast<uint16_t>(resourceId), type, image))
         return;
     DrawDecoded(image.get(), target, x, y, width, height, alpha);
 }
@@ -82,7 +81,7 @@ void SkinPainter::DrawSkinText(SkinSurface& target, const std::wstring& text, bo
     if (!m_started || !surface)
         return;
     SkinTextStyle style;
-    style.family = SkinResolveFontFamily(PlatformDrawingBackend(), fontFamily);
+    style.family = SkinResolveFontFamily(m_drawing, fontFamily);
     if (style.family.empty())
         return;
     style.emPixels = size;

@@ -4,6 +4,7 @@
 
 #include "platform/DrawingBackend.h"
 
+class FileSystem;
 class SkinSurface;
 
 // The drawing operations of one window onto its surface: images from skin
@@ -12,7 +13,9 @@ class SkinSurface;
 // Shutdown. Colours are 0x00BBGGRR values (red in the low byte).
 class SkinPainter {
 public:
-    SkinPainter();
+    // Decodes with drawing and reads skin files through files; both outlive
+    // the painter.
+    SkinPainter(DrawingBackend& drawing, FileSystem& files);
 
     // Starts the painter; a second call changes nothing.
     void Startup();
@@ -48,6 +51,8 @@ private:
     void DrawDecoded(const SkinImage* image, SkinSurface& target, int32_t x,
                      int32_t y, int32_t width, int32_t height, uint32_t alpha);
 
+    DrawingBackend& m_drawing;
+    FileSystem& m_files;
     bool m_started = false;
     float m_matrix[5][5];
 };

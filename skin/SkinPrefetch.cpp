@@ -5,14 +5,14 @@
 #include "skin/SkinSurface.h"
 #include "skin/SkinUtil.h"
 
-SkinPrefetch::SkinPrefetch(const std::wstring& skinRoot, const std::vector<std::wstring>& subfolders,
-                           std::vector<FontStyle> fonts)
-    : m_fonts(std::move(fonts))
+SkinPrefetch::SkinPrefetch(DrawingBackend& drawing, FileSystem& files, const std::wstring& skinRoot,
+                           const std::vector<std::wstring>& subfolders, std::vector<FontStyle> fonts)
+    : m_drawing(drawing), m_fileSystem(files), m_fonts(std::move(fonts))
 {
     for (const std::wstring& sub : subfolders) {
         std::vector<std::wstring> folders;
         std::vector<std::wstring> files;
-        ListFolderEntries(skinRoot + sub, L"*.*", folders, files);
+        ListFolderEntries(m_fileSystem, skinRoot + sub, L"*.*", folders, files);
         for (const std::wstring& name : files)
             m_files.push_back(skinRoot + sub + L"/" + name);
     }
@@ -21,12 +21,12 @@ SkinPrefetch::SkinPrefetch(const std::wstring& skinRoot, const std::vector<std::
 bool SkinPrefetch::Step()
 {
     if (m_next < m_files.size()) {
-        DecodeSkinFileCached(m_files[m_next++]);
+        DecodeSkinFileCached(m_drawing, m_fileSystem, m_files[m_next++]);
         return true;
     }
     const size_t font = m_next - m_files.size();
     if (font < m_fonts.size()) {
-        SkinSurface scratch;
+        SkinSurface scratch(m_drawing);
         scratch.Create(0, 0, 64, 24);
         SkinLabel label;
         label.text = L"Korvan 1920 x 1080";

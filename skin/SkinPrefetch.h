@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+class DrawingBackend;
+class FileSystem;
+
 // Work a window can do while it waits with nothing on screen to change:
 // decode every file of some skin folders into the decoded-image cache, one
 // file a step, then draw a few words in the given font styles onto a scratch
@@ -18,13 +21,15 @@ public:
         bool italic;
     };
 
-    SkinPrefetch(const std::wstring& skinRoot, const std::vector<std::wstring>& subfolders,
-                 std::vector<FontStyle> fonts);
+    SkinPrefetch(DrawingBackend& drawing, FileSystem& files, const std::wstring& skinRoot,
+                 const std::vector<std::wstring>& subfolders, std::vector<FontStyle> fonts);
 
     // Does one step; false once everything is done.
     bool Step();
 
 private:
+    DrawingBackend& m_drawing;
+    FileSystem& m_fileSystem;
     std::vector<std::wstring> m_files;
     std::vector<FontStyle> m_fonts;
     size_t m_next = 0;

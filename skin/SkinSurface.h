@@ -11,7 +11,8 @@
 // Stride() bytes apart.
 class SkinSurface {
 public:
-    SkinSurface() = default;
+    // Pixel buffers come from drawing, which outlives the surface.
+    explicit SkinSurface(DrawingBackend& drawing) : m_drawing(drawing) {}
     SkinSurface(const SkinSurface&) = delete;
     SkinSurface& operator=(const SkinSurface&) = delete;
     ~SkinSurface() = default;
@@ -38,10 +39,13 @@ public:
     // Every pixel to 0 (black, fully transparent).
     void Clear();
 
+    DrawingBackend& Drawing() const { return m_drawing; }
+
     // The drawing target, or null while the surface has no buffer.
     DrawingSurface* Target() { return m_created ? m_pixels.get() : nullptr; }
 
 private:
+    DrawingBackend& m_drawing;
     bool m_created = false;
     std::unique_ptr<DrawingSurface> m_pixels;
     SkinRect m_rect;

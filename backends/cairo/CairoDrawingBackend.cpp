@@ -393,10 +393,9 @@ private:
 
 }  // namespace
 
-DrawingBackend& PlatformDrawingBackend()
+std::unique_ptr<DrawingBackend> CreateCairoDrawingBackend()
 {
-    static CairoDrawingBackend backend;
-    return backend;
+    return std::make_unique<CairoDrawingBackend>();
 }
 
 // Fontconfig keeps its configuration until the process ends and frees it only

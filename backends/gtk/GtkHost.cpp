@@ -69,68 +69,37 @@ std::string MnemonicLabel(const std::wstring& text)
 class GtkNativeWindow;
 
 struct GtkHost::Impl {
-    struct Entry {
-        enum class Kind { Message, Quit, Closure } kind = Kind::Message;
-        HostWindowId window = 0;
-        unsigned message = 0;
-        WParam wParam = 0;
-        LParam lParam = 0;
-        std::function<void()> closure;
-        std::shared_ptr<bool> done;
-    };
     struct QueueSource {
         GSource base;
         Impl* impl;
     };
-    struct ModalFrame {
-        bool ended = false;
-        int result = 0;
-    };
 
-    std::thread::id uiThread = std::this_thread::get_id();
     GSource* source = nullptr;
+    PostedWork* queue = nullptr;
 
     std::mutex mutex;
-    std::condition_variable closureDone;
-    std::deque<Entry> queue;
     std::map<HostWindowId, GtkNativeWindow*> windows;
     HostWindowId nextId = 1;
 
-    std::vector<ModalFrame> modalFrames;
-    bool quitPending = false;
-
-    bool HasEntries()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return !queue.empty();
-    }
-
-    void Push(Entry entry)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            queue.push_back(std::move(entry));
-        }
-        g_main_context_wakeup(nullptr);
-    }
-
-    void DispatchOne();
     GtkNativeWindow* Find(HostWindowId id)
     {
         std::lock_guard<std::mutex> lock(mutex);
         auto it = windows.find(id);
         return it == windows.end() ? nullptr : it->second;
     }
+    // Message boxes and menus cancel every window's capture.
+    void CancelCapture();
 
+    bool HasPosted() const { return queue && queue->HasPosted(); }
     static gboolean Prepare(GSource* s, gint* timeout)
     {
         *timeout = -1;
-        return reinterpret_cast<QueueSource*>(s)->impl->HasEntries();
+        return reinterpret_cast<QueueSource*>(s)->impl->HasPosted();
     }
-    static gboolean Check(GSource* s) { return reinterpret_cast<QueueSource*>(s)->impl->HasEntries(); }
+    static gboolean Check(GSource* s) { return reinterpret_cast<QueueSource*>(s)->impl->HasPosted(); }
     static gboolean Dispatch(GSource* s, GSourceFunc, gpointer)
     {
-        reinterpret_cast<QueueSource*>(s)->impl->DispatchOne();
+        reinterpret_cast<QueueSource*>(s)->impl->queue->DispatchPosted();
         return G_SOURCE_CONTINUE;
     }
 };
@@ -210,8 +179,16 @@ GtkNativeWindow::GtkNativeWindow(GtkHost::Impl& host, WindowMessageTarget& targe
     gtk_window_set_resizable(window, FALSE);
     gtk_window_set_title(window, "");
     gtk_widget_set_app_paintable(window_, TRUE);
-    if (owner)
+    if (owner) {
+        // An owned window is the owner's splash: it stays off the task bar and
+        // the pager and never takes the focus from the window it belongs to.
         gtk_window_set_transient_for(window, owner);
+        gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_SPLASHSCREEN);
+        gtk_window_set_skip_taskbar_hint(window, TRUE);
+        gtk_window_set_skip_pager_hint(window, TRUE);
+        gtk_window_set_accept_focus(window, FALSE);
+        gtk_window_set_focus_on_map(window, FALSE);
+    }
 
     GdkScreen* screen = gtk_widget_get_screen(window_);
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen))
@@ -433,25 +410,14 @@ void GtkNativeWindow::BeginMoveDrag()
     gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, rootX, rootY, lastPressTime_);
 }
 
-void GtkNativeWindow::SetCapture()
-{
-    if (captured_)
-        return;
-    GdkWindow* gdkWindow = gtk_widget_get_window(window_);
-    if (!gdkWindow)
-        return;
-    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
-    captured_ = gdk_seat_grab(seat, gdkWindow, GDK_SEAT_CAPABILITY_POINTER, FALSE, nullptr,
-                              nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS;
-}
+// The capture takes no grab of its own: while the left button is held, X's
+// implicit grab already sends every pointer event to the window that took the
+// press, and once the button is up other programs get their clicks at once,
+// even while a handler of this program still runs. The flag only keeps the
+// window from being asked for a pointer shape during the drag.
+void GtkNativeWindow::SetCapture() { captured_ = true; }
 
-void GtkNativeWindow::ReleaseCapture()
-{
-    if (!captured_)
-        return;
-    captured_ = false;
-    gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(window_)));
-}
+void GtkNativeWindow::ReleaseCapture() { captured_ = false; }
 
 bool GtkNativeWindow::SetIcon(const uint8_t* png, size_t size)
 {
@@ -509,6 +475,7 @@ gboolean GtkNativeWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpo
     }
     if (event->button != 1)
         return TRUE;
+    me->captured_ = false;
     me->target_.DispatchQueuedMessage(WM_LBUTTONUP, KeyFlags(event->state) & ~MK_LBUTTON,
                                       MakePointLParam(Floor(event->x), Floor(event->y)));
     return TRUE;
@@ -558,36 +525,7 @@ gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
 // ---------------------------------------------------------------------------
 // Host
 
-void GtkHost::Impl::DispatchOne()
-{
-    Entry entry;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (queue.empty())
-            return;
-        entry = std::move(queue.front());
-        queue.pop_front();
-    }
-    switch (entry.kind) {
-    case Entry::Kind::Quit:
-        quitPending = true;
-        break;
-    case Entry::Kind::Closure:
-        entry.closure();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            *entry.done = true;
-        }
-        closureDone.notify_all();
-        break;
-    case Entry::Kind::Message:
-        if (GtkNativeWindow* window = Find(entry.window))
-            window->Target().DispatchQueuedMessage(entry.message, entry.wParam, entry.lParam);
-        break;
-    }
-}
-
-std::unique_ptr<GtkHost> GtkHost::Create()
+std::unique_ptr<GtkHost> GtkHost::Create(DrawingBackend& drawing, FileSystem& files)
 {
     // Windows, pointer drags and global keys need X11; on a Wayland session
     // GTK goes through XWayland. Every frame is drawn with Cairo; without
@@ -600,10 +538,11 @@ std::unique_ptr<GtkHost> GtkHost::Create()
         return nullptr;
     if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
         return nullptr;
-    return std::unique_ptr<GtkHost>(new GtkHost());
+    return std::unique_ptr<GtkHost>(new GtkHost(drawing, files));
 }
 
-GtkHost::GtkHost() : impl_(std::make_unique<Impl>())
+GtkHost::GtkHost(DrawingBackend& drawing, FileSystem& files)
+    : drawing_(drawing), files_(files), impl_(std::make_unique<Impl>())
 {
     static GSourceFuncs funcs = {Impl::Prepare, Impl::Check, Impl::Dispatch, nullptr, nullptr, nullptr};
     impl_->source = g_source_new(&funcs, sizeof(Impl::QueueSource));
@@ -624,92 +563,24 @@ GtkHost::~GtkHost()
     g_source_unref(impl_->source);
 }
 
-bool GtkHost::IsUiThread() const { return std::this_thread::get_id() == impl_->uiThread; }
+void GtkHost::AttachQueue(PostedWork& queue) { impl_->queue = &queue; }
+
+void GtkHost::Wake() { g_main_context_wakeup(nullptr); }
 
 Clock& GtkHost::GetClock() { return PosixClock::Instance(); }
 
-bool GtkHost::PostWindowMessage(HostWindowId window, unsigned message, WParam wParam, LParam lParam)
+WindowMessageTarget* GtkHost::TargetOf(HostWindowId window)
 {
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        if (!impl_->windows.count(window))
-            return false;
-    }
-    Impl::Entry entry;
-    entry.window = window;
-    entry.message = message;
-    entry.wParam = wParam;
-    entry.lParam = lParam;
-    impl_->Push(std::move(entry));
-    return true;
+    GtkNativeWindow* found = impl_->Find(window);
+    return found ? &found->Target() : nullptr;
 }
 
-LResult GtkHost::SendWindowMessage(HostWindowId window, unsigned message, WParam wParam, LParam lParam)
+void GtkHost::WaitForEvents(uint32_t maxWaitMs)
 {
-    if (!IsUiThread()) {
-        LResult result = 0;
-        RunOnUiThread([&] { result = SendWindowMessage(window, message, wParam, lParam); });
-        return result;
-    }
-    GtkNativeWindow* target = impl_->Find(window);
-    return target ? target->Target().WindowProc(message, wParam, lParam) : 0;
-}
-
-void GtkHost::PostQuit(int)
-{
-    Impl::Entry entry;
-    entry.kind = Impl::Entry::Kind::Quit;
-    impl_->Push(std::move(entry));
-}
-
-void GtkHost::RunOnUiThread(const std::function<void()>& fn)
-{
-    if (IsUiThread()) {
-        fn();
-        return;
-    }
-    Impl::Entry entry;
-    entry.kind = Impl::Entry::Kind::Closure;
-    entry.closure = fn;
-    entry.done = std::make_shared<bool>(false);
-    std::shared_ptr<bool> done = entry.done;
-    impl_->Push(std::move(entry));
-    std::unique_lock<std::mutex> lock(impl_->mutex);
-    impl_->closureDone.wait(lock, [&] { return *done; });
-}
-
-int GtkHost::RunModalLoop()
-{
-    const size_t frame = impl_->modalFrames.size();
-    impl_->modalFrames.push_back(Impl::ModalFrame{});
-    int result = -1;
-    for (;;) {
-        if (impl_->modalFrames[frame].ended) {
-            result = impl_->modalFrames[frame].result;
-            break;
-        }
-        if (impl_->quitPending) {
-            if (frame == 0)
-                impl_->quitPending = false;
-            break;
-        }
+    if (maxWaitMs == kWaitForever) {
         g_main_context_iteration(nullptr, TRUE);
-    }
-    impl_->modalFrames.pop_back();
-    return result;
-}
-
-void GtkHost::EndModalLoop(int result)
-{
-    if (impl_->modalFrames.empty())
         return;
-    impl_->modalFrames.back().ended = true;
-    impl_->modalFrames.back().result = result;
-    g_main_context_wakeup(nullptr);
-}
-
-void GtkHost::PumpMessages(uint32_t maxWaitMs)
-{
+    }
     // A timer at the deadline guarantees that the blocking iteration returns
     // in time even when nothing else happens.
     bool fired = false;
@@ -723,6 +594,18 @@ void GtkHost::PumpMessages(uint32_t maxWaitMs)
     g_main_context_iteration(nullptr, TRUE);
     if (!fired)
         g_source_remove(timer);
+}
+
+void GtkHost::Impl::CancelCapture()
+{
+    std::vector<GtkNativeWindow*> all;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto& [id, window] : windows)
+            all.push_back(window);
+    }
+    for (GtkNativeWindow* window : all)
+        window->ReleaseCapture();
 }
 
 std::unique_ptr<NativeWindow> GtkHost::CreateNativeWindow(WindowMessageTarget& target,
@@ -744,8 +627,13 @@ std::unique_ptr<NativeWindow> GtkHost::CreateNativeWindow(WindowMessageTarget& t
 int GtkHost::ShowMessageBox(HostWindowId owner, const std::wstring& text, const std::wstring& caption,
                             unsigned type)
 {
+    impl_->CancelCapture();
     GtkNativeWindow* ownerWindow = owner ? impl_->Find(owner) : nullptr;
-    GtkWindow* parent = ownerWindow ? ownerWindow->Widget() : nullptr;
+    // An owner that is not on screen (a start-up failure) is left out of the
+    // box's business entirely, so nothing of it is mapped with the box.
+    GtkWindow* parent = ownerWindow && gtk_widget_get_visible(GTK_WIDGET(ownerWindow->Widget()))
+                            ? ownerWindow->Widget()
+                            : nullptr;
     const bool error = (type & MB_ICONERROR) == MB_ICONERROR;
     const bool information = !error && (type & MB_ICONINFORMATION) == MB_ICONINFORMATION;
     const std::string message = ToUtf8(text);
@@ -763,10 +651,8 @@ int GtkHost::ShowMessageBox(HostWindowId owner, const std::wstring& text, const 
         G_GNUC_END_IGNORE_DEPRECATIONS
         gtk_widget_show(image);
     }
-    // An owner that is not on screen yet (a start-up failure) has no place to
-    // centre on: the box then stands in the middle of the screen.
-    const bool ownerShown = parent && gtk_widget_get_visible(GTK_WIDGET(parent));
-    gtk_window_set_position(GTK_WINDOW(dialog), ownerShown ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+    // Without a shown owner the box stands in the middle of the screen.
+    gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
@@ -778,6 +664,7 @@ int GtkHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& 
 {
     if (items.empty())
         return -1;
+    impl_->CancelCapture();
     struct MenuRun {
         GMainLoop* loop;
         int chosen = -1;

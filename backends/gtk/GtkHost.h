@@ -6,27 +6,29 @@
 // Window host on GTK 3 for X11. Windows are undecorated toplevels with the
 // screen's RGBA visual, painted from the presented surface; without a
 // compositor they are shaped from the surface's alpha so that transparent
-// pixels do not show. Posted messages, quit requests and closures handed over
-// by other threads go through one queue that the GLib main context of the
-// user-interface thread (the thread that made the host) dispatches in order.
-// Message boxes are GtkMessageDialogs, pop-up menus GtkMenus.
+// pixels do not show. The GLib main context of the user-interface thread (the
+// thread that made the host) delivers input to the windows and also serves the
+// attached message queue, above input, so that posted work keeps flowing
+// inside message boxes and menus too. Message boxes are GtkMessageDialogs,
+// pop-up menus GtkMenus.
 class GtkHost : public WindowHost {
 public:
-    // Opens the display and starts GTK; null when there is no display.
-    static std::unique_ptr<GtkHost> Create();
+    // Opens the display and starts GTK; null when there is no display. The
+    // windows draw with drawing and read their skins through files, both of
+    // which outlive the host.
+    static std::unique_ptr<GtkHost> Create(DrawingBackend& drawing, FileSystem& files);
+    // What a user is told when Create finds no display.
+    static constexpr const char* kNoDisplayHint =
+        "cannot open an X11 display; start it on a running X server";
     ~GtkHost() override;
 
-    bool PostWindowMessage(HostWindowId window, unsigned message, WParam wParam,
-                           LParam lParam) override;
-    LResult SendWindowMessage(HostWindowId window, unsigned message, WParam wParam,
-                              LParam lParam) override;
-    void PostQuit(int exitCode) override;
-    int RunModalLoop() override;
-    void EndModalLoop(int result) override;
-    void PumpMessages(uint32_t maxWaitMs) override;
-    void RunOnUiThread(const std::function<void()>& fn) override;
-    bool IsUiThread() const override;
+    void AttachQueue(PostedWork& queue) override;
+    void WaitForEvents(uint32_t maxWaitMs) override;
+    void Wake() override;
     Clock& GetClock() override;
+    DrawingBackend& Drawing() override { return drawing_; }
+    FileSystem& Files() override { return files_; }
+    WindowMessageTarget* TargetOf(HostWindowId window) override;
 
     std::unique_ptr<NativeWindow> CreateNativeWindow(WindowMessageTarget& target,
                                                      HostWindowId owner) override;
@@ -38,6 +40,8 @@ public:
     struct Impl;
 
 private:
-    GtkHost();
+    GtkHost(DrawingBackend& drawing, FileSystem& files);
+    DrawingBackend& drawing_;
+    FileSystem& files_;
     std::unique_ptr<Impl> impl_;
 };

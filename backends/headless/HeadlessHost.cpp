@@ -1,14 +1,99 @@
 #include "backends/headless/HeadlessHost.h"
 
-#include <cairo.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+namespace {
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+uint32_t ReadBigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+void AppendBigEndian32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(v >> shift));
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void AppendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data)
+{
+    AppendBigEndian32(png, uint32_t(data.size()));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    AppendBigEndian32(png, Crc32(png.data() + start, png.size() - start));
+}
+
+// A PNG file (8-bit RGBA, straight alpha) of premultiplied 0xAARRGGBB pixels.
+// The image data is stored without compression: the frames are small and
+// only written for people and tests to look at.
+std::vector<uint8_t> EncodePng(const std::vector<uint32_t>& pixels, int32_t width, int32_t height)
+{
+    std::vector<uint8_t> raw;
+    raw.reserve(size_t(height) * (size_t(width) * 4 + 1));
+    for (int32_t y = 0; y < height; ++y) {
+        raw.push_back(0);   // no filter
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
+            const uint32_t a = p >> 24;
+            auto straight = [a](uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+            raw.push_back(uint8_t(straight((p >> 16) & 0xFF)));
+            raw.push_back(uint8_t(straight((p >> 8) & 0xFF)));
+            raw.push_back(uint8_t(straight(p & 0xFF)));
+            raw.push_back(uint8_t(a));
+        }
+    }
+    std::vector<uint8_t> zlib = {0x78, 0x01};
+    size_t at = 0;
+    do {
+        const size_t length = std::min<size_t>(raw.size() - at, 65535);
+        zlib.push_back(at + length == raw.size() ? 1 : 0);   // final block flag, stored
+        zlib.push_back(uint8_t(length));
+        zlib.push_back(uint8_t(length >> 8));
+        zlib.push_back(uint8_t(~length));
+        zlib.push_back(uint8_t(~length >> 8));
+        zlib.insert(zlib.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + length));
+        at += length;
+    } while (at < raw.size());
+    uint32_t s1 = 1, s2 = 0;
+    for (uint8_t byte : raw) {
+        s1 = (s1 + byte) % 65521;
+        s2 = (s2 + s1) % 65521;
+    }
+    AppendBigEndian32(zlib, s2 << 16 | s1);
+
+    std::vector<uint8_t> header;
+    AppendBigEndian32(header, uint32_t(width));
+    AppendBigEndian32(header, uint32_t(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});   // 8 bits, RGBA, deflate, no filter, no interlace
+    std::vector<uint8_t> png(std::begin(kPngSignature), std::end(kPngSignature));
+    AppendChunk(png, "IHDR", header);
+    AppendChunk(png, "IDAT", zlib);
+    AppendChunk(png, "IEND", {});
+    return png;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // HeadlessWindow
 
-HeadlessWindow::HeadlessWindow(HeadlessHost& host, WindowMessageTarget& target, HostWindowId id,
+HeadlessWindow::HeadlessWindow(HeadlessWindowHost& host, WindowMessageTarget& target, HostWindowId id,
                                HostWindowId owner)
     : host_(host), target_(target), id_(id), owner_(owner)
 {
@@ -64,29 +149,16 @@ void HeadlessWindow::ReleaseCapture()
 
 bool HeadlessWindow::SetIcon(const uint8_t* png, size_t size)
 {
-    struct Reader {
-        const uint8_t* data;
-        size_t left;
-    } reader{png, size};
-    auto read = [](void* closure, unsigned char* out, unsigned int length) -> cairo_status_t {
-        auto* r = static_cast<Reader*>(closure);
-        if (length > r->left)
-            return CAIRO_STATUS_READ_ERROR;
-        std::memcpy(out, r->data, length);
-        r->data += length;
-        r->left -= length;
-        return CAIRO_STATUS_SUCCESS;
-    };
-    if (!png || size == 0)
+    // The size comes from the image header, the first chunk of every PNG file.
+    if (!png || size < 24 || std::memcmp(png, kPngSignature, 8) != 0 || std::memcmp(png + 12, "IHDR", 4) != 0)
         return false;
-    cairo_surface_t* icon = cairo_image_surface_create_from_png_stream(read, &reader);
-    const bool ok = cairo_surface_status(icon) == CAIRO_STATUS_SUCCESS;
-    if (ok) {
-        iconWidth_ = cairo_image_surface_get_width(icon);
-        iconHeight_ = cairo_image_surface_get_height(icon);
-    }
-    cairo_surface_destroy(icon);
-    return ok;
+    const uint32_t width = ReadBigEndian32(png + 16);
+    const uint32_t height = ReadBigEndian32(png + 20);
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
+        return false;
+    iconWidth_ = int32_t(width);
+    iconHeight_ = int32_t(height);
+    return true;
 }
 
 bool HeadlessWindow::HasCapture() const { return host_.capture_ == id_; }
@@ -102,14 +174,12 @@ bool HeadlessWindow::WriteFramePng(const std::string& path) const
 {
     if (frameWidth_ <= 0 || frameHeight_ <= 0)
         return false;
-    std::vector<uint32_t> copy = frame_;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(copy.data()), CAIRO_FORMAT_ARGB32, frameWidth_,
-        frameHeight_, frameWidth_ * 4);
-    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-                    cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return ok;
+    const std::vector<uint8_t> png = EncodePng(frame_, frameWidth_, frameHeight_);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    return std::fclose(file) == 0 && written;
 }
 
 void HeadlessWindow::Press(int32_t x, int32_t y) { host_.MouseDown(rect_.left + x, rect_.top + y); }
@@ -122,19 +192,17 @@ void HeadlessWindow::DoubleClick(int32_t x, int32_t y)
 void HeadlessWindow::KeyDown(WParam virtualKey) { target_.DispatchQueuedMessage(WM_KEYDOWN, virtualKey, 0); }
 
 // ---------------------------------------------------------------------------
-// HeadlessHost
+// HeadlessWindowHost
 
-HeadlessHost::HeadlessHost() : clock_(&ownClock_), uiThread_(std::this_thread::get_id()) {}
-
-HeadlessHost::HeadlessHost(VirtualClock& clock)
-    : clock_(&clock), uiThread_(std::this_thread::get_id())
+HeadlessWindowHost::HeadlessWindowHost(DrawingBackend& drawing, FileSystem& files, VirtualClock* clock)
+    : drawing_(drawing), files_(files), clock_(clock)
 {
 }
 
-HeadlessHost::~HeadlessHost() = default;
+HeadlessWindowHost::~HeadlessWindowHost() = default;
 
-std::unique_ptr<NativeWindow> HeadlessHost::CreateNativeWindow(WindowMessageTarget& target,
-                                                               HostWindowId owner)
+std::unique_ptr<NativeWindow> HeadlessWindowHost::CreateNativeWindow(WindowMessageTarget& target,
+                                                                     HostWindowId owner)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     const HostWindowId id = nextId_++;
@@ -144,7 +212,7 @@ std::unique_ptr<NativeWindow> HeadlessHost::CreateNativeWindow(WindowMessageTarg
     return window;
 }
 
-void HeadlessHost::Unregister(HostWindowId id)
+void HeadlessWindowHost::Unregister(HostWindowId id)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     windows_.erase(id);
@@ -155,20 +223,26 @@ void HeadlessHost::Unregister(HostWindowId id)
         dragWindow_ = 0;
 }
 
-void HeadlessHost::Raise(HostWindowId id)
+void HeadlessWindowHost::Raise(HostWindowId id)
 {
     zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), id), zOrder_.end());
     zOrder_.push_back(id);
 }
 
-HeadlessWindow* HeadlessHost::FindWindow(HostWindowId id) const
+HeadlessWindow* HeadlessWindowHost::FindWindow(HostWindowId id) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = windows_.find(id);
     return it == windows_.end() ? nullptr : it->second;
 }
 
-std::vector<HeadlessWindow*> HeadlessHost::Windows() const
+WindowMessageTarget* HeadlessWindowHost::TargetOf(HostWindowId id)
+{
+    HeadlessWindow* window = FindWindow(id);
+    return window ? &window->Target() : nullptr;
+}
+
+std::vector<HeadlessWindow*> HeadlessWindowHost::Windows() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<HeadlessWindow*> all;
@@ -177,148 +251,15 @@ std::vector<HeadlessWindow*> HeadlessHost::Windows() const
     return all;
 }
 
-// --- queue -----------------------------------------------------------------
+// --- waits -----------------------------------------------------------------
 
-bool HeadlessHost::PostWindowMessage(HostWindowId window, unsigned message, WParam wParam,
-                                     LParam lParam)
-{
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!windows_.count(window))
-            return false;
-        QueueEntry entry;
-        entry.message = QueuedWindowMessage{window, message, wParam, lParam};
-        queue_.push_back(std::move(entry));
-    }
-    queued_.notify_all();
-    return true;
-}
-
-LResult HeadlessHost::SendWindowMessage(HostWindowId window, unsigned message, WParam wParam,
-                                        LParam lParam)
-{
-    if (!IsUiThread()) {
-        LResult result = 0;
-        RunOnUiThread([&] { result = SendWindowMessage(window, message, wParam, lParam); });
-        return result;
-    }
-    HeadlessWindow* target = FindWindow(window);
-    return target ? target->Target().WindowProc(message, wParam, lParam) : 0;
-}
-
-void HeadlessHost::PostQuit(int exitCode)
-{
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        QueueEntry entry;
-        entry.kind = QueueEntry::Kind::Quit;
-        entry.exitCode = exitCode;
-        queue_.push_back(std::move(entry));
-    }
-    queued_.notify_all();
-}
-
-void HeadlessHost::RunOnUiThread(const std::function<void()>& fn)
-{
-    if (IsUiThread()) {
-        fn();
-        return;
-    }
-    auto done = std::make_shared<bool>(false);
-    std::unique_lock<std::mutex> lock(mutex_);
-    QueueEntry entry;
-    entry.kind = QueueEntry::Kind::Closure;
-    entry.closure = fn;
-    entry.done = done;
-    queue_.push_back(std::move(entry));
-    queued_.notify_all();
-    closureDone_.wait(lock, [&] { return *done; });
-}
-
-bool HeadlessHost::PopEntry(QueueEntry& entry)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.empty())
-        return false;
-    entry = std::move(queue_.front());
-    queue_.pop_front();
-    return true;
-}
-
-void HeadlessHost::DispatchEntry(QueueEntry& entry)
-{
-    switch (entry.kind) {
-    case QueueEntry::Kind::Quit:
-        quitPending_ = true;
-        break;
-    case QueueEntry::Kind::Closure:
-        entry.closure();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            *entry.done = true;
-        }
-        closureDone_.notify_all();
-        break;
-    case QueueEntry::Kind::Message:
-        if (HeadlessWindow* window = FindWindow(entry.message.window)) {
-            window->Target().DispatchQueuedMessage(entry.message.message, entry.message.wParam,
-                                                   entry.message.lParam);
-        }
-        break;
-    }
-}
-
-size_t HeadlessHost::DispatchPending()
-{
-    size_t count;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        count = queue_.size();
-    }
-    size_t taken = 0;
-    QueueEntry entry;
-    while (taken < count && PopEntry(entry)) {
-        ++taken;
-        DispatchEntry(entry);
-    }
-    return taken;
-}
-
-std::vector<QueuedWindowMessage> HeadlessHost::QueuedMessages() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<QueuedWindowMessage> messages;
-    for (const QueueEntry& entry : queue_) {
-        if (entry.kind == QueueEntry::Kind::Message)
-            messages.push_back(entry.message);
-    }
-    return messages;
-}
-
-bool HeadlessHost::QuitQueued() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (quitPending_)
-        return true;
-    return std::any_of(queue_.begin(), queue_.end(),
-                       [](const QueueEntry& e) { return e.kind == QueueEntry::Kind::Quit; });
-}
-
-bool HeadlessHost::WaitForQueued(std::chrono::milliseconds realTimeout)
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    return queued_.wait_for(lock, realTimeout, [&] { return !queue_.empty(); });
-}
-
-// --- loops -----------------------------------------------------------------
-
-void HeadlessHost::ScheduleAfter(uint32_t ms, std::function<void()> fn)
+void HeadlessWindowHost::ScheduleAfter(uint32_t ms, std::function<void()> fn)
 {
     scheduled_.push_back(
         ScheduledEvent{clock_->Ticks() + uint64_t(ms) * 1000000ull, scheduleOrder_++, std::move(fn)});
 }
 
-bool HeadlessHost::RunNextScheduled(uint64_t limitNs)
+bool HeadlessWindowHost::RunNextScheduled(uint64_t limitNs)
 {
     auto next = std::min_element(scheduled_.begin(), scheduled_.end(),
                                  [](const ScheduledEvent& a, const ScheduledEvent& b) {
@@ -335,80 +276,61 @@ bool HeadlessHost::RunNextScheduled(uint64_t limitNs)
     return true;
 }
 
-void HeadlessHost::PumpMessages(uint32_t maxWaitMs)
+void HeadlessWindowHost::WaitForEvents(uint32_t maxWaitMs)
 {
-    if (DispatchPending() > 0)
+    if (maxWaitMs == kWaitForever) {
+        if (RunNextScheduled(UINT64_MAX))
+            return;
+        bool woken;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            woken = wake_.wait_for(lock, modalIdleLimit_, [&] { return woken_; });
+            woken_ = false;
+        }
+        if (!woken) {
+            modalLoopGaveUp_ = true;
+            GiveUpModalLoop();
+        }
         return;
+    }
     const uint64_t now = clock_->Ticks();
     const uint64_t deadline = now + uint64_t(maxWaitMs) * 1000000ull;
-    if (RunNextScheduled(deadline)) {
-        DispatchPending();
-        return;
-    }
-    clock_->AdvanceNs(deadline - now);
+    if (!RunNextScheduled(deadline))
+        clock_->AdvanceNs(deadline - now);
 }
 
-int HeadlessHost::RunModalLoop()
+void HeadlessWindowHost::Wake()
 {
-    const size_t frame = modalFrames_.size();
-    modalFrames_.push_back(ModalFrame{});
-    int result = -1;
-    for (;;) {
-        if (modalFrames_[frame].ended) {
-            result = modalFrames_[frame].result;
-            break;
-        }
-        if (quitPending_) {
-            if (frame == 0)
-                quitPending_ = false;
-            break;
-        }
-        QueueEntry entry;
-        if (PopEntry(entry)) {
-            DispatchEntry(entry);
-            continue;
-        }
-        if (RunNextScheduled(UINT64_MAX))
-            continue;
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!queued_.wait_for(lock, modalIdleLimit_, [&] { return !queue_.empty(); })) {
-            modalLoopGaveUp_ = true;
-            break;
-        }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        woken_ = true;
     }
-    modalFrames_.pop_back();
-    return result;
-}
-
-void HeadlessHost::EndModalLoop(int result)
-{
-    if (modalFrames_.empty())
-        return;
-    modalFrames_.back().ended = true;
-    modalFrames_.back().result = result;
+    wake_.notify_all();
 }
 
 // --- message boxes -----------------------------------------------------------
 
-int HeadlessHost::ShowMessageBox(HostWindowId owner, const std::wstring& text,
-                                 const std::wstring& caption, unsigned type)
+int HeadlessWindowHost::ShowMessageBox(HostWindowId owner, const std::wstring& text,
+                                       const std::wstring& caption, unsigned type)
 {
+    capture_ = 0;
     messageBoxes_.push_back(RecordedMessageBox{owner, text, caption, type});
     if (onMessageBox_)
         onMessageBox_(messageBoxes_.back());
     return IDOK;
 }
 
-int HeadlessHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items,
-                                int32_t x, int32_t y)
+int HeadlessWindowHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items,
+                                      int32_t x, int32_t y)
 {
+    capture_ = 0;
     popupMenus_.push_back(RecordedPopupMenu{owner, items, x, y});
     return popupAnswer_ >= 0 && size_t(popupAnswer_) < items.size() ? popupAnswer_ : -1;
 }
 
 // --- pointer -----------------------------------------------------------------
 
-HostWindowId HeadlessHost::WindowAt(int32_t x, int32_t y) const
+HostWindowId HeadlessWindowHost::WindowAt(int32_t x, int32_t y) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
@@ -420,12 +342,12 @@ HostWindowId HeadlessHost::WindowAt(int32_t x, int32_t y) const
     return 0;
 }
 
-HostWindowId HeadlessHost::PointerTarget(int32_t x, int32_t y) const
+HostWindowId HeadlessWindowHost::PointerTarget(int32_t x, int32_t y) const
 {
     return capture_ ? capture_ : WindowAt(x, y);
 }
 
-void HeadlessHost::DeliverPointer(HostWindowId id, unsigned message, WParam keys, int32_t x,
+void HeadlessWindowHost::DeliverPointer(HostWindowId id, unsigned message, WParam keys, int32_t x,
                                   int32_t y)
 {
     HeadlessWindow* window = FindWindow(id);
@@ -436,7 +358,7 @@ void HeadlessHost::DeliverPointer(HostWindowId id, unsigned message, WParam keys
                                            MakePointLParam(x - rect.left, y - rect.top));
 }
 
-void HeadlessHost::MouseDown(int32_t x, int32_t y)
+void HeadlessWindowHost::MouseDown(int32_t x, int32_t y)
 {
     pointerX_ = x;
     pointerY_ = y;
@@ -444,19 +366,23 @@ void HeadlessHost::MouseDown(int32_t x, int32_t y)
     DeliverPointer(PointerTarget(x, y), WM_LBUTTONDOWN, MK_LBUTTON, x, y);
 }
 
-void HeadlessHost::MouseUp(int32_t x, int32_t y)
+void HeadlessWindowHost::MouseUp(int32_t x, int32_t y)
 {
     pointerX_ = x;
     pointerY_ = y;
+    const HostWindowId target = PointerTarget(x, y);
     buttonDown_ = false;
     if (dragWindow_) {
         dragWindow_ = 0;
         return;
     }
-    DeliverPointer(PointerTarget(x, y), WM_LBUTTONUP, 0, x, y);
+    DeliverPointer(target, WM_LBUTTONUP, 0, x, y);
+    // The capture ends with the button, as the implicit grab of a window
+    // system does; it never holds the pointer while no button is down.
+    capture_ = 0;
 }
 
-void HeadlessHost::RightClick(int32_t x, int32_t y)
+void HeadlessWindowHost::RightClick(int32_t x, int32_t y)
 {
     pointerX_ = x;
     pointerY_ = y;
@@ -465,7 +391,7 @@ void HeadlessHost::RightClick(int32_t x, int32_t y)
         window->Target().DispatchQueuedMessage(WM_CONTEXTMENU, WParam(target), MakePointLParam(x, y));
 }
 
-void HeadlessHost::MouseMove(int32_t x, int32_t y)
+void HeadlessWindowHost::MouseMove(int32_t x, int32_t y)
 {
     pointerX_ = x;
     pointerY_ = y;
@@ -477,12 +403,14 @@ void HeadlessHost::MouseMove(int32_t x, int32_t y)
     const HostWindowId target = PointerTarget(x, y);
     if (!target)
         return;
-    if (!capture_)
-        SendWindowMessage(target, WM_SETCURSOR, target, LParam(HTCLIENT | (WM_MOUSEMOVE << 16)));
+    if (!capture_) {
+        if (HeadlessWindow* window = FindWindow(target))
+            window->Target().WindowProc(WM_SETCURSOR, target, LParam(HTCLIENT | (WM_MOUSEMOVE << 16)));
+    }
     DeliverPointer(target, WM_MOUSEMOVE, buttonDown_ ? MK_LBUTTON : 0, x, y);
 }
 
-void HeadlessHost::DoubleClick(int32_t x, int32_t y)
+void HeadlessWindowHost::DoubleClick(int32_t x, int32_t y)
 {
     MouseDown(x, y);
     MouseUp(x, y);
@@ -493,7 +421,7 @@ void HeadlessHost::DoubleClick(int32_t x, int32_t y)
     MouseUp(x, y);
 }
 
-void HeadlessHost::BeginDrag(HeadlessWindow& window)
+void HeadlessWindowHost::BeginDrag(HeadlessWindow& window)
 {
     if (!buttonDown_ || dragWindow_)
         return;

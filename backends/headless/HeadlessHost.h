@@ -13,6 +13,7 @@
 
 #include "backends/headless/VirtualClock.h"
 #include "platform/WindowHost.h"
+#include "skin/UiHost.h"
 
 // Window host for tests. Nothing is shown: windows keep their state (position,
 // size, visibility, cursor, capture) and their last presented frame, message
@@ -42,18 +43,16 @@ struct RecordedPopupMenu {
     int32_t y = 0;
 };
 
-struct QueuedWindowMessage {
-    HostWindowId window = 0;
-    unsigned message = 0;
-    WParam wParam = 0;
-    LParam lParam = 0;
-};
+class HeadlessWindowHost;
 
-class HeadlessHost;
+// Holds the clock a host uses when the test gives none.
+struct VirtualClockHolder {
+    VirtualClock ownClock;
+};
 
 class HeadlessWindow : public NativeWindow {
 public:
-    HeadlessWindow(HeadlessHost& host, WindowMessageTarget& target, HostWindowId id,
+    HeadlessWindow(HeadlessWindowHost& host, WindowMessageTarget& target, HostWindowId id,
                    HostWindowId owner);
     ~HeadlessWindow() override;
 
@@ -69,7 +68,8 @@ public:
     void BeginMoveDrag() override;
     void SetCapture() override;
     void ReleaseCapture() override;
-    // Keeps the icon's size; false when the bytes are not a PNG image.
+    // Keeps the icon's size from the PNG header; false when the bytes do not
+    // start as a PNG image.
     bool SetIcon(const uint8_t* png, size_t size) override;
 
     // What the test looks at.
@@ -101,9 +101,9 @@ public:
     void KeyDown(WParam virtualKey);
 
 private:
-    friend class HeadlessHost;
+    friend class HeadlessWindowHost;
 
-    HeadlessHost& host_;
+    HeadlessWindowHost& host_;
     WindowMessageTarget& target_;
     HostWindowId id_;
     HostWindowId owner_;
@@ -119,48 +119,38 @@ private:
     std::vector<uint32_t> frame_;
 };
 
-class HeadlessHost : public WindowHost {
+// The native side of the test host: windows, pointer, message boxes, menus
+// and the virtual-time wait.
+class HeadlessWindowHost : public WindowHost {
 public:
-    // With a virtual clock of its own, or with the test's clock.
-    HeadlessHost();
-    explicit HeadlessHost(VirtualClock& clock);
-    ~HeadlessHost() override;
-
-    // MessageLoop
-    bool PostWindowMessage(HostWindowId window, unsigned message, WParam wParam,
-                           LParam lParam) override;
-    LResult SendWindowMessage(HostWindowId window, unsigned message, WParam wParam,
-                              LParam lParam) override;
-    void PostQuit(int exitCode) override;
-    int RunModalLoop() override;
-    void EndModalLoop(int result) override;
-    void PumpMessages(uint32_t maxWaitMs) override;
-    void RunOnUiThread(const std::function<void()>& fn) override;
-    bool IsUiThread() const override { return std::this_thread::get_id() == uiThread_; }
-    Clock& GetClock() override { return *clock_; }
+    HeadlessWindowHost(DrawingBackend& drawing, FileSystem& files, VirtualClock* clock);
+    ~HeadlessWindowHost() override;
 
     // WindowHost
+    void AttachQueue(PostedWork&) override {}
+    // With a deadline: runs the next scheduled test event due by then
+    // (advancing the clock to it), else advances the clock to the deadline.
+    // Without one: runs the next scheduled event whenever it is due, else
+    // blocks in real time until woken; after the modal idle limit it gives up
+    // and ends the innermost modal loop.
+    void WaitForEvents(uint32_t maxWaitMs) override;
+    void Wake() override;
+    Clock& GetClock() override { return *clock_; }
+    DrawingBackend& Drawing() override { return drawing_; }
+    FileSystem& Files() override { return files_; }
+    WindowMessageTarget* TargetOf(HostWindowId window) override;
     std::unique_ptr<NativeWindow> CreateNativeWindow(WindowMessageTarget& target,
                                                      HostWindowId owner) override;
+    // Recorded and answered with IDOK at once; cancels any capture first.
     int ShowMessageBox(HostWindowId owner, const std::wstring& text, const std::wstring& caption,
                        unsigned type) override;
     // Recorded; answered with the index given to AnswerPopupMenus (-1, the
-    // menu dismissed, until then).
+    // menu dismissed, until then). Cancels any capture first.
     int ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items, int32_t x,
                       int32_t y) override;
 
     VirtualClock& VirtualTime() { return *clock_; }
 
-    // The queue as the test drives it. DispatchPending dispatches what is
-    // queued at the call, in order (what those handlers post waits for the
-    // next call), and returns how many entries it took. A queued quit request
-    // stays queued for a modal loop to take.
-    size_t DispatchPending();
-    std::vector<QueuedWindowMessage> QueuedMessages() const;
-    bool QuitQueued() const;
-    // Blocks in real time until something is queued (a worker thread posted or
-    // handed over a closure) or the time-out passes.
-    bool WaitForQueued(std::chrono::milliseconds realTimeout);
     // A modal loop with nothing queued, nothing scheduled and nothing posted
     // for this long in real time gives up and returns -1, so a test that never
     // ends its loop fails instead of hanging.
@@ -170,7 +160,8 @@ public:
     // Runs fn when a wait of the loop reaches ms of virtual time from now.
     void ScheduleAfter(uint32_t ms, std::function<void()> fn);
 
-    // Pointer and keys, in screen pixels.
+    // Pointer and keys, in screen pixels. A captured window takes every
+    // pointer event until the left button is released.
     void MouseDown(int32_t x, int32_t y);
     void MouseUp(int32_t x, int32_t y);
     void MouseMove(int32_t x, int32_t y);
@@ -192,53 +183,39 @@ public:
     std::vector<HeadlessWindow*> Windows() const;
     HostWindowId CaptureWindow() const { return capture_; }
 
+protected:
+    // Ends the innermost modal loop when a wait without deadline gives up.
+    virtual void GiveUpModalLoop() {}
+
 private:
     friend class HeadlessWindow;
 
-    struct QueueEntry {
-        enum class Kind { Message, Quit, Closure } kind = Kind::Message;
-        QueuedWindowMessage message;
-        int exitCode = 0;
-        std::function<void()> closure;
-        std::shared_ptr<bool> done;   // set when the closure has run (under mutex_)
-    };
     struct ScheduledEvent {
         uint64_t dueNs;
         uint64_t order;
         std::function<void()> fn;
     };
-    struct ModalFrame {
-        bool ended = false;
-        int result = 0;
-    };
-
     void Unregister(HostWindowId id);
     void Raise(HostWindowId id);
     void BeginDrag(HeadlessWindow& window);
-    // Takes the first entry other than a quit request; false when none.
-    bool PopEntry(QueueEntry& entry);
-    void DispatchEntry(QueueEntry& entry);
     bool RunNextScheduled(uint64_t limitNs);
     HostWindowId WindowAt(int32_t x, int32_t y) const;
     HostWindowId PointerTarget(int32_t x, int32_t y) const;
     void DeliverPointer(HostWindowId id, unsigned message, WParam keys, int32_t x, int32_t y);
 
-    VirtualClock ownClock_;
+    DrawingBackend& drawing_;
+    FileSystem& files_;
     VirtualClock* clock_;
-    std::thread::id uiThread_;
 
     mutable std::mutex mutex_;
-    std::condition_variable queued_;
-    std::condition_variable closureDone_;
-    std::deque<QueueEntry> queue_;
+    std::condition_variable wake_;
+    bool woken_ = false;
     std::map<HostWindowId, HeadlessWindow*> windows_;
     HostWindowId nextId_ = 1;
 
     std::vector<HostWindowId> zOrder_;   // bottom to top
     std::vector<ScheduledEvent> scheduled_;
     uint64_t scheduleOrder_ = 0;
-    std::vector<ModalFrame> modalFrames_;
-    bool quitPending_ = false;   // a quit request was taken off the queue
     std::chrono::milliseconds modalIdleLimit_{5000};
     bool modalLoopGaveUp_ = false;
 
@@ -256,4 +233,29 @@ private:
     std::function<void(const RecordedMessageBox&)> onMessageBox_;
     std::vector<RecordedPopupMenu> popupMenus_;
     int popupAnswer_ = -1;
+};
+
+// Window host for tests: the portable queue and loops of the user-interface
+// thread over the headless windows, on the test's virtual clock or one of its
+// own. The test chooses what the windows draw with and read files through.
+class HeadlessHost : private VirtualClockHolder, public HeadlessWindowHost, public UiHost {
+public:
+    HeadlessHost(DrawingBackend& drawing, FileSystem& files)
+        : HeadlessWindowHost(drawing, files, &ownClock), UiHost(static_cast<WindowHost&>(*this))
+    {
+    }
+    HeadlessHost(DrawingBackend& drawing, FileSystem& files, VirtualClock& clock)
+        : HeadlessWindowHost(drawing, files, &clock), UiHost(static_cast<WindowHost&>(*this))
+    {
+    }
+
+    using UiHost::CreateNativeWindow;
+    using UiHost::Drawing;
+    using UiHost::Files;
+    using UiHost::GetClock;
+    using UiHost::ShowMessageBox;
+    using UiHost::ShowPopupMenu;
+
+protected:
+    void GiveUpModalLoop() override { EndModalLoop(-1); }
 };

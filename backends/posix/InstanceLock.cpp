@@ -27,7 +27,7 @@ std::string InstanceLockPath(const std::string& name)
     return folder + "/" + name + "-" + std::to_string(getuid()) + ".lock";
 }
 
-InstanceClaim ClaimSingleInstance(const std::string& name)
+InstanceClaim PosixInstanceLock::Claim(const std::string& name)
 {
     const std::string path = InstanceLockPath(name);
     // No symbolic links: in a shared temp folder the name is predictable.

@@ -11,3 +11,8 @@
 // the user's log-on) when that variable names a folder, otherwise
 // <temp folder>/<name>-<user id>.lock, the temp folder being $TMPDIR or /tmp.
 std::string InstanceLockPath(const std::string& name);
+
+class PosixInstanceLock : public SingleInstance {
+public:
+    InstanceClaim Claim(const std::string& name) override;
+};

@@ -3,7 +3,7 @@
 // listing of the last component's folder. Only '*' and '?' are wildcards;
 // brackets, backslashes and every other character stand for themselves, so a
 // program folder such as "Zentile [1.05a]" works.
-#include "platform/FileSystem.h"
+#include "backends/posix/PosixFileSystem.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -55,8 +55,6 @@ bool WildcardMatch(const std::wstring& pattern, const std::wstring& name, bool f
         ++p;
     return p == pattern.size();
 }
-
-}  // namespace
 
 std::wstring PlatformProgramPath()
 {
@@ -150,4 +148,26 @@ unsigned long long PlatformFileByteSize(const std::wstring& path)
     const off_t end = lseek(fd, 0, SEEK_END);
     close(fd);
     return end > 0 ? static_cast<unsigned long long>(end) : 0;
+}
+
+} // namespace
+
+std::wstring PosixFileSystem::ProgramPath() { return PlatformProgramPath(); }
+
+void PosixFileSystem::ListFolder(const std::wstring& folder, const std::wstring& pattern,
+                                 std::vector<PlatformFolderEntry>& entries)
+{
+    PlatformListFolder(folder, pattern, entries);
+}
+
+bool PosixFileSystem::PathMatches(const std::wstring& path) { return PlatformPathMatches(path); }
+
+bool PosixFileSystem::StampFile(const std::wstring& path, PlatformFileStamp& stamp)
+{
+    return PlatformStampFile(path, stamp);
+}
+
+unsigned long long PosixFileSystem::FileByteSize(const std::wstring& path)
+{
+    return PlatformFileByteSize(path);
 }

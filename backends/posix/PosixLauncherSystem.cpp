@@ -1,5 +1,7 @@
 #include "backends/posix/PosixLauncherSystem.h"
 
+#include "backends/posix/PosixFileSystem.h"
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -63,7 +65,7 @@ bool Spawn(const char* file, char* const argv[], bool searchPath)
 
 std::wstring PosixLauncherSystem::ProgramFolder()
 {
-    const std::wstring program = PlatformProgramPath();
+    const std::wstring program = PosixFileSystem().ProgramPath();
     const size_t slash = program.rfind(L'/');
     return slash == std::wstring::npos ? std::wstring() : program.substr(0, slash);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "tests/support/PrivateXServer.h"
+#include "backends/cairo/CairoDrawingBackend.h"
 // Support for the whole-program tests: a private X server, the program as a
 // child process with its own instance-lock folder, X window look-ups through
 // xwininfo / xdotool, pointer and key input, and root-window screenshots.
@@ -222,6 +223,13 @@ inline void PressKey(unsigned long window, const std::string& key)
 }
 
 // Root window pixels, 0x00RRGGBB; also kept as a PNG file for people to look at.
+// What screenshots are decoded with.
+inline DrawingBackend& ShotDrawing()
+{
+    static const std::unique_ptr<DrawingBackend> drawing = CreateCairoDrawingBackend();
+    return *drawing;
+}
+
 struct Screenshot {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
@@ -234,12 +242,12 @@ inline Screenshot TakeScreenshot(const fs::path& file)
     fs::create_directories(file.parent_path());
     if (std::system(("timeout 10 import -window root png:" + file.string()).c_str()) != 0)
         return shot;
-    SkinImagePtr image = PlatformDrawingBackend().DecodeFile(file.wstring());
+    SkinImagePtr image = ShotDrawing().DecodeFile(file.wstring());
     if (!image || image->Width() == 0)
         return shot;
     shot.width = image->Width();
     shot.height = image->Height();
-    auto surface = PlatformDrawingBackend().CreateSurface(shot.width, shot.height);
+    auto surface = ShotDrawing().CreateSurface(shot.width, shot.height);
     const SkinRectF all{0, 0, double(shot.width), double(shot.height)};
     surface->DrawImage(*image, all, all, 1.0f);
     for (int y = 0; y < shot.height; ++y) {

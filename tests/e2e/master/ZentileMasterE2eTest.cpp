@@ -66,10 +66,13 @@ protected:
 
 TEST_F(ZentileMasterE2e, SplashComesFirstCentredThenTheMainWindowReplacesIt)
 {
+    // The wait starts once the splash is up, so the main window cannot show
+    // before 2500 ms after the launch; measured from the launch, a splash
+    // noticed late by the polling below cannot shorten the figure.
+    const auto launched = Clock::now();
     auto master = Start();
     XWindow splash, main;
     ASSERT_TRUE(WaitShown(*master, kSplashWidth, kSplashHeight, splash, 10s)) << master->Err();
-    const auto splashSeen = Clock::now();
     // The placement message follows the first show within a moment.
     EXPECT_TRUE(WaitFor([&] {
         return FindShown(master->Pid(), kSplashWidth, kSplashHeight, splash) &&
@@ -95,8 +98,8 @@ TEST_F(ZentileMasterE2e, SplashComesFirstCentredThenTheMainWindowReplacesIt)
     EXPECT_GE(textLeft, 200);
 
     ASSERT_TRUE(WaitShown(*master, kMainWidth, kMainHeight, main, 15s)) << master->Err();
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - splashSeen);
-    EXPECT_GE(waited.count(), 2400) << "the splash stays up for the start-up wait";
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched);
+    EXPECT_GE(waited.count(), 2500) << "the splash stays up for the start-up wait";
     EXPECT_EQ(main.x, kMainX);
     EXPECT_EQ(main.y, kMainY);
     EXPECT_TRUE(WaitFor([&] { return !FindShown(master->Pid(), kSplashWidth, kSplashHeight, splash); }, 2s))
@@ -200,6 +203,43 @@ TEST_F(ZentileMasterE2e, SerialComSwitchReachesBothSimulatedBoxes)
         const std::string log = simulator_->Log();
         return log.find("COM3 closed") != std::string::npos && log.find("COM5 closed") != std::string::npos;
     }, 3s)) << "the links are closed at exit\n" << simulator_->Log();
+}
+
+TEST_F(ZentileMasterE2e, SerialComErrorBoxClosesWithTheMouseAndExitTakesTheFirstClick)
+{
+    // No ports at all: Serial COM on fails with an error box.
+    const fs::path noPorts = runtime_.Path() / "no-ports";
+    fs::create_directories(noPorts);
+    setenv("ZENTILE_COM_DIR", noPorts.c_str(), 1);
+    XWindow main;
+    auto master = StartToMainWindow(main);
+    Click(kMainX + 86, kMainY + 71);
+    std::vector<unsigned long> boxes;
+    ASSERT_TRUE(WaitFor([&] { return !(boxes = WindowsTitled("KorvanError")).empty(); }, 15s))
+        << master->Err();
+    std::this_thread::sleep_for(300ms);
+    XWindow box;
+    for (const XWindow& shown : ShownWindows(master->Pid())) {
+        if (shown.id == boxes.front())
+            box = shown;
+    }
+    ASSERT_GT(box.width, 0);
+    TakeScreenshot(Screen("error-box"));
+
+    // OK is the dialog's only button, along its bottom edge at the right.
+    Click(box.x + box.width - 30, box.y + box.height - 20);
+    EXPECT_TRUE(WaitFor([] { return WindowsTitled("KorvanError").empty(); }, 3s))
+        << "the box does not take the mouse";
+
+    // The next click, on Exit, ends the program, and it is gone as soon as
+    // its window is.
+    Click(kMainX + 1093, kMainY + 15);
+    ASSERT_TRUE(WaitFor([&] { return !FindShown(master->Pid(), kMainWidth, kMainHeight, main); }, 3s))
+        << "the first click after the box was swallowed";
+    const auto windowGone = Clock::now();
+    EXPECT_EQ(master->WaitExit(5s), 0);
+    const auto lingered = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - windowGone);
+    EXPECT_LT(lingered.count(), 500) << "the process outlives its window";
 }
 
 TEST(ZentileMasterCommandLine, ArgumentsAndAMissingDisplayEndAtOnceWithAClearLine)

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "backends/cairo/CairoDrawingBackend.h"
+#include "backends/posix/PosixFileSystem.h"
 #include "skin/SkinPainter.h"
 #include "skin/SkinSurface.h"
 
@@ -38,14 +40,16 @@ TEST(FallbackFont, ArialWithoutACloseMatchDrawsWithTheBestMatchAndSaysSoOnce)
     ASSERT_EQ(setenv("FONTCONFIG_FILE", conf.c_str(), 1), 0);
 
     testing::internal::CaptureStderr();
-    DrawingBackend& backend = PlatformDrawingBackend();
+    const std::unique_ptr<DrawingBackend> drawing = CreateCairoDrawingBackend();
+    DrawingBackend& backend = *drawing;
+    PosixFileSystem files;
     ASSERT_FALSE(backend.FontFamilyExists(L"Liberation Sans")) << "the private configuration is not in use";
     EXPECT_TRUE(backend.FontFamilyExists(L"Arial"));
     EXPECT_FALSE(backend.FontFamilyExists(L"Zentile No Such Face"));
 
-    SkinPainter painter;
+    SkinPainter painter(backend, files);
     painter.Startup();
-    SkinSurface surface;
+    SkinSurface surface(backend);
     surface.Create(0, 0, 240, 120);
     for (const wchar_t* family : {L"Arial", L"Zentile No Such Face", L"Arial"}) {
         SCOPED_TRACE(testing::Message() << std::filesystem::path(family));

@@ -4,6 +4,7 @@
 // at the right point, holds the pointer from press to release, moves with a
 // press in its drag strip, and error boxes can be found by their title.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "XServerFixture.h"
 #include "backends/gtk/GtkHost.h"
 #include "skin/SkinDialog.h"
+#include "skin/UiHost.h"
 #include "platform/DrawingBackend.h"
 #include "skin/WaitPumpingMessages.h"
 
@@ -75,12 +77,14 @@ protected:
     {
         server_ = new gtktest::XServer();
         if (server_->Ready())
-            host_ = GtkHost::Create().release();
+            host_ = GtkHost::Create(ztest::Drawing(), ztest::Files()).release();
+        if (host_)
+            ui_ = new UiHost(*host_);
         folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
                                             ("zt_gtk_" + std::to_string(getpid())));
         std::filesystem::create_directories(*folder_);
         // The window's face: one colour, with a fully transparent hole.
-        auto surface = PlatformDrawingBackend().CreateSurface(kWidth, kHeight);
+        auto surface = ztest::Drawing().CreateSurface(kWidth, kHeight);
         for (int y = 0; y < kHeight; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(surface->Data() + size_t(y) * size_t(surface->Stride()));
             for (int x = 0; x < kWidth; ++x)
@@ -91,6 +95,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        delete ui_;
+        ui_ = nullptr;
         delete host_;
         host_ = nullptr;
         std::error_code ignored;
@@ -106,11 +112,11 @@ protected:
 
     static std::wstring Background() { return (*folder_ / "face.qmg").wstring(); }
 
-    // A shown test window at (x, y).
-    static std::unique_ptr<TestWindow> OpenWindow(int32_t x, int32_t y)
+    // A shown test window at (x, y), owned by owner when given.
+    static std::unique_ptr<TestWindow> OpenWindow(int32_t x, int32_t y, TestWindow* owner = nullptr)
     {
-        auto window = std::make_unique<TestWindow>(*host_, 104);
-        window->Create();
+        auto window = std::make_unique<TestWindow>(*ui_, 104);
+        window->Create(owner);
         EXPECT_TRUE(window->InitSkinSurface(0, 0, Background()));
         window->Compose(Background());
         window->SetWindowPos(x, y, true);
@@ -124,7 +130,7 @@ protected:
         while (std::chrono::steady_clock::now() < end) {
             if (done())
                 return true;
-            host_->PumpMessages(20);
+            ui_->PumpMessages(20);
         }
         return done();
     }
@@ -150,12 +156,12 @@ protected:
         const std::filesystem::path file = *folder_ / "root.png";
         if (std::system(("timeout 10 import -window root png:" + file.string()).c_str()) != 0)
             return shot;
-        SkinImagePtr image = PlatformDrawingBackend().DecodeFile(file.wstring());
+        SkinImagePtr image = ztest::Drawing().DecodeFile(file.wstring());
         if (!image || image->Width() == 0)
             return shot;
         shot.width = image->Width();
         shot.height = image->Height();
-        auto surface = PlatformDrawingBackend().CreateSurface(shot.width, shot.height);
+        auto surface = ztest::Drawing().CreateSurface(shot.width, shot.height);
         const SkinRectF all{0, 0, double(shot.width), double(shot.height)};
         surface->DrawImage(*image, all, all, 1.0f);
         for (int y = 0; y < shot.height; ++y) {
@@ -172,11 +178,13 @@ protected:
 
     static gtktest::XServer* server_;
     static GtkHost* host_;
+    static UiHost* ui_;
     static std::filesystem::path* folder_;
 };
 
 gtktest::XServer* GtkHostTest::server_ = nullptr;
 GtkHost* GtkHostTest::host_ = nullptr;
+UiHost* GtkHostTest::ui_ = nullptr;
 std::filesystem::path* GtkHostTest::folder_ = nullptr;
 
 } // namespace
@@ -290,9 +298,9 @@ TEST_F(GtkHostTest, ErrorBoxIsFoundByItsTitleShowsItsIconAndClosesWithReturn)
         return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + std::strlen(key));
     };
     const int bx = value("X="), by = value("Y="), bw = value("WIDTH="), bh = value("HEIGHT=");
-    SkinImagePtr shot = PlatformDrawingBackend().DecodeFile((*folder_ / "box.png").wstring());
+    SkinImagePtr shot = ztest::Drawing().DecodeFile((*folder_ / "box.png").wstring());
     ASSERT_TRUE(shot && shot->Width() > 0);
-    auto surface = PlatformDrawingBackend().CreateSurface(shot->Width(), shot->Height());
+    auto surface = ztest::Drawing().CreateSurface(shot->Width(), shot->Height());
     const SkinRectF all{0, 0, double(shot->Width()), double(shot->Height())};
     surface->DrawImage(*shot, all, all, 1.0f);
     int red = 0;
@@ -315,7 +323,7 @@ TEST_F(GtkHostTest, PumpingWaitKeepsDispatchingWithoutSpinning)
         using TestWindow::TestWindow;
         int* handled = nullptr;
         LResult OnUserMessage(unsigned, WParam, LParam) override { return ++*handled; }
-    } counter(*host_, 103);
+    } counter(*ui_, 103);
     counter.handled = &handled;
     counter.Create();
 
@@ -327,7 +335,7 @@ TEST_F(GtkHostTest, PumpingWaitKeepsDispatchingWithoutSpinning)
     });
     const auto start = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
-    WaitPumpingMessages(*host_);
+    WaitPumpingMessages(*ui_);
     const double cpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const auto wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start).count();
@@ -337,4 +345,37 @@ TEST_F(GtkHostTest, PumpingWaitKeepsDispatchingWithoutSpinning)
     EXPECT_LT(wallMs, 3500);
     EXPECT_EQ(handled, 5);
     EXPECT_LT(cpuMs, 400.0) << "the wait must block, not poll";
+}
+
+TEST_F(GtkHostTest, OwnedWindowIsASplashOffTheTaskBarThatTakesNoFocus)
+{
+    auto owner = OpenWindow(20, 20);
+    auto splash = OpenWindow(620, 40, owner.get());
+    ASSERT_TRUE(PumpUntil([] { return ServerHasGeometry("200x120+620+40"); }, 3000));
+    ASSERT_TRUE(PumpUntil([] { return ServerHasGeometry("200x120+20+20"); }, 3000));
+
+    // The X window of each, found by its geometry in the server's tree.
+    auto properties = [](const std::string& geometry) {
+        const std::string tree = gtktest::Capture("timeout 10 xwininfo -root -tree");
+        const size_t at = tree.find(geometry);
+        if (at == std::string::npos)
+            return std::string();
+        const size_t line = tree.rfind('\n', at);
+        const size_t id = tree.find("0x", line == std::string::npos ? 0 : line);
+        const std::string window = tree.substr(id, tree.find(' ', id) - id);
+        return gtktest::Capture("timeout 10 xprop -id " + window +
+                                " _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_HINTS");
+    };
+    const struct {
+        const char* geometry;
+        bool splash;
+    } cases[] = {{"200x120+620+40", true}, {"200x120+20+20", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.geometry);
+        const std::string props = properties(c.geometry);
+        ASSERT_FALSE(props.empty());
+        EXPECT_EQ(props.find("_NET_WM_WINDOW_TYPE_SPLASH") != std::string::npos, c.splash) << props;
+        EXPECT_EQ(props.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos, c.splash) << props;
+        EXPECT_EQ(props.find("input or input focus: False") != std::string::npos, c.splash) << props;
+    }
 }

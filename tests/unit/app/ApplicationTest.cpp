@@ -2,6 +2,7 @@
 // missing display and a failed claim lead to, and a whole run on the headless
 // host that ends with a quit request.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <algorithm>
 #include <string>
@@ -34,12 +35,12 @@ public:
         calls.push_back("claim " + name);
         return claim;
     }
-    std::unique_ptr<WindowHost> CreateWindowHost() override
+    std::unique_ptr<UiHost> CreateWindowHost() override
     {
         calls.push_back("host");
         if (!display)
             return nullptr;
-        auto host = std::make_unique<HeadlessHost>(clock);
+        auto host = std::make_unique<TestHost>(clock);
         HeadlessHost* h = host.get();
         // Well after the start-up wait: look at the windows, then quit.
         h->ScheduleAfter(4000, [this, h] {

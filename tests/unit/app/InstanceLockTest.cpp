@@ -67,7 +67,7 @@ InstanceClaim ClaimInChild(const std::string& name)
 {
     const pid_t pid = fork();
     if (pid == 0)
-        _exit(int(ClaimSingleInstance(name)));
+        _exit(int(PosixInstanceLock().Claim(name)));
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? InstanceClaim(WEXITSTATUS(status)) : InstanceClaim::Unavailable;
@@ -84,7 +84,7 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
-            const char claim = char(ClaimSingleInstance(name));
+            const char claim = char(PosixInstanceLock().Claim(name));
             if (write(fds[1], &claim, 1) != 1)
                 _exit(1);
             for (;;)
@@ -162,8 +162,8 @@ TEST(InstanceLock, SecondProcessFindsTheClaimHeldUntilTheHolderDiesEvenKilled)
     EXPECT_EQ(ClaimInChild(name), InstanceClaim::Acquired);
     const pid_t pid = fork();
     if (pid == 0) {
-        const bool ok = ClaimSingleInstance(name) == InstanceClaim::Acquired &&
-                        ClaimSingleInstance(name) == InstanceClaim::HeldElsewhere;
+        const bool ok = PosixInstanceLock().Claim(name) == InstanceClaim::Acquired &&
+                        PosixInstanceLock().Claim(name) == InstanceClaim::HeldElsewhere;
         _exit(ok ? 0 : 1);
     }
     int status = 0;

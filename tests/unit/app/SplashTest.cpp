@@ -2,6 +2,7 @@
 // found beside the test program: creation, placement on the fixed area, the
 // version text's place on the picture, and that nothing but a drag reacts.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ constexpr int32_t kHeight = 340;
 // The main window's side of the splash: create it owned by the main window,
 // show it, keep the loop running for the start-up wait.
 struct ShownSplash {
-    HeadlessHost host;
+    TestHost host;
     SkinDialog owner{host, 104};
     SplashWindow splash{host};
     HeadlessWindow* window = nullptr;
@@ -58,7 +59,7 @@ TEST(Splash, CornerCentresTheWindowOnTheFixedAreaRoundingTowardZero)
 
 TEST(Splash, CreationDrawsThePictureHiddenAndThePostedMessagePlacesAndShowsIt)
 {
-    HeadlessHost host;
+    TestHost host;
     SplashWindow splash(host);
     ASSERT_TRUE(splash.Create());
     HeadlessWindow* window = host.FindWindow(splash.WindowId());
@@ -93,7 +94,7 @@ TEST(Splash, VersionTextIsWhiteRightAlignedAgainst264AndCentredIn313To330)
     // The picture alone, drawn by a plain window, shows what the text added.
     SkinDialog plain(shown.host, 104);
     ASSERT_TRUE(plain.Create());
-    const std::wstring picture = GetProgramFolder() + L"/GUISkin/" +
+    const std::wstring picture = GetProgramFolder(ztest::Files()) + L"/GUISkin/" +
                                  SplashWindow::kImageFile;
     ASSERT_TRUE(plain.InitSkinSurface(0, 0, picture));
     plain.DrawSkinBackground(0, 0, 0, 0, 255, picture);

@@ -2,6 +2,7 @@
 // composition and presenting, the resource-background variant, and the
 // pointer, cursor, key and help handling that derived windows rely on.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <filesystem>
 #include <fstream>
@@ -61,7 +62,7 @@ TEST(BaseDialogSurface, SizeComesFromBothGivenSidesOrElseTheImage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HeadlessHost host;
+        TestHost host;
         RecordingDialog dialog(host, 104);
         ASSERT_TRUE(dialog.Create());
         EXPECT_EQ(dialog.InitSkinSurface(c.width, c.height, c.path), c.ok);
@@ -80,7 +81,7 @@ TEST(BaseDialogSurface, SizeComesFromBothGivenSidesOrElseTheImage)
 TEST(BaseDialogSurface, FailedSecondInitDropsTheSurfaceButKeepsTheValidFlag)
 {
     Fixture files;
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     ShowSmallWindow(dialog, files.small);
     HeadlessWindow* window = host.FindWindow(dialog.WindowId());
@@ -98,7 +99,7 @@ TEST(BaseDialogSurface, FailedSecondInitDropsTheSurfaceButKeepsTheValidFlag)
 TEST(BaseDialogFrames, EachFrameStartsTransparentAndKeepsTheWindowInPlace)
 {
     Fixture files;
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     ASSERT_TRUE(dialog.Create());
     HeadlessWindow* window = host.FindWindow(dialog.WindowId());
@@ -133,10 +134,16 @@ TEST(BaseDialogFrames, EachFrameStartsTransparentAndKeepsTheWindowInPlace)
     // The presented frame is kept as an image that can be written out.
     ScratchFolder out;
     ASSERT_TRUE(window->WriteFramePng(out.NarrowFile("frame.png")));
-    SkinImagePtr dumped = PlatformDrawingBackend().DecodeFile(out.File("frame.png"));
+    SkinImagePtr dumped = ztest::Drawing().DecodeFile(out.File("frame.png"));
     ASSERT_TRUE(dumped);
     EXPECT_EQ(dumped->Width(), 40);
     EXPECT_EQ(dumped->Height(), 20);
+    auto redrawn = ztest::Drawing().CreateSurface(40, 20);
+    const SkinRectF all{0, 0, 40, 20};
+    redrawn->DrawImage(*dumped, all, all, 1.0f);
+    const auto* row = reinterpret_cast<const uint32_t*>(redrawn->Data() + 10 * size_t(redrawn->Stride()));
+    EXPECT_EQ(row[5], 0xFFFF0000u);
+    EXPECT_EQ(row[30], 0u);
 
     // A background that disappears is drawn as nothing: the window shows only
     // transparent pixels, still at its size and place.
@@ -149,7 +156,7 @@ TEST(BaseDialogFrames, EachFrameStartsTransparentAndKeepsTheWindowInPlace)
 
 TEST(BaseDialogFrames, ResourceVariantDrawsPngResource129WithTemplate102)
 {
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104, SkinBackgroundSource::PngResource);
     EXPECT_EQ(dialog.TemplateId(), 102u);
     ASSERT_TRUE(dialog.Create());
@@ -172,7 +179,7 @@ TEST(BaseDialogFrames, ResourceVariantDrawsPngResource129WithTemplate102)
 TEST(BaseDialogInput, DoubleClickArrivesAsTwoCompleteClicks)
 {
     Fixture files;
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     ShowSmallWindow(dialog, files.small);
 
@@ -187,7 +194,7 @@ TEST(BaseDialogInput, DoubleClickArrivesAsTwoCompleteClicks)
 TEST(BaseDialogInput, CursorSetByTheWindowStaysUntilTheWindowChangesIt)
 {
     Fixture files;
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     ShowSmallWindow(dialog, files.small);
     HeadlessWindow* window = host.FindWindow(dialog.WindowId());
@@ -206,10 +213,51 @@ TEST(BaseDialogInput, CursorSetByTheWindowStaysUntilTheWindowChangesIt)
     EXPECT_EQ(window->Cursor(), HostCursor::Arrow);
 }
 
+TEST(BaseDialogInput, CaptureHoldsThePointerOnlyWhileTheButtonIsDownAndBoxesCancelIt)
+{
+    Fixture files;
+    // What opens while the window holds the capture: nothing, a message box,
+    // a pop-up menu.
+    const std::vector<std::pair<const char*, std::function<void(HeadlessHost&, RecordingDialog&)>>>
+        cases = {
+            {"nothing", [](HeadlessHost&, RecordingDialog&) {}},
+            {"message box",
+             [](HeadlessHost&, RecordingDialog& d) { d.ShowMessageBox(L"fail", L"", MB_ICONERROR); }},
+            {"pop-up menu",
+             [](HeadlessHost& h, RecordingDialog& d) { h.ShowPopupMenu(d.WindowId(), {L"&About"}, 0, 0); }},
+        };
+    for (const auto& [name, open] : cases) {
+        SCOPED_TRACE(name);
+        TestHost host;
+        RecordingDialog dialog(host, 104);
+        ShowSmallWindow(dialog, files.small);
+
+        host.MouseDown(110, 105);
+        dialog.SetCapture();
+        open(host, dialog);
+        const bool cancelled = std::string(name) != "nothing";
+        EXPECT_EQ(host.CaptureWindow(), cancelled ? 0u : dialog.WindowId());
+        // A captured window follows the pointer outside itself while the
+        // button is held; a cancelled capture does not.
+        host.MouseMove(300, 300);
+        host.MouseUp(300, 300);
+        EXPECT_EQ(dialog.events.size(), cancelled ? 1u : 3u);
+
+        // The capture ended with the button: nothing outside the window
+        // reaches it any more.
+        EXPECT_EQ(host.CaptureWindow(), 0u);
+        dialog.events.clear();
+        host.MouseMove(301, 300);
+        host.MouseDown(301, 300);
+        host.MouseUp(301, 300);
+        EXPECT_TRUE(dialog.events.empty());
+    }
+}
+
 TEST(BaseDialogInput, ContextHelpIsIgnoredAndOtherHelpPassesOn)
 {
     Fixture files;
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     ShowSmallWindow(dialog, files.small);
 
@@ -234,7 +282,7 @@ TEST(BaseDialogInput, EnterAndEscEndTheDialogUnlessTheWindowTakesThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key << " consumed " << c.consumed);
-        HeadlessHost host;
+        TestHost host;
         RecordingDialog dialog(host, 104);
         dialog.consumeKeys = c.consumed;
         host.ScheduleAfter(1, [&] { host.FindWindow(dialog.WindowId())->KeyDown(c.key); });
@@ -248,7 +296,7 @@ TEST(BaseDialogInput, EnterAndEscEndTheDialogUnlessTheWindowTakesThem)
 TEST(BaseDialogInput, PressInTheDragStripMovesTheWindowWithThePointer)
 {
     Fixture files;
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     dialog.dragStrip = SkinRect{0, 0, 40, 10};
     ShowSmallWindow(dialog, files.small);
@@ -283,7 +331,7 @@ TEST(BaseDialogInput, PressInTheDragStripMovesTheWindowWithThePointer)
 
 TEST(BaseDialogLifecycle, OwnedWindowGoesFirstWhenItsOwnerIsDestroyed)
 {
-    HeadlessHost host;
+    TestHost host;
     std::vector<std::string> order;
     auto main = std::make_unique<RecordingDialog>(host, 104);
     auto splash = std::make_unique<RecordingDialog>(host, 103);

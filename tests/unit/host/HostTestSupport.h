@@ -9,50 +9,13 @@
 #include <vector>
 
 #include "skin/SkinDialog.h"
+#include "tests/support/ScratchFiles.h"
 #include "platform/DrawingBackend.h"
 
 namespace hosttest {
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("zt_host_" + std::to_string(seed()) + "_" + std::to_string(seed()));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::wstring File(const std::string& name) const { return (path_ / name).wstring(); }
-    std::string NarrowFile(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-// A width x height PNG whose pixel (x, y) is pixel(x, y), straight 0xAARRGGBB.
-inline void WritePng(const std::wstring& path, int width, int height,
-                     const std::function<uint32_t(int, int)>& pixel)
-{
-    auto surface = PlatformDrawingBackend().CreateSurface(width, height);
-    uint8_t* data = surface->Data();
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(surface->Stride()));
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = pixel(x, y);
-            const uint32_t a = c >> 24;
-            auto pre = [a](uint32_t v) { return (v * a + 127) / 255; };
-            row[x] = (a << 24) | (pre((c >> 16) & 0xFF) << 16) | (pre((c >> 8) & 0xFF) << 8) |
-                     pre(c & 0xFF);
-        }
-    }
-    surface->MarkDirty();
-    surface->WritePng(path);
-}
+using ztest::ScratchFolder;
+using ztest::WritePng;
 
 // Opaque red on the left half, fully transparent on the right half.
 inline uint32_t HalfRed(int x, int width) { return x < width / 2 ? 0xFFFF0000u : 0x00000000u; }

@@ -1,5 +1,6 @@
 // The message queue of the headless host and the 2500 ms pumping wait.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <thread>
 
@@ -11,7 +12,7 @@ using hosttest::RecordingDialog;
 
 TEST(MessageQueue, PostedMessagesWaitForTheLoopAndArriveInOrder)
 {
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     ASSERT_TRUE(dialog.Create());
 
@@ -38,7 +39,7 @@ TEST(MessageQueue, PostedMessagesWaitForTheLoopAndArriveInOrder)
 
 TEST(MessageQueue, QuitEndsNestedLoopsAndOnlyTheOutermostTakesItOff)
 {
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     ASSERT_TRUE(dialog.Create());
 
@@ -63,7 +64,7 @@ TEST(MessageQueue, QuitEndsNestedLoopsAndOnlyTheOutermostTakesItOff)
 
 TEST(MessageQueue, WorkerThreadsHandWorkToTheUiThreadAndWait)
 {
-    HeadlessHost host;
+    TestHost host;
     RecordingDialog dialog(host, 104);
     ASSERT_TRUE(dialog.Create());
     const std::thread::id ui = std::this_thread::get_id();
@@ -123,7 +124,7 @@ TEST(WaitPumpingMessages, LastsTwoAndAHalfSecondsAndKeepsDispatching)
     for (uint32_t startTick : {0u, 0xFFFFFFFFu - 1000u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(startTick);
         VirtualClock clock(startTick);
-        HeadlessHost host(clock);
+        TestHost host(clock);
         CountingLoop loop(host);
         RecordingDialog dialog(host, 103);
         ASSERT_TRUE(dialog.Create());

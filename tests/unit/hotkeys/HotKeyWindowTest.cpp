@@ -2,6 +2,7 @@
 // subscribes, where the keys go, and that they keep working across
 // disconnects; and the application object handing its key source over.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <memory>
 #include <vector>
@@ -61,7 +62,7 @@ protected:
 
     mwtest::ProgramFolder folder_;
     VirtualClock clock_;
-    HeadlessHost host_{clock_};
+    TestHost host_{clock_};
     mwtest::NoPorts ports_;
     FakeKeySource keys_;
     std::unique_ptr<HotKeyWindow> window_;
@@ -134,9 +135,9 @@ public:
     explicit KeyedPlatform(std::shared_ptr<KeySourceLog> log) : log_(std::move(log)) {}
 
     InstanceClaim ClaimInstance(const std::string&) override { return InstanceClaim::Acquired; }
-    std::unique_ptr<WindowHost> CreateWindowHost() override
+    std::unique_ptr<UiHost> CreateWindowHost() override
     {
-        auto host = std::make_unique<HeadlessHost>(clock_);
+        auto host = std::make_unique<TestHost>(clock_);
         HeadlessHost* h = host.get();
         h->ScheduleAfter(4000, [this, h] {
             ProcessFlags::connected = 1;

@@ -2,6 +2,7 @@
 // copy ends silently, a missing display is reported, and a whole run on the
 // headless host ends with Escape.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <string>
 #include <vector>
@@ -27,12 +28,12 @@ public:
         calls.push_back("claim " + name);
         return claim;
     }
-    std::unique_ptr<WindowHost> CreateWindowHost() override
+    std::unique_ptr<UiHost> CreateWindowHost() override
     {
         calls.push_back("host");
         if (!display)
             return nullptr;
-        auto host = std::make_unique<HeadlessHost>();
+        auto host = std::make_unique<TestHost>();
         HeadlessHost* h = host.get();
         h->ScheduleAfter(50, [this, h] {
             for (HeadlessWindow* w : h->Windows()) {

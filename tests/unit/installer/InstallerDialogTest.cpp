@@ -4,6 +4,7 @@
 // the operating system), the missing-file message, the keys, the About menu
 // and the release of its images.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include "InstallerTestSupport.h"
 
@@ -270,7 +271,7 @@ TEST_F(LauncherWindow, DestroyingTheWindowReleasesTheButtonImages)
 
 TEST(LauncherModal, EnterDoesNothingAndEscapeEndsTheLauncher)
 {
-    HeadlessHost host;
+    TestHost host;
     ScriptedSystem system;
     InstallerWindow dialog(host, system);
     bool openAfterEnter = false;

@@ -2,6 +2,7 @@
 // no PNG resource 131): the start-up reports "Initialize Fail." and the
 // program ends, releasing the images that did load.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include "InstallerTestSupport.h"
 
@@ -9,7 +10,7 @@ using namespace insttest;
 
 TEST(LauncherWithoutAnImage, ReportsInitializeFailAndEnds)
 {
-    HeadlessHost host;
+    TestHost host;
     ScriptedSystem system;
     InstallerWindow dialog(host, system);
     EXPECT_EQ(dialog.DoModal(), -1) << "ended by the quit request";
@@ -23,4 +24,20 @@ TEST(LauncherWithoutAnImage, ReportsInitializeFailAndEnds)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(dialog.ButtonAt(size_t(i)).image, nullptr) << i;
     EXPECT_FALSE(dialog.HasWindow());
+}
+
+TEST(LauncherWithoutAnImage, LeavesNoEmptyWindowBehindItsMessage)
+{
+    TestHost host;
+    ScriptedSystem system;
+    InstallerWindow dialog(host, system);
+    host.OnMessageBox([&](const RecordedMessageBox&) {
+        for (HeadlessWindow* window : host.Windows())
+            EXPECT_FALSE(window->IsVisible()) << "a window stands behind the message";
+    });
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_FALSE(dialog.IsWindowVisible()) << "the failed window must never be shown";
+    EXPECT_TRUE(host.QuitQueued());
+    dialog.DestroyWindow();
 }

@@ -3,6 +3,7 @@
 // files exist beside the launcher, what it started, and the bitness of the
 // operating system.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <cstdint>
 #include <memory>
@@ -79,7 +80,7 @@ protected:
         return sum;
     }
 
-    HeadlessHost host_;
+    TestHost host_;
     ScriptedSystem system_;
     std::unique_ptr<InstallerWindow> dialog_;
     HeadlessWindow* window_ = nullptr;

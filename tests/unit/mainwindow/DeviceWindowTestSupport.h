@@ -3,6 +3,7 @@
 // ports in virtual time: helpers that click the window's controls, run the
 // message queue and a worker to their end, and read back what each box got.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <chrono>
 #include <string>
@@ -121,7 +122,7 @@ protected:
 
     ProgramFolder folder_;
     VirtualClock clock_;
-    HeadlessHost host_{clock_};
+    TestHost host_{clock_};
     FakePorts ports_{clock_};
     std::unique_ptr<MainWindow> window_;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // A main window on the headless host, started from a private copy of the
 // shipped skin set, and helpers that read what a presented frame shows.
-#include <cairo.h>
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DrawingBackend.h"
 #include "platform/SerialDevice.h"
 #include "mainwindow/MainWindow.h"
 #include "MainWindowTestAccess.h"
@@ -89,26 +90,32 @@ private:
 class PngImage {
 public:
     explicit PngImage(const fs::path& path)
-        : surface_(cairo_image_surface_create_from_png(path.c_str()))
     {
-        cairo_surface_flush(surface_);
+        // Decoded and drawn once onto a surface of the drawing backend, which
+        // then holds the pixels premultiplied, as a presented frame does.
+        SkinImagePtr image = ztest::Drawing().DecodeFile(path.wstring());
+        if (!image || image->Width() == 0)
+            return;
+        surface_ = ztest::Drawing().CreateSurface(image->Width(), image->Height());
+        if (!surface_)
+            return;
+        const SkinRectF all{0, 0, double(image->Width()), double(image->Height())};
+        surface_->DrawImage(*image, all, all, 1.0f);
     }
-    ~PngImage() { cairo_surface_destroy(surface_); }
     PngImage(const PngImage&) = delete;
     PngImage& operator=(const PngImage&) = delete;
 
-    bool Ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
-    int Width() const { return cairo_image_surface_get_width(surface_); }
-    int Height() const { return cairo_image_surface_get_height(surface_); }
+    bool Ok() const { return surface_ != nullptr; }
+    int Width() const { return surface_ ? surface_->Width() : 0; }
+    int Height() const { return surface_ ? surface_->Height() : 0; }
     uint32_t Pixel(int x, int y) const
     {
-        const unsigned char* row =
-            cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+        const uint8_t* row = surface_->Data() + size_t(y) * size_t(surface_->Stride());
         return reinterpret_cast<const uint32_t*>(row)[x];
     }
 
 private:
-    cairo_surface_t* surface_;
+    std::unique_ptr<DrawingSurface> surface_;
 };
 
 // Writes a width x height PNG of one opaque colour (0xRRGGBB), padded with zero
@@ -116,14 +123,15 @@ private:
 inline bool WriteSolidPngOfSize(const fs::path& path, int width, int height, uint32_t rgb,
                                 uintmax_t size)
 {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                         (rgb & 0xFF) / 255.0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    const bool written = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
+    auto surface = ztest::Drawing().CreateSurface(width, height);
+    if (!surface)
+        return false;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(surface->Data() + size_t(y) * size_t(surface->Stride()));
+        std::fill(row, row + width, 0xFF000000u | rgb);
+    }
+    surface->MarkDirty();
+    const bool written = surface->WritePng(path.wstring());
     if (!written || fs::file_size(path) > size)
         return false;
     fs::resize_file(path, size);
@@ -236,7 +244,7 @@ protected:
 
     ProgramFolder folder_;
     VirtualClock clock_;
-    HeadlessHost host_{clock_};
+    TestHost host_{clock_};
     NoPorts ports_;
     std::unique_ptr<MainWindow> window_;
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "skin/SkinUtil.h"
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(LiteralPathTest, BracketsAndBackslashesInPathsAreLiteral)
         {(base / "Zentile 1 \\ copy").wstring(), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PathExists(c.path), c.exists) << std::filesystem::path(c.path);
+        EXPECT_EQ(PathExists(ztest::Files(), c.path), c.exists) << std::filesystem::path(c.path);
 }
 
 TEST_F(LiteralPathTest, ListingsMatchBracketsLiterally)
@@ -73,11 +74,11 @@ TEST_F(LiteralPathTest, ListingsMatchBracketsLiterally)
     };
     for (const auto& c : cases) {
         std::vector<std::wstring> folders, files;
-        ListFolderEntries(Skin(), c.pattern, folders, files);
+        ListFolderEntries(ztest::Files(), Skin(), c.pattern, folders, files);
         std::sort(files.begin(), files.end());
         EXPECT_EQ(files, c.files) << std::filesystem::path(c.pattern);
     }
     std::vector<std::wstring> folders, files;
-    ListFolderEntries(root.wstring(), L"*.*", folders, files);
+    ListFolderEntries(ztest::Files(), root.wstring(), L"*.*", folders, files);
     EXPECT_EQ(folders, std::vector<std::wstring> {L"GUISkin"});
 }

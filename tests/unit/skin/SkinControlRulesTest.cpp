@@ -1,5 +1,6 @@
 // Press / move / release rules and the pending flag, on groups of records.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <array>
 
@@ -167,7 +168,7 @@ TEST(SliderRules, PressDragReleasePostsThroughThePendingFlag)
         slider.snapDistance = 20;
         slider.visible = true;
         slider.message = kWmUser + 403;
-        ASSERT_TRUE(slider.LoadSkinImages());
+        ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
     }
     sliders[0].state = 2;   // disabled: passed over, the second one is under it
 

@@ -1,6 +1,7 @@
 // Control records: slider stops and tracking, loading, drawing by state, and
 // the enable / disable mappings.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <vector>
 
@@ -56,7 +57,7 @@ TEST(Slider, LoadingBuildsStopsAndPutsTheThumbOnStopZero)
     };
     for (const Case& c : cases) {
         SkinSlider slider = MakeSlider(c.count, c.minimum, c.maximum, c.orientation);
-        EXPECT_TRUE(slider.LoadSkinImages());
+        EXPECT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
         EXPECT_EQ(Stops(slider), c.stops) << c.count << " stops " << c.minimum << ".." << c.maximum;
         const SkinRect& thumb = slider.thumbRect;
         if (c.orientation == 0) {
@@ -86,7 +87,7 @@ TEST(Slider, DraggingSnapsClampsAndPrefersTheLowerStop)
     for (const Case& c : cases) {
         SkinSlider slider = MakeSlider();
         slider.snapDistance = c.snap;
-        ASSERT_TRUE(slider.LoadSkinImages());
+        ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
         slider.state = 1;
         EXPECT_TRUE(slider.Track(c.x, 500)) << "a slider being dragged always tracks";
         EXPECT_EQ(slider.thumbRect.left, c.expectedLeft) << "x " << c.x << " snap " << c.snap;
@@ -98,7 +99,7 @@ TEST(Slider, OneStopNeverMoves)
 {
     SkinSlider slider = MakeSlider(1);
     slider.snapDistance = 1000;
-    ASSERT_TRUE(slider.LoadSkinImages());
+    ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
     slider.state = 1;
     for (int32_t x : {100, 250, 400, 1000})
         slider.Track(x, 0);
@@ -109,7 +110,7 @@ TEST(Slider, OneStopNeverMoves)
 TEST(Slider, TrackHitTestsWhenNotDragged)
 {
     SkinSlider slider = MakeSlider();
-    ASSERT_TRUE(slider.LoadSkinImages());
+    ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
     EXPECT_TRUE(slider.Track(95, 5));      // on the thumb (90..110)
     EXPECT_TRUE(slider.Track(300, 25));    // on the bar
     EXPECT_FALSE(slider.Track(300, 30));   // bottom edge excluded
@@ -124,7 +125,7 @@ TEST(Slider, TrackHitTestsWhenNotDragged)
 TEST(Slider, MoveToStopAndGetStopIndex)
 {
     SkinSlider slider = MakeSlider();
-    ASSERT_TRUE(slider.LoadSkinImages());
+    ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
     slider.MoveToStop(2);
     EXPECT_EQ(slider.GetStopIndex(), 2);
     EXPECT_EQ(slider.thumbRect.left, 290);
@@ -149,7 +150,7 @@ TEST(Slider, WithoutStopTableNothingMovesOrCopies)
 
     // Orientation other than 0 or 1: images load, no table, never tracks.
     SkinSlider diagonal = MakeSlider(4, 100, 400, 2);
-    EXPECT_TRUE(diagonal.LoadSkinImages());
+    EXPECT_TRUE(diagonal.LoadSkinImages(ztest::Drawing()));
     EXPECT_FALSE(diagonal.CopyStops(list));
     diagonal.state = 1;
     EXPECT_FALSE(diagonal.Track(5, 5));
@@ -158,7 +159,7 @@ TEST(Slider, WithoutStopTableNothingMovesOrCopies)
     // Stop count 0 (or below): nothing loads.
     for (int32_t count : {0, -3}) {
         SkinSlider empty = MakeSlider(count);
-        EXPECT_FALSE(empty.LoadSkinImages()) << count;
+        EXPECT_FALSE(empty.LoadSkinImages(ztest::Drawing())) << count;
         EXPECT_FALSE(empty.CopyStops(list)) << count;
         EXPECT_EQ(list, (std::vector<int32_t> {7, 8}));
     }
@@ -167,9 +168,9 @@ TEST(Slider, WithoutStopTableNothingMovesOrCopies)
 TEST(Slider, LoadsOnceUntilReleased)
 {
     SkinSlider slider = MakeSlider();
-    ASSERT_TRUE(slider.LoadSkinImages());
+    ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
     slider.MoveToStop(3);
-    EXPECT_FALSE(slider.LoadSkinImages());
+    EXPECT_FALSE(slider.LoadSkinImages(ztest::Drawing()));
     EXPECT_EQ(slider.GetStopIndex(), 3);
 
     slider.ReleaseImages();
@@ -177,41 +178,41 @@ TEST(Slider, LoadsOnceUntilReleased)
     EXPECT_FALSE(slider.barImage);
     EXPECT_TRUE(slider.stops.empty());
     slider.stopCount = 2;
-    ASSERT_TRUE(slider.LoadSkinImages());
+    ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
     EXPECT_EQ(Stops(slider), (std::vector<int32_t> {90, 390}));
 
     SkinSlider broken = MakeSlider();
     broken.barPath = Fixture("not_an_image.png");
-    EXPECT_FALSE(broken.LoadSkinImages());
+    EXPECT_FALSE(broken.LoadSkinImages(ztest::Drawing()));
 }
 
 TEST(Records, LoadOnceAndFailOnMissingImages)
 {
     SkinButton button;
     button.imagePath = Fixture("strip4.png");
-    EXPECT_TRUE(button.LoadSkinImage());
-    EXPECT_FALSE(button.LoadSkinImage());   // already loaded
+    EXPECT_TRUE(button.LoadSkinImage(ztest::Drawing()));
+    EXPECT_FALSE(button.LoadSkinImage(ztest::Drawing()));   // already loaded
 
     SkinButton fromResource;
     fromResource.resourceId = 129;
     fromResource.imagePath = L"/no/such/file.qmg";
-    EXPECT_TRUE(fromResource.LoadSkinImage());
+    EXPECT_TRUE(fromResource.LoadSkinImage(ztest::Drawing()));
     SkinButton badResource;
     badResource.resourceId = 130;
-    EXPECT_FALSE(badResource.LoadSkinImage());
+    EXPECT_FALSE(badResource.LoadSkinImage(ztest::Drawing()));
 
     SkinPicture picture;
     picture.imagePath = L"/no/such/file.qmg";
-    EXPECT_FALSE(picture.LoadSkinImage());
+    EXPECT_FALSE(picture.LoadSkinImage(ztest::Drawing()));
     SkinSwitch sw;
     sw.imagePath = Fixture("not_an_image.png");
-    EXPECT_FALSE(sw.LoadSkinImage());
+    EXPECT_FALSE(sw.LoadSkinImage(ztest::Drawing()));
 }
 
 // strip4.png: 8 x 2, four frames of 2 x 2 pixels: red, green, blue, white.
 TEST(Records, DrawTheFrameOfTheirState)
 {
-    SkinSurface surface;
+    SkinSurface surface{ztest::Drawing()};
     surface.Create(0, 0, 16, 16);
     const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu, white = 0xFFFFFFFFu;
 
@@ -219,7 +220,7 @@ TEST(Records, DrawTheFrameOfTheirState)
     check.imagePath = Fixture("strip4.png");
     check.rect = {0, 0, 2, 2};
     check.visible = true;
-    ASSERT_TRUE(check.LoadSkinImage());
+    ASSERT_TRUE(check.LoadSkinImage(ztest::Drawing()));
     const uint32_t byState[] = {red, green, blue, white};
     for (int32_t state = 0; state < 4; ++state) {
         check.state = state;
@@ -232,7 +233,7 @@ TEST(Records, DrawTheFrameOfTheirState)
     sw.imagePath = check.imagePath;
     sw.rect = {4, 0, 6, 2};
     sw.state = 1;
-    ASSERT_TRUE(sw.LoadSkinImage());
+    ASSERT_TRUE(sw.LoadSkinImage(ztest::Drawing()));
     sw.Draw(surface);
     EXPECT_EQ(Pixel(surface, 4, 0), green);
 
@@ -242,7 +243,7 @@ TEST(Records, DrawTheFrameOfTheirState)
     picture.rect = {8, 0, 12, 2};
     picture.visible = true;
     picture.state = 1;
-    ASSERT_TRUE(picture.LoadSkinImage());
+    ASSERT_TRUE(picture.LoadSkinImage(ztest::Drawing()));
     picture.Draw(surface);
     EXPECT_EQ(Pixel(surface, 8, 0), blue);
     EXPECT_EQ(Pixel(surface, 11, 0), white);
@@ -256,13 +257,13 @@ TEST(Records, DrawTheFrameOfTheirState)
     slider.barPath = dir.File("bar.qmg");
     slider.thumbRect = {0, 4, 4, 14};   // thumb lands on 5 - 5 = 0 .. 10
     slider.barRect = {2, 6, 4, 8};
-    ASSERT_TRUE(slider.LoadSkinImages());
+    ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
     slider.Draw(surface);
     EXPECT_EQ(Pixel(surface, 0, 2), red);
     EXPECT_EQ(Pixel(surface, 3, 7), blue);
 
     // Hidden records and a surface without pixels draw nothing.
-    SkinSurface none;
+    SkinSurface none{ztest::Drawing()};
     check.Draw(none);
     check.visible = false;
     check.rect = {12, 12, 14, 14};

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <filesystem>
 
@@ -14,26 +15,27 @@ TEST(SkinImageCacheTest, ReusesAnUnchangedFileAndRereadsAChangedOne)
     ASSERT_TRUE(skintest::WritePng(path, 40, 30, [](int, int) { return 0xFF102030u; }));
     ClearSkinImageCache();
 
-    const SkinImagePtr first = DecodeSkinFileCached(path);
+    const SkinImagePtr first = DecodeSkinFileCached(ztest::Drawing(), ztest::Files(), path);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->Width(), 40);
-    EXPECT_EQ(DecodeSkinFileCached(path), first) << "an unchanged file is not decoded again";
+    EXPECT_EQ(DecodeSkinFileCached(ztest::Drawing(), ztest::Files(), path), first)
+        << "an unchanged file is not decoded again";
 
     // Another image of another size under the same name.
     ASSERT_TRUE(skintest::WritePng(path + L".new", 50, 30, [](int, int) { return 0xFF405060u; }));
     std::filesystem::rename(path + L".new", path);
-    const SkinImagePtr second = DecodeSkinFileCached(path);
+    const SkinImagePtr second = DecodeSkinFileCached(ztest::Drawing(), ztest::Files(), path);
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->Width(), 50);
 
     // Rewritten in place with the same size: the new modification time counts.
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
-    EXPECT_NE(DecodeSkinFileCached(path), second);
+    EXPECT_NE(DecodeSkinFileCached(ztest::Drawing(), ztest::Files(), path), second);
 
     // A file that disappears draws as missing, not as what it was.
     std::filesystem::remove(path);
-    EXPECT_FALSE(DecodeSkinFileCached(path));
+    EXPECT_FALSE(DecodeSkinFileCached(ztest::Drawing(), ztest::Files(), path));
 }
 
 TEST(SkinImageCacheTest, AnUndecodableFileStaysUndecodable)
@@ -45,7 +47,7 @@ TEST(SkinImageCacheTest, AnUndecodableFileStaysUndecodable)
     std::fputs("\x89PNG\r\n\x1a\n truncated", f);
     std::fclose(f);
     for (int i = 0; i < 2; ++i) {
-        const SkinImagePtr image = DecodeSkinFileCached(path);
+        const SkinImagePtr image = DecodeSkinFileCached(ztest::Drawing(), ztest::Files(), path);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->Width(), 0);
     }

@@ -1,5 +1,6 @@
 // Image draws, gradients and surfaces, checked on chosen pixels.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <fstream>
 #include <iterator>
@@ -27,8 +28,8 @@ protected:
     }
 
     TempDir dir;
-    SkinPainter painter;
-    SkinSurface surface;
+    SkinPainter painter{ztest::Drawing(), ztest::Files()};
+    SkinSurface surface{ztest::Drawing()};
     std::wstring white;
 };
 
@@ -66,7 +67,7 @@ TEST_F(PainterTest, ImageIsScaledIntoTheDestination)
 
 TEST_F(PainterTest, NothingIsDrawnBeforeStartupOrAfterShutdown)
 {
-    SkinPainter idle;
+    SkinPainter idle{ztest::Drawing(), ztest::Files()};
     idle.DrawImageFile(white, surface, 0, 0, 8, 8, 255);
     idle.FillGradientRect(surface, 0xFF, 0xFF, 0, 0, 8, 8);
     EXPECT_FALSE(FindInk(surface).Any());
@@ -120,7 +121,7 @@ TEST_F(PainterTest, StripFrameStartsAtFlooredOffset)
     button.rect = {0, 0, 25, 1};
     button.visible = true;
     button.state = 2;
-    ASSERT_TRUE(button.LoadSkinImage());
+    ASSERT_TRUE(button.LoadSkinImage(ztest::Drawing()));
     button.Draw(surface);
     EXPECT_GT(Blue(Pixel(surface, 0, 0)), 240u);
     EXPECT_GT(Green(Pixel(surface, 24, 0)), 240u);
@@ -140,12 +141,12 @@ TEST_F(PainterTest, UndecodableFilesGiveWidthZeroAndDrawNothing)
     const std::wstring missing = dir.File("missing.qmg");
 
     for (const std::wstring& path : {truncated, garbage}) {
-        SkinImagePtr image = PlatformDrawingBackend().DecodeFile(path);
+        SkinImagePtr image = ztest::Drawing().DecodeFile(path);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->Width(), 0);
 
         SkinRect size {1, 2, 3, 4};
-        GetSkinImageSize(0, path, size);
+        GetSkinImageSize(ztest::Drawing(), ztest::Files(), 0, path, size);
         EXPECT_EQ(size.right, 0);
         EXPECT_EQ(size.bottom, 0);
         EXPECT_EQ(size.left, 0);
@@ -154,13 +155,13 @@ TEST_F(PainterTest, UndecodableFilesGiveWidthZeroAndDrawNothing)
         check.imagePath = path;
         check.visible = true;
         check.rect = {0, 0, 8, 8};
-        EXPECT_FALSE(check.LoadSkinImage());
+        EXPECT_FALSE(check.LoadSkinImage(ztest::Drawing()));
         check.Draw(surface);
         painter.DrawImageFile(path, surface, 0, 0, 8, 8, 255);
     }
-    EXPECT_FALSE(PlatformDrawingBackend().DecodeFile(missing));
+    EXPECT_FALSE(ztest::Drawing().DecodeFile(missing));
     SkinRect untouched {1, 2, 3, 4};
-    GetSkinImageSize(0, missing, untouched);
+    GetSkinImageSize(ztest::Drawing(), ztest::Files(), 0, missing, untouched);
     EXPECT_EQ(untouched.right, 3);
     painter.DrawImageFile(missing, surface, 0, 0, 8, 8, 255);
     EXPECT_FALSE(FindInk(surface).Any());
@@ -168,7 +169,7 @@ TEST_F(PainterTest, UndecodableFilesGiveWidthZeroAndDrawNothing)
 
 TEST(MemSurface, SecondCreateKeepsPixelsAndMovesTheRectangle)
 {
-    SkinSurface surface;
+    SkinSurface surface{ztest::Drawing()};
     EXPECT_EQ(surface.Data(), nullptr);
     surface.Create(0, 0, 20, 10);
     ASSERT_TRUE(surface.IsCreated());

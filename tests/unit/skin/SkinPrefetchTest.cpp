@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "SkinTestSupport.h"
+#include "tests/support/TestPlatform.h"
 #include "skin/SkinControls.h"
 #include "skin/SkinImageCache.h"
 #include "skin/SkinPrefetch.h"
@@ -19,7 +20,7 @@ TEST(SkinPrefetchTest, DecodesEveryFileOnceAndControlsUseWhatItDecoded)
         ASSERT_TRUE(skintest::WritePng(path, 40, 10, [](int, int) { return 0xFF102030u; }));
     ClearSkinImageCache();
 
-    SkinPrefetch prefetch(dir.File(""), {L"A", L"B"}, {{L"Arial", 12, false, false}});
+    SkinPrefetch prefetch(ztest::Drawing(), ztest::Files(), dir.File(""), {L"A", L"B"}, {{L"Arial", 12, false, false}});
     int steps = 1;
     while (prefetch.Step())
         ++steps;
@@ -28,11 +29,11 @@ TEST(SkinPrefetchTest, DecodesEveryFileOnceAndControlsUseWhatItDecoded)
 
     // A control loading a prefetched file gets the decoded image itself, and
     // two controls that share a file share one image.
-    const SkinImagePtr decoded = DecodeSkinFileCached(a1);
+    const SkinImagePtr decoded = DecodeSkinFileCached(ztest::Drawing(), ztest::Files(), a1);
     SkinCheck first, second;
     first.imagePath = second.imagePath = a1;
-    ASSERT_TRUE(first.LoadSkinImage());
-    ASSERT_TRUE(second.LoadSkinImage());
+    ASSERT_TRUE(first.LoadSkinImage(ztest::Drawing(), &ztest::Files()));
+    ASSERT_TRUE(second.LoadSkinImage(ztest::Drawing(), &ztest::Files()));
     EXPECT_EQ(first.image, decoded);
     EXPECT_EQ(second.image, decoded);
 
@@ -41,6 +42,6 @@ TEST(SkinPrefetchTest, DecodesEveryFileOnceAndControlsUseWhatItDecoded)
     std::filesystem::rename(b1 + L".new", b1);
     SkinButton button;
     button.imagePath = b1;
-    ASSERT_TRUE(button.LoadSkinImage());
+    ASSERT_TRUE(button.LoadSkinImage(ztest::Drawing(), &ztest::Files()));
     EXPECT_EQ(button.image->Width(), 80);
 }

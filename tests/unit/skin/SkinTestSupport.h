@@ -8,56 +8,13 @@
 #include <string>
 
 #include "skin/SkinSurface.h"
+#include "tests/support/ScratchFiles.h"
 #include "platform/DrawingBackend.h"
 
 namespace skintest {
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::random_device seed;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("zt_skin_" + std::to_string(seed()) + "_" + std::to_string(seed()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-    std::wstring File(const std::string& name) const { return (m_path / name).wstring(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
-// Writes a width x height PNG whose pixel (x, y) is colour(x, y), a straight
-// (not premultiplied) 0xAARRGGBB value.
-inline bool WritePng(const std::wstring& path, int width, int height,
-                     const std::function<uint32_t(int, int)>& colour)
-{
-    auto surface = PlatformDrawingBackend().CreateSurface(width, height);
-    if (!surface)
-        return false;
-    uint8_t* data = surface->Data();
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * surface->Stride());
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = colour(x, y);
-            const uint32_t a = c >> 24;
-            auto premultiply = [a](uint32_t v) { return (v * a + 127) / 255; };
-            row[x] = (a << 24) | (premultiply((c >> 16) & 0xFF) << 16) |
-                     (premultiply((c >> 8) & 0xFF) << 8) | premultiply(c & 0xFF);
-        }
-    }
-    surface->MarkDirty();
-    return surface->WritePng(path);
-}
+using TempDir = ztest::ScratchFolder;
+using ztest::WritePng;
 
 inline uint32_t Pixel(SkinSurface& surface, int x, int y)
 {

@@ -1,6 +1,7 @@
 // Text through the painter and through text labels, checked by where ink
 // lands and how opaque it is.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <vector>
 
@@ -36,8 +37,8 @@ protected:
         return std::vector<uint32_t>(p, p + surface.Height() * surface.Stride() / 4);
     }
 
-    SkinPainter painter;
-    SkinSurface surface;
+    SkinPainter painter{ztest::Drawing(), ztest::Files()};
+    SkinSurface surface{ztest::Drawing()};
     const SkinRect box {20, 20, 220, 100};
 };
 
@@ -114,7 +115,7 @@ TEST_F(TextTest, RotationTurnsAboutTheSurfaceOrigin)
 
 TEST_F(TextTest, MissingFamilyFallsBackToArial)
 {
-    DrawingBackend& backend = PlatformDrawingBackend();
+    DrawingBackend& backend = ztest::Drawing();
     EXPECT_TRUE(backend.FontFamilyExists(L"Arial"));
     EXPECT_TRUE(backend.FontFamilyExists(L"DejaVu Sans"));
     EXPECT_FALSE(backend.FontFamilyExists(L"Zentile No Such Face"));

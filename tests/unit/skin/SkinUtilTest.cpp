@@ -1,5 +1,6 @@
 // Program folder, folder listings, path tests and embedded resources.
 #include <gtest/gtest.h>
+#include "tests/support/TestPlatform.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -36,7 +37,7 @@ protected:
 
 TEST(ProgramFolder, IsTheFolderOfTheRunningProgram)
 {
-    const std::wstring folder = GetProgramFolder();
+    const std::wstring folder = GetProgramFolder(ztest::Files());
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.front(), L'/');
     EXPECT_NE(folder.back(), L'/');
@@ -48,7 +49,7 @@ TEST_F(FolderTest, StarDotStarListsEveryFileAndSubfolder)
 {
     std::vector<std::wstring> folders {L"kept"};
     std::vector<std::wstring> files;
-    ListFolderEntries(Folder(), L"*.*", folders, files);
+    ListFolderEntries(ztest::Files(), Folder(), L"*.*", folders, files);
     EXPECT_EQ(Sorted(files), (std::vector<std::wstring> {L"B.QMG", L"a.qmg", L"readme"}));
     EXPECT_EQ(folders, (std::vector<std::wstring> {L"kept", L"x"}));   // appended, never "." or ".."
 }
@@ -57,7 +58,7 @@ TEST_F(FolderTest, PatternsMatchWithoutRegardToCase)
 {
     std::vector<std::wstring> folders;
     std::vector<std::wstring> files;
-    ListFolderEntries(Folder(), L"*.QMG", folders, files);
+    ListFolderEntries(ztest::Files(), Folder(), L"*.QMG", folders, files);
     EXPECT_EQ(Sorted(files), (std::vector<std::wstring> {L"B.QMG", L"a.qmg"}));
     EXPECT_TRUE(folders.empty());
 }
@@ -67,7 +68,7 @@ TEST_F(FolderTest, DanglingLinksAreNotListed)
     std::filesystem::create_symlink(dir.Path() / "gone", dir.Path() / "dangling");
     std::vector<std::wstring> folders;
     std::vector<std::wstring> files;
-    ListFolderEntries(Folder(), L"*", folders, files);
+    ListFolderEntries(ztest::Files(), Folder(), L"*", folders, files);
     EXPECT_EQ(Sorted(files), (std::vector<std::wstring> {L"B.QMG", L"a.qmg", L"readme"}));
     EXPECT_EQ(folders, (std::vector<std::wstring> {L"x"}));
 }
@@ -76,57 +77,57 @@ TEST_F(FolderTest, MissingFolderAddsNothing)
 {
     std::vector<std::wstring> folders {L"f"};
     std::vector<std::wstring> files {L"g"};
-    ListFolderEntries(Folder() + L"/nope", L"*.*", folders, files);
+    ListFolderEntries(ztest::Files(), Folder() + L"/nope", L"*.*", folders, files);
     EXPECT_EQ(folders.size(), 1u);
     EXPECT_EQ(files.size(), 1u);
 }
 
 TEST_F(FolderTest, PathExistsWithAndWithoutWildcards)
 {
-    EXPECT_TRUE(PathExists(Folder()));
-    EXPECT_TRUE(PathExists(Folder() + L"/x"));
-    EXPECT_TRUE(PathExists(Folder() + L"/a.qmg"));
-    EXPECT_TRUE(PathExists(Folder() + L"/*.qmg"));
-    EXPECT_TRUE(PathExists(Folder() + L"/?eadme"));
-    EXPECT_FALSE(PathExists(Folder() + L"/*.png"));
-    EXPECT_FALSE(PathExists(Folder() + L"/missing.qmg"));
-    EXPECT_FALSE(PathExists(L""));
+    EXPECT_TRUE(PathExists(ztest::Files(), Folder()));
+    EXPECT_TRUE(PathExists(ztest::Files(), Folder() + L"/x"));
+    EXPECT_TRUE(PathExists(ztest::Files(), Folder() + L"/a.qmg"));
+    EXPECT_TRUE(PathExists(ztest::Files(), Folder() + L"/*.qmg"));
+    EXPECT_TRUE(PathExists(ztest::Files(), Folder() + L"/?eadme"));
+    EXPECT_FALSE(PathExists(ztest::Files(), Folder() + L"/*.png"));
+    EXPECT_FALSE(PathExists(ztest::Files(), Folder() + L"/missing.qmg"));
+    EXPECT_FALSE(PathExists(ztest::Files(), L""));
 
     // 260 characters or more are never found, even when the file is there.
     std::wstring longPath = Folder() + L"/";
     const std::wstring name(260 - longPath.size() - 1, L'n');
     std::ofstream(std::filesystem::path(longPath + name)) << "n";
-    EXPECT_TRUE(PathExists(longPath + name));   // 259 characters
+    EXPECT_TRUE(PathExists(ztest::Files(), longPath + name));   // 259 characters
     std::ofstream(std::filesystem::path(longPath + name + L"m")) << "m";
-    EXPECT_FALSE(PathExists(longPath + name + L"m"));
-    EXPECT_FALSE(PathExists(std::wstring(300, L'p')));
+    EXPECT_FALSE(PathExists(ztest::Files(), longPath + name + L"m"));
+    EXPECT_FALSE(PathExists(ztest::Files(), std::wstring(300, L'p')));
 }
 
 TEST(EmbeddedResources, FoundByIdAndType)
 {
     SkinImagePtr image;
-    EXPECT_TRUE(LoadPngResourceImage(129, L"PNG", image));
+    EXPECT_TRUE(LoadPngResourceImage(ztest::Drawing(), 129, L"PNG", image));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->Width(), 8);
     EXPECT_EQ(image->Height(), 2);
 
     SkinImagePtr undecodable;
-    EXPECT_TRUE(LoadPngResourceImage(130, L"png", undecodable));   // exists, width 0
+    EXPECT_TRUE(LoadPngResourceImage(ztest::Drawing(), 130, L"png", undecodable));   // exists, width 0
     ASSERT_TRUE(undecodable);
     EXPECT_EQ(undecodable->Width(), 0);
 
     SkinImagePtr none;
-    EXPECT_FALSE(LoadPngResourceImage(131, L"PNG", none));
-    EXPECT_FALSE(LoadPngResourceImage(129, L"BMP", none));
+    EXPECT_FALSE(LoadPngResourceImage(ztest::Drawing(), 131, L"PNG", none));
+    EXPECT_FALSE(LoadPngResourceImage(ztest::Drawing(), 129, L"BMP", none));
     EXPECT_FALSE(none);
 
     SkinRect size;
-    GetSkinImageSize(129, L"ignored", size);
+    GetSkinImageSize(ztest::Drawing(), ztest::Files(), 129, L"ignored", size);
     EXPECT_EQ(size.right, 8);
     EXPECT_EQ(size.bottom, 2);
     SkinRect untouched {0, 0, 5, 5};
-    GetSkinImageSize(131, L"", untouched);
+    GetSkinImageSize(ztest::Drawing(), ztest::Files(), 131, L"", untouched);
     EXPECT_EQ(untouched.right, 5);
-    GetSkinImageSize(0, Fixture("strip4.png"), size);
+    GetSkinImageSize(ztest::Drawing(), ztest::Files(), 0, Fixture("strip4.png"), size);
     EXPECT_EQ(size.right, 8);
 }
