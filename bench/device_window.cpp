@@ -25,7 +25,7 @@
 #include "mainwindow/MainWindow.h"
 #include "tests/unit/mainwindow/MainWindowTestAccess.h"
 #include "bench/BenchSimulator.h"
-#include "backends/headless/HeadlessHost.h"
+#include "tests/support/HeadlessHost.h"
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/TermiosSerialPort.h"
 

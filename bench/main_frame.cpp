@@ -12,7 +12,7 @@
 #include "platform/SerialDevice.h"
 #include "mainwindow/MainWindow.h"
 #include "tests/unit/mainwindow/MainWindowTestAccess.h"
-#include "backends/headless/HeadlessHost.h"
+#include "tests/support/HeadlessHost.h"
 #include "backends/headless/VirtualClock.h"
 
 namespace {

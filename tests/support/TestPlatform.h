@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "backends/cairo/CairoDrawingBackend.h"
-#include "backends/headless/HeadlessHost.h"
+#include "tests/support/HeadlessHost.h"
 #include "backends/posix/PosixFileSystem.h"
 
 namespace ztest {

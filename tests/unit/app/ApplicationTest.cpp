@@ -10,7 +10,7 @@
 
 #include "app/ZentileMasterApp.h"
 #include "platform/SerialDevice.h"
-#include "backends/headless/HeadlessHost.h"
+#include "tests/support/HeadlessHost.h"
 
 namespace {
 

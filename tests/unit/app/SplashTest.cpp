@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "mainwindow/SplashWindow.h"
-#include "backends/headless/HeadlessHost.h"
+#include "tests/support/HeadlessHost.h"
 #include "skin/SkinUtil.h"
 #include "skin/WaitPumpingMessages.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "HostTestSupport.h"
-#include "backends/headless/HeadlessHost.h"
+#include "tests/support/HeadlessHost.h"
 
 using hosttest::Event;
 using hosttest::RecordingDialog;

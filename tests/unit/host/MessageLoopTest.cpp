@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "HostTestSupport.h"
-#include "backends/headless/HeadlessHost.h"
+#include "tests/support/HeadlessHost.h"
 #include "skin/WaitPumpingMessages.h"
 
 using hosttest::RecordingDialog;

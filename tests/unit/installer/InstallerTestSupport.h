@@ -13,7 +13,7 @@
 
 #include "installer/InstallerWindow.h"
 #include "platform/LauncherSystem.h"
-#include "backends/headless/HeadlessHost.h"
+#include "tests/support/HeadlessHost.h"
 
 namespace insttest {
 

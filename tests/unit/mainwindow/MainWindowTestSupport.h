@@ -17,7 +17,7 @@
 #include "platform/SerialDevice.h"
 #include "mainwindow/MainWindow.h"
 #include "MainWindowTestAccess.h"
-#include "backends/headless/HeadlessHost.h"
+#include "tests/support/HeadlessHost.h"
 #include "backends/headless/VirtualClock.h"
 
 namespace mwtest {

@@ -13,7 +13,6 @@
 
 #include "backends/headless/VirtualClock.h"
 #include "platform/WindowHost.h"
-#include "skin/UiHost.h"
 
 // Window host for tests. Nothing is shown: windows keep their state (position,
 // size, visibility, cursor, capture) and their last presented frame, message
@@ -233,29 +232,4 @@ private:
     std::function<void(const RecordedMessageBox&)> onMessageBox_;
     std::vector<RecordedPopupMenu> popupMenus_;
     int popupAnswer_ = -1;
-};
-
-// Window host for tests: the portable queue and loops of the user-interface
-// thread over the headless windows, on the test's virtual clock or one of its
-// own. The test chooses what the windows draw with and read files through.
-class HeadlessHost : private VirtualClockHolder, public HeadlessWindowHost, public UiHost {
-public:
-    HeadlessHost(DrawingBackend& drawing, FileSystem& files)
-        : HeadlessWindowHost(drawing, files, &ownClock), UiHost(static_cast<WindowHost&>(*this))
-    {
-    }
-    HeadlessHost(DrawingBackend& drawing, FileSystem& files, VirtualClock& clock)
-        : HeadlessWindowHost(drawing, files, &clock), UiHost(static_cast<WindowHost&>(*this))
-    {
-    }
-
-    using UiHost::CreateNativeWindow;
-    using UiHost::Drawing;
-    using UiHost::Files;
-    using UiHost::GetClock;
-    using UiHost::ShowMessageBox;
-    using UiHost::ShowPopupMenu;
-
-protected:
-    void GiveUpModalLoop() override { EndModalLoop(-1); }
 };

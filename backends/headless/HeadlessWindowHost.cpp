@@ -1,4 +1,4 @@
-#include "backends/headless/HeadlessHost.h"
+#include "backends/headless/HeadlessWindowHost.h"
 
 #include <algorithm>
 #include <cstdio>
