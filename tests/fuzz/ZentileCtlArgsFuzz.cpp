@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/device/FakeSerial.h"
+#include "tests/support/FakeSerial.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "backends/posix/PosixLauncherSystem.h"
-#include "tests/e2e/master/E2eSupport.h"
+#include "tests/e2e/app/E2eSupport.h"
 
 using namespace e2e;
 

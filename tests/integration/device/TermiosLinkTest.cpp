@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "SimulatorFixture.h"
+#include "tests/support/SimulatorFixture.h"
 #include "device/BoxTransaction.h"
 #include "device/DeviceList.h"
 #include "device/SettingsRecord.h"

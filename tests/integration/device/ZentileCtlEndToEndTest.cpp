@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SimulatorFixture.h"
+#include "tests/support/SimulatorFixture.h"
 
 namespace {
 RunResult Ctl(const Simulator& sim, std::vector<std::string> args, int timeoutSeconds = 60) {

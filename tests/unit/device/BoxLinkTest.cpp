@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeSerial.h"
+#include "tests/support/FakeSerial.h"
 #include "device/BoxLink.h"
 
 class BoxLinkTest : public ::testing::Test {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "FakeSerial.h"
+#include "tests/support/FakeSerial.h"
 #include "device/BoxSession.h"
 #include "device/SettingsRecord.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeSerial.h"
+#include "tests/support/FakeSerial.h"
 #include "device/BoxTransaction.h"
 
 namespace {

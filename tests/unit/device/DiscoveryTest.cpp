@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeSerial.h"
+#include "tests/support/FakeSerial.h"
 #include "device/DeviceList.h"
 
 class DiscoveryTest : public ::testing::Test {

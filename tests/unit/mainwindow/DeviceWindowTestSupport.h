@@ -14,7 +14,7 @@
 #include "mainwindow/TextTables.h"
 #include "device/SettingsRecord.h"
 #include "mainwindow/ProcessFlags.h"
-#include "tests/unit/device/FakeSerial.h"
+#include "tests/support/FakeSerial.h"
 
 namespace devtest {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "FakeSerial.h"
+#include "tests/support/FakeSerial.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
 class ZentileCtlTest : public ::testing::Test {

@@ -2,7 +2,7 @@
 // and diagnosing the ports, as a user runs it.
 #include <gtest/gtest.h>
 
-#include "tests/integration/device/SimulatorFixture.h"
+#include "tests/support/SimulatorFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "app/ZentileMasterApp.h"
 #include "mainwindow/ProcessFlags.h"
-#include "tests/unit/hotkeys/FakeKeySource.h"
+#include "tests/unit/mainwindow/FakeKeySource.h"
 #include "tests/unit/mainwindow/MainWindowTestSupport.h"
 
 namespace {

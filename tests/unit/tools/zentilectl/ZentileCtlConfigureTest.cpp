@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/unit/zentilectl/FakeBox.h"
+#include "tests/unit/tools/zentilectl/FakeBox.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
 namespace {

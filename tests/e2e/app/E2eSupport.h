@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/DrawingBackend.h"
-#include "tests/integration/device/SimulatorFixture.h"
+#include "tests/support/SimulatorFixture.h"
 
 namespace e2e {
 

@@ -7,7 +7,7 @@
 #include "mainwindow/ProcessFlags.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/KeyboardHook.h"
-#include "tests/unit/hotkeys/FakeKeySource.h"
+#include "tests/unit/mainwindow/FakeKeySource.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // query answers its record, settings store bytes 4 to 14, set-ID takes a new
 // ID, and every command is echoed. Requests are kept for the test to read.
 #include "device/BoxPacket.h"
-#include "tests/unit/device/FakeSerial.h"
+#include "tests/support/FakeSerial.h"
 
 struct FakeBox {
     Bytes record = Bytes(16, 0);
