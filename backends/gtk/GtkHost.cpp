@@ -581,6 +581,16 @@ void GtkHost::WaitForEvents(uint32_t maxWaitMs)
         g_main_context_iteration(nullptr, TRUE);
         return;
     }
+    if (maxWaitMs == 0) {
+        // Everything that is ready, low-priority sources such as the toolkit's
+        // redraws included, without blocking. A timer at the deadline would
+        // be ready at once and, being of higher priority, would keep those
+        // from running. Bounded, so that a source that is always ready cannot
+        // hold the caller.
+        for (int i = 0; i < 64 && g_main_context_pending(nullptr); ++i)
+            g_main_context_iteration(nullptr, FALSE);
+        return;
+    }
     // A timer at the deadline guarantees that the blocking iteration returns
     // in time even when nothing else happens.
     bool fired = false;

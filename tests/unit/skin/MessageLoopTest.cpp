@@ -142,3 +142,29 @@ TEST(WaitPumpingMessages, LastsTwoAndAHalfSecondsAndKeepsDispatching)
         EXPECT_LE(loop.pumps, 6);
     }
 }
+
+TEST(WaitPumpingMessages, WorksInStepsWhileWaitingAndStillEndsOnTime)
+{
+    VirtualClock clock;
+    TestHost host(clock);
+    CountingLoop loop(host);
+    RecordingDialog dialog(host, 103);
+    ASSERT_TRUE(dialog.Create());
+    host.ScheduleAfter(1000, [&] { dialog.PostMsg(WM_USER + 10, 0); });
+    dialog.PostMsg(WM_USER + 10, 9);
+
+    // Ten steps of 30 ms each, messages handled between them.
+    std::vector<size_t> handledBeforeStep;
+    auto step = [&] {
+        handledBeforeStep.push_back(dialog.userMessages.size());
+        clock.AdvanceMs(30);
+        return handledBeforeStep.size() < 10;
+    };
+    WaitPumpingMessages(loop, step);
+
+    EXPECT_EQ(clock.NowMs(), 2500u) << "the work does not move the end of the wait";
+    ASSERT_EQ(handledBeforeStep.size(), 10u) << "every step ran, and none after the last";
+    EXPECT_EQ(handledBeforeStep.front(), 1u) << "what was waiting is handled before the first step";
+    EXPECT_EQ(dialog.userMessages, (std::vector<LResult>{10009, 10000}));
+    EXPECT_LE(loop.pumps, 10 + 6) << "once the work is done the loop blocks again";
+}
