@@ -1,9 +1,9 @@
 #include "app/ZentileMasterApp.h"
 
-#include "platform/Clock.h"
-#include "platform/SerialDevice.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/Clock.h"
 #include "platform/KeySource.h"
+#include "platform/SerialDevice.h"
 #include "skin/UiHost.h"
 
 int ZentileMasterApp::InitInstance(ZentileMasterPlatform& platform)

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/SingleInstance.h"
 #include "platform/KeySource.h"
+#include "platform/SingleInstance.h"
 
 class Clock;
 class SerialPortProvider;
@@ -36,7 +36,7 @@ public:
     static constexpr const char* kInstanceName = "CZentileMasterApp";
 
     // Exit statuses of InitInstance.
-    static constexpr int kExitNormal = 0;          // the main window closed, or a copy already runs
+    static constexpr int kExitNormal = 0;  // the main window closed, or a copy already runs
     static constexpr int kExitNoDisplay = 1;
 
     ZentileMasterApp() = default;

@@ -7,12 +7,12 @@
 #include "app/ZentileMasterApp.h"
 #include "backends/cairo/CairoDrawingBackend.h"
 #include "backends/gtk/GtkHost.h"
-#include "skin/UiHost.h"
 #include "backends/gtk/XInputKeySource.h"
 #include "backends/posix/InstanceLock.h"
-#include "backends/posix/PosixFileSystem.h"
 #include "backends/posix/PosixClock.h"
+#include "backends/posix/PosixFileSystem.h"
 #include "backends/posix/TermiosSerialPort.h"
+#include "skin/UiHost.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ private:
 // The one application object, built after the constant text tables.
 ZentileMasterApp theApp;
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

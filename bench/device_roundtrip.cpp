@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "device/BoxTransaction.h"
-#include "device/DeviceList.h"
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/TermiosSerialPort.h"
+#include "device/BoxTransaction.h"
+#include "device/DeviceList.h"
 
 extern char** environ;
 
@@ -32,28 +32,35 @@ struct Stats {
     double median, p99, mean;
 };
 
-Stats Summarise(std::vector<double> ms) {
+Stats Summarise(std::vector<double> ms)
+{
     std::sort(ms.begin(), ms.end());
     double sum = 0;
-    for (double v : ms) sum += v;
+    for (double v : ms)
+        sum += v;
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], sum / double(ms.size())};
 }
 
-pid_t StartSimulator(const std::string& dir) {
+pid_t StartSimulator(const std::string& dir)
+{
     const std::string pipePath = dir + "/out.txt";
-    std::vector<std::string> args = {ZENTILE_BOXSIM_PATH, "--dir", dir, "--quiet",
-                                     "--box", "com=3,fw=30,id=1", "--box", "com=9,fw=31,id=2"};
+    std::vector<std::string> args = {
+        ZENTILE_BOXSIM_PATH, "--dir", dir, "--quiet", "--box", "com=3,fw=30,id=1", "--box",
+        "com=9,fw=31,id=2"};
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, pipePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        return -1;
     posix_spawn_file_actions_destroy(&actions);
     for (int i = 0; i < 500; ++i) {
-        if (std::filesystem::exists(dir + "/COM3") && std::filesystem::exists(dir + "/COM9")) return pid;
+        if (std::filesystem::exists(dir + "/COM3") && std::filesystem::exists(dir + "/COM9"))
+            return pid;
         usleep(10000);
     }
     kill(pid, SIGTERM);
@@ -61,23 +68,28 @@ pid_t StartSimulator(const std::string& dir) {
 }
 
 // Write the query byte, poll the descriptor, read until 16 bytes are in hand.
-double BareRoundTrip(int fd) {
+double BareRoundTrip(int fd)
+{
     const auto t0 = Steady::now();
     const uint8_t q = 0xFF;
-    if (write(fd, &q, 1) != 1) return -1;
+    if (write(fd, &q, 1) != 1)
+        return -1;
     uint8_t buf[16];
     size_t have = 0;
     while (have < 16) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0) return -1;
+        if (poll(&p, 1, 1000) <= 0)
+            return -1;
         const ssize_t n = read(fd, buf + have, 16 - have);
-        if (n > 0) have += size_t(n);
+        if (n > 0)
+            have += size_t(n);
     }
     return std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const int transactions = argc > 1 ? std::atoi(argv[1]) : 1000;
     char tmpl[] = "/tmp/zentile-bench-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
@@ -149,8 +161,9 @@ int main(int argc, char** argv) {
         }
         if (status == 0) {
             const Stats d = Summarise(discovery);
-            std::printf("discovery of 2 boxes among 14 ports (ms, 20 runs): median %.3f  max %.3f (target <= 50)\n",
-                        d.median, *std::max_element(discovery.begin(), discovery.end()));
+            std::printf(
+                "discovery of 2 boxes among 14 ports (ms, 20 runs): median %.3f  max %.3f (target <= 50)\n",
+                d.median, *std::max_element(discovery.begin(), discovery.end()));
         }
     }
     kill(sim, SIGTERM);

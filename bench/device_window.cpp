@@ -7,11 +7,11 @@
 //    reported with the 1000 ms pause after each command taken out.
 // Usage: bench_device_window [runs]   (default 10)
 #include <fcntl.h>
-#include "tests/support/TestPlatform.h"
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/support/TestPlatform.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/ProcessFlags.h"
-#include "mainwindow/MainWindow.h"
-#include "tests/unit/mainwindow/MainWindowTestAccess.h"
-#include "bench/BenchSimulator.h"
-#include "tests/support/HeadlessHost.h"
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/TermiosSerialPort.h"
+#include "bench/BenchSimulator.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ProcessFlags.h"
+#include "tests/support/HeadlessHost.h"
+#include "tests/unit/mainwindow/MainWindowTestAccess.h"
 
 extern char** environ;
 
@@ -93,8 +93,8 @@ int Run(int runs)
             return 1;
         }
         connect.push_back(ms);
-        Click(host, *native, 86, 71);   // off again
-        usleep(100000);                  // the simulator notices the close
+        Click(host, *native, 86, 71);  // off again
+        usleep(100000);                // the simulator notices the close
     }
     Report("connect, click to connected frame (2 boxes, 14 ports)", connect, 100);
 
@@ -102,14 +102,14 @@ int Run(int runs)
     std::vector<double> unchanged, changed;
     for (int i = 0; i < runs; ++i) {
         const bool changeMode = i % 2 == 1;
-        if (changeMode)   // "Stretch 2 x 2" and "Stretch 1 x 2" in turn
+        if (changeMode)  // "Stretch 2 x 2" and "Stretch 1 x 2" in turn
             Click(host, *native, 180, (i / 2) % 2 == 0 ? 198 : 150);
         const size_t boxes = host.MessageBoxes().size();
         const auto t0 = Steady::now();
         Click(host, *native, 1040, 71);
         const Steady::time_point done = RunWorker(host, window);
-        const double ms = std::chrono::duration<double, std::milli>(done - t0).count() -
-                          (changeMode ? 2000.0 : 1000.0);
+        const double ms =
+            std::chrono::duration<double, std::milli>(done - t0).count() - (changeMode ? 2000.0 : 1000.0);
         if (host.MessageBoxes().size() != boxes) {
             std::fprintf(stderr, "bench: apply %d failed\n", i);
             return 1;

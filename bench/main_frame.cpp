@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/SerialDevice.h"
-#include "mainwindow/MainWindow.h"
-#include "tests/unit/mainwindow/MainWindowTestAccess.h"
-#include "tests/support/HeadlessHost.h"
 #include "backends/headless/VirtualClock.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/SerialDevice.h"
+#include "tests/support/HeadlessHost.h"
+#include "tests/unit/mainwindow/MainWindowTestAccess.h"
 
 namespace {
 

@@ -54,8 +54,8 @@ private:
             const int x = 10 + (i % 6) * 185;
             const int y = 100 + (i / 6) * 280;
             painter.FillGradientRect(surface, 0x00605040, 0x00201810, x, y, x + 170, y + 260);
-            painter.DrawSkinText(surface, L"Group " + std::to_wstring(i), true, 14, 0x00E0E0E0, 255,
-                                 0, 0, L"Arial", x + 8, y + 4, x + 160, y + 24);
+            painter.DrawSkinText(surface, L"Group " + std::to_wstring(i), true, 14, 0x00E0E0E0, 255, 0, 0,
+                                 L"Arial", x + 8, y + 4, x + 160, y + 24);
         }
         painter.FillGradientRect(surface, 0x00000000, 0x00101010, 0, 0, kWidth, 40);
         surface.Target()->WritePng(Path(L"background.qmg"));
@@ -69,8 +69,8 @@ private:
         surface.Create(0, 0, width, height);
         const int frame = width / frames;
         for (int i = 0; i < frames; ++i)
-            painter.FillGradientRect(surface, 0x00404040u + 0x00202020u * i, 0x00101010, i * frame + 1,
-                                     1, (i + 1) * frame - 1, height - 1);
+            painter.FillGradientRect(surface, 0x00404040u + 0x00202020u * i, 0x00101010, i * frame + 1, 1,
+                                     (i + 1) * frame - 1, height - 1);
         surface.Target()->WritePng(Path(name));
     }
 

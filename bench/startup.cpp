@@ -152,11 +152,12 @@ int main(int argc, char** argv)
         splash.push_back(r.splash);
         main.push_back(r.main);
         cpu.push_back(r.cpuShare);
-        std::printf("run %d: launch -> splash %.3f s, splash -> main window %.3f s, processor %.1f %%\n", i + 1,
-                    r.splash, r.main, 100 * r.cpuShare);
+        std::printf("run %d: launch -> splash %.3f s, splash -> main window %.3f s, processor %.1f %%\n",
+                    i + 1, r.splash, r.main, 100 * r.cpuShare);
     }
-    std::printf("median of %d: launch -> splash %.3f s, splash -> main window %.3f s, processor %.1f %% of a core\n",
-                runs, Median(splash), Median(main), 100 * Median(cpu));
+    std::printf(
+        "median of %d: launch -> splash %.3f s, splash -> main window %.3f s, processor %.1f %% of a core\n",
+        runs, Median(splash), Median(main), 100 * Median(cpu));
     XCloseDisplay(display);
     return 0;
 }

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "backends/posix/PosixClock.h"
-#include "bench/BenchSimulator.h"
 #include "backends/posix/TermiosSerialPort.h"
+#include "bench/BenchSimulator.h"
 #include "tools/zentilectl/PosixDoctorSystem.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
@@ -97,9 +97,12 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(dir);
     if (overhead.empty())
         return 1;
-    std::printf("set --com 3 --mode, minus the 1000 ms pauses (%d runs): median %.2f ms, max %.2f ms (target <= 20)\n",
-                int(overhead.size()), Median(overhead), *std::max_element(overhead.begin(), overhead.end()));
-    std::printf("doctor over COM1..COM14, one box and one silent box (%d runs): median %.2f s (target <= 2.5)\n",
-                int(doctor.size()), Median(doctor));
+    std::printf(
+        "set --com 3 --mode, minus the 1000 ms pauses (%d runs): median %.2f ms, max %.2f ms (target <= "
+        "20)\n",
+        int(overhead.size()), Median(overhead), *std::max_element(overhead.begin(), overhead.end()));
+    std::printf(
+        "doctor over COM1..COM14, one box and one silent box (%d runs): median %.2f s (target <= 2.5)\n",
+        int(doctor.size()), Median(doctor));
     return 0;
 }

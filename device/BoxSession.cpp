@@ -5,26 +5,37 @@
 const char* DescribeSessionStep(SessionStep step)
 {
     switch (step) {
-    case SessionStep::None: return "ok";
-    case SessionStep::Discovery: return "no box found";
-    case SessionStep::FirstQuery: return "the first box did not answer";
-    case SessionStep::SelectQuery: return "the selected box did not answer";
-    case SessionStep::ResetCommand: return "the reset was not confirmed";
-    case SessionStep::ResetQuery: return "the box did not answer after the reset";
-    case SessionStep::ApplySettings: return "the settings were not confirmed";
-    case SessionStep::ApplySetId: return "the new ID was not confirmed";
-    case SessionStep::ApplyEnd: return "the end of the apply was not confirmed";
-    case SessionStep::ApplyQuery: return "the box did not answer after the apply";
-    case SessionStep::PatternOn: return "the pattern was not switched on";
-    case SessionStep::PatternOff: return "the pattern was not switched off";
+        case SessionStep::None:
+            return "ok";
+        case SessionStep::Discovery:
+            return "no box found";
+        case SessionStep::FirstQuery:
+            return "the first box did not answer";
+        case SessionStep::SelectQuery:
+            return "the selected box did not answer";
+        case SessionStep::ResetCommand:
+            return "the reset was not confirmed";
+        case SessionStep::ResetQuery:
+            return "the box did not answer after the reset";
+        case SessionStep::ApplySettings:
+            return "the settings were not confirmed";
+        case SessionStep::ApplySetId:
+            return "the new ID was not confirmed";
+        case SessionStep::ApplyEnd:
+            return "the end of the apply was not confirmed";
+        case SessionStep::ApplyQuery:
+            return "the box did not answer after the apply";
+        case SessionStep::PatternOn:
+            return "the pattern was not switched on";
+        case SessionStep::PatternOff:
+            return "the pattern was not switched off";
     }
     return "unknown step";
 }
 
 BoxSession::BoxSession(SerialPortProvider& ports, Clock& clock)
     : clock_(clock), devices_(&ports), working_(Record::InitialWorkingRecord())
-{
-}
+{}
 
 void BoxSession::Change(SessionChange change, const SessionResult& result, const std::function<void()>& apply)
 {
@@ -121,7 +132,8 @@ SessionResult BoxSession::Reset(ResetKind kind)
     if (stop_.load())
         return Fail(SessionStep::ResetCommand, slot, AnswerFailure::None);
 
-    const uint8_t code = kind == ResetKind::Hardware ? BoxProtocol::kHardwareReset : BoxProtocol::kSoftwareReset;
+    const uint8_t code =
+        kind == ResetKind::Hardware ? BoxProtocol::kHardwareReset : BoxProtocol::kSoftwareReset;
     AnswerFailure why = AnswerFailure::None;
     if (!SendCommand(link, clock_, request, code, boxId, kCommandPauseMs, &why))
         return FailRequest(request, SessionStep::ResetCommand, slot, why);
@@ -227,8 +239,8 @@ SessionResult BoxSession::PatternOn(int slot, uint8_t code)
 {
     devices_.SetCurrent(slot);
     AnswerFailure why = AnswerFailure::None;
-    if (!SendCommand(devices_.CurrentLink(), clock_, working_, code, devices_.Current().boxId, kPatternPauseMs,
-                     &why))
+    if (!SendCommand(devices_.CurrentLink(), clock_, working_, code, devices_.Current().boxId,
+                     kPatternPauseMs, &why))
         return Fail(SessionStep::PatternOn, slot, why);
     return {};
 }
@@ -237,8 +249,8 @@ SessionResult BoxSession::PatternOff(int slot)
 {
     devices_.SetCurrent(slot);
     AnswerFailure why = AnswerFailure::None;
-    if (!SendCommand(devices_.CurrentLink(), clock_, working_, BoxProtocol::kPatternOff, devices_.Current().boxId,
-                     kPatternPauseMs, &why))
+    if (!SendCommand(devices_.CurrentLink(), clock_, working_, BoxProtocol::kPatternOff,
+                     devices_.Current().boxId, kPatternPauseMs, &why))
         return Fail(SessionStep::PatternOff, slot, why);
     return {};
 }
@@ -260,7 +272,8 @@ void BoxSession::PatternOnListedBox(int slot, uint8_t code)
 {
     devices_.SetCurrent(slot);
     if (devices_.Current().link.IsOpen())
-        SendCommand(devices_.CurrentLink(), clock_, working_, code, devices_.Current().boxId, kPatternPauseMs);
+        SendCommand(devices_.CurrentLink(), clock_, working_, code, devices_.Current().boxId,
+                    kPatternPauseMs);
     QuerySelectedQuietly();
 }
 

@@ -68,7 +68,8 @@ public:
     static constexpr uint32_t kCommandPauseMs = 1000;
     static constexpr uint32_t kPatternPauseMs = 0;
 
-    using Commit = std::function<void(SessionChange, const SessionResult&, const std::function<void()>& change)>;
+    using Commit =
+        std::function<void(SessionChange, const SessionResult&, const std::function<void()>& change)>;
 
     BoxSession(SerialPortProvider& ports, Clock& clock);
     BoxSession(const BoxSession&) = delete;

@@ -1,70 +1,93 @@
 #include "device/BoxTransaction.h"
 
 namespace {
-bool Fail(AnswerFailure* why, AnswerFailure failure) {
-    if (why) *why = failure;
+bool Fail(AnswerFailure* why, AnswerFailure failure)
+{
+    if (why)
+        *why = failure;
     return false;
 }
 }  // namespace
 
-const char* DescribeAnswerFailure(AnswerFailure failure) {
+const char* DescribeAnswerFailure(AnswerFailure failure)
+{
     switch (failure) {
-        case AnswerFailure::None: return "ok";
-        case AnswerFailure::NoLink: return "the port is not open";
-        case AnswerFailure::WriteFailed: return "the request could not be written";
-        case AnswerFailure::TimedOut: return "no answer within 20 s";
-        case AnswerFailure::WrongCode: return "answered with the wrong code";
-        case AnswerFailure::NoEndMarker: return "answered without the end marker 0xAA";
-        case AnswerFailure::Resync: return "asked for a resync";
+        case AnswerFailure::None:
+            return "ok";
+        case AnswerFailure::NoLink:
+            return "the port is not open";
+        case AnswerFailure::WriteFailed:
+            return "the request could not be written";
+        case AnswerFailure::TimedOut:
+            return "no answer within 20 s";
+        case AnswerFailure::WrongCode:
+            return "answered with the wrong code";
+        case AnswerFailure::NoEndMarker:
+            return "answered without the end marker 0xAA";
+        case AnswerFailure::Resync:
+            return "asked for a resync";
     }
     return "unknown failure";
 }
 
-void FlushLink(BoxLink& link) {
+void FlushLink(BoxLink& link)
+{
     uint8_t scratch[32];
     // The driver queue holds at most kQueueBytes; one pass over that many is
     // enough to empty it, and a port that keeps babbling cannot hold us.
     for (uint32_t drained = 0; drained < BoxLink::kQueueBytes + sizeof scratch;) {
         const size_t n = link.Read(scratch, sizeof scratch);
-        if (n == 0) break;
+        if (n == 0)
+            break;
         drained += uint32_t(n);
     }
 }
 
 bool SendCommand(BoxLink* current, Clock& clock, BoxPacket& record, uint8_t code, uint8_t value,
-                 uint32_t pauseMs, AnswerFailure* why) {
+                 uint32_t pauseMs, AnswerFailure* why)
+{
     record[0] = code;
     record[1] = BoxProtocol::kMarker1;
     record[2] = BoxProtocol::kMarker2;
     record[3] = value;
-    if (current == nullptr) return Fail(why, AnswerFailure::NoLink);
+    if (current == nullptr)
+        return Fail(why, AnswerFailure::NoLink);
     FlushLink(*current);
-    if (!current->Write(record.bytes.data(), record.bytes.size())) return Fail(why, AnswerFailure::WriteFailed);
-    if (pauseMs) clock.SleepMs(pauseMs);
+    if (!current->Write(record.bytes.data(), record.bytes.size()))
+        return Fail(why, AnswerFailure::WriteFailed);
+    if (pauseMs)
+        clock.SleepMs(pauseMs);
     BoxPacket scratch;
     return AwaitAnswer(current, clock, scratch, code, why);
 }
 
-bool QueryBox(BoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why, uint32_t waitMs) {
-    if (current == nullptr) return Fail(why, AnswerFailure::NoLink);
+bool QueryBox(BoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why, uint32_t waitMs)
+{
+    if (current == nullptr)
+        return Fail(why, AnswerFailure::NoLink);
     FlushLink(*current);
     const uint8_t query = BoxProtocol::kQuery;
-    if (!current->Write(&query, 1)) return Fail(why, AnswerFailure::WriteFailed);
+    if (!current->Write(&query, 1))
+        return Fail(why, AnswerFailure::WriteFailed);
     return AwaitAnswer(current, clock, out, BoxProtocol::kQuery, why, waitMs);
 }
 
 bool AwaitAnswer(BoxLink* current, Clock& clock, BoxPacket& out, uint8_t expectedCode, AnswerFailure* why,
-                 uint32_t waitMs) {
+                 uint32_t waitMs)
+{
     const uint64_t start = clock.Ticks();
     const uint64_t frequency = clock.TicksPerSecond();
     BoxPacket answer;
     size_t have = 0;
     for (;;) {
-        if (current) have += current->Read(answer.bytes.data() + have, answer.bytes.size() - have);
-        if (have == answer.bytes.size()) break;
+        if (current)
+            have += current->Read(answer.bytes.data() + have, answer.bytes.size() - have);
+        if (have == answer.bytes.size())
+            break;
         // A port that hung up or failed can deliver nothing more: waiting out
         // the deadline would only hold the caller.
-        if (current && current->PortFailed()) return Fail(why, AnswerFailure::TimedOut);
+        if (current && current->PortFailed())
+            return Fail(why, AnswerFailure::TimedOut);
         // Block on the port (or sleep) for at most one poll period, so an
         // answer is picked up as soon as it arrives.
         if (current)
@@ -72,11 +95,13 @@ bool AwaitAnswer(BoxLink* current, Clock& clock, BoxPacket& out, uint8_t expecte
         else
             clock.SleepMs(BoxTransaction::kPollMs);
         const uint64_t elapsedMs = (clock.Ticks() - start) * 1000 / frequency;
-        if (elapsedMs >= waitMs) return Fail(why, AnswerFailure::TimedOut);
+        if (elapsedMs >= waitMs)
+            return Fail(why, AnswerFailure::TimedOut);
     }
     if (answer[0] == expectedCode && answer[15] == BoxProtocol::kEndMarker) {
         out = answer;
-        if (why) *why = AnswerFailure::None;
+        if (why)
+            *why = AnswerFailure::None;
         return true;
     }
     if (answer[0] == BoxProtocol::kResync) {

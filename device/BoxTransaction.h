@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "device/BoxPacket.h"
 #include "device/BoxLink.h"
+#include "device/BoxPacket.h"
 #include "platform/Clock.h"
 
 // One request and its answer over the current link. Exactly one request is in

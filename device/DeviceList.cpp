@@ -1,19 +1,25 @@
 #include "device/DeviceList.h"
 
-DeviceList::DeviceList(SerialPortProvider* ports) {
-    for (BoxEntry& e : entries) e.link.SetPortProvider(ports);
+DeviceList::DeviceList(SerialPortProvider* ports)
+{
+    for (BoxEntry& e : entries)
+        e.link.SetPortProvider(ports);
 }
 
-void DeviceList::CloseAllAndClear() {
-    for (BoxEntry& e : entries) e.link.Close();
+void DeviceList::CloseAllAndClear()
+{
+    for (BoxEntry& e : entries)
+        e.link.Close();
     selectedDevice = 0;
     count = 0;
 }
 
-int RunDiscovery(DeviceList& list, Clock& clock, BoxPacket& answer, std::vector<PortProbe>* probes) {
+int RunDiscovery(DeviceList& list, Clock& clock, BoxPacket& answer, std::vector<PortProbe>* probes)
+{
     list.SetCurrent(0);
     int found = 0;
-    for (int port = DeviceList::kFirstPort; port <= DeviceList::kLastPort && found < DeviceList::kSlots; ++port) {
+    for (int port = DeviceList::kFirstPort; port <= DeviceList::kLastPort && found < DeviceList::kSlots;
+         ++port) {
         BoxEntry& entry = list.Current();
         PortProbe probe;
         probe.com = port;
@@ -21,13 +27,15 @@ int RunDiscovery(DeviceList& list, Clock& clock, BoxPacket& answer, std::vector<
             probe.openError = entry.link.LastOpenError();
             probe.outcome =
                 probe.openError.kind == SerialOpenError::Missing ? PortProbe::NoPort : PortProbe::OpenFailed;
-            if (probes) probes->push_back(probe);
+            if (probes)
+                probes->push_back(probe);
         } else {
             AnswerFailure why = AnswerFailure::None;
             if (!QueryBox(&entry.link, clock, answer, &why)) {
                 probe.outcome = PortProbe::NoAnswer;
                 probe.answer = why;
-                if (probes) probes->push_back(probe);
+                if (probes)
+                    probes->push_back(probe);
                 break;
             }
             entry.firmwareVersion = answer[2];
@@ -36,8 +44,10 @@ int RunDiscovery(DeviceList& list, Clock& clock, BoxPacket& answer, std::vector<
             ++found;
             ++list.count;
             probe.outcome = PortProbe::Found;
-            if (probes) probes->push_back(probe);
-            if (found < DeviceList::kSlots) list.SetCurrent(found);
+            if (probes)
+                probes->push_back(probe);
+            if (found < DeviceList::kSlots)
+                list.SetCurrent(found);
         }
         clock.SleepMs(1);
     }

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "device/BoxLink.h"
 #include "device/BoxPacket.h"
 #include "device/BoxTransaction.h"
-#include "device/BoxLink.h"
 #include "platform/Clock.h"
 #include "platform/SerialDevice.h"
 
@@ -50,7 +50,7 @@ private:
 struct PortProbe {
     enum Outcome { NoPort, OpenFailed, Found, NoAnswer } outcome = NoPort;
     int com = 0;
-    SerialOpenError openError;              // when the port did not open
+    SerialOpenError openError;                   // when the port did not open
     AnswerFailure answer = AnswerFailure::None;  // when it opened but did not answer
 };
 

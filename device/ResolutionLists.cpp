@@ -11,23 +11,27 @@ using Column = std::array<std::wstring_view, kEntries60Hz>;
 // One column per display mode; each stretch column is the clone panel
 // resolution multiplied by its layout.
 constexpr std::array<Column, 4> kColumns = {{
-    {L"2048 x 768", L"2560 x 720", L"2560 x 768", L"2560 x 800", L"2560 x 1024", L"2732 x 768", L"2800 x 1050",
-     L"2880 x 900", L"2880 x 1050", L"3200 x 900", L"3200 x 1200", L"3360 x 1050", L"3840 x 1080", L"3840 x 1200"},
-    {L"4096 x 768", L"5120 x 720", L"5120 x 768", L"5120 x 800", L"5120 x 1024", L"5464 x 768", L"5600 x 1050",
-     L"5760 x 900", L"5760 x 1050", L"6400 x 900", L"6400 x 1200", L"6720 x 1050", L"7680 x 1080", L"7680 x 1200"},
+    {L"2048 x 768", L"2560 x 720", L"2560 x 768", L"2560 x 800", L"2560 x 1024", L"2732 x 768",
+     L"2800 x 1050", L"2880 x 900", L"2880 x 1050", L"3200 x 900", L"3200 x 1200", L"3360 x 1050",
+     L"3840 x 1080", L"3840 x 1200"},
+    {L"4096 x 768", L"5120 x 720", L"5120 x 768", L"5120 x 800", L"5120 x 1024", L"5464 x 768",
+     L"5600 x 1050", L"5760 x 900", L"5760 x 1050", L"6400 x 900", L"6400 x 1200", L"6720 x 1050",
+     L"7680 x 1080", L"7680 x 1200"},
     {L"2048 x 1536", L"2560 x 1440", L"2560 x 1536", L"2560 x 1600", L"2560 x 2048", L"2732 x 1536",
      L"2800 x 2100", L"2880 x 1800", L"2880 x 2100", L"3200 x 1800", L"3200 x 2400", L"3360 x 2100",
      L"3840 x 2160", L"3840 x 2400"},
-    {L"1024 x 768", L"1280 x 720", L"1280 x 768", L"1280 x 800", L"1280 x 1024", L"1366 x 768", L"1400 x 1050",
-     L"1440 x 900", L"1440 x 1050", L"1600 x 900", L"1600 x 1200", L"1680 x 1050", L"1920 x 1080",
-     L"1920 x 1200"},
+    {L"1024 x 768", L"1280 x 720", L"1280 x 768", L"1280 x 800", L"1280 x 1024", L"1366 x 768",
+     L"1400 x 1050", L"1440 x 900", L"1440 x 1050", L"1600 x 900", L"1600 x 1200", L"1680 x 1050",
+     L"1920 x 1080", L"1920 x 1200"},
 }};
 
 struct Table {
     std::array<std::array<Entry, kEntries60Hz>, kListCount> lists{};
-    constexpr Table() {
+    constexpr Table()
+    {
         for (int list = 0; list < kListCount; ++list)
-            for (size_t i = 0; i < kEntries60Hz; ++i) lists[list][i] = Entry{uint8_t(i), kColumns[list % 4][i]};
+            for (size_t i = 0; i < kEntries60Hz; ++i)
+                lists[list][i] = Entry{uint8_t(i), kColumns[list % 4][i]};
     }
 };
 constexpr Table kTable;
@@ -36,21 +40,27 @@ constexpr std::array<std::wstring_view, 4> kModeNames = {L"Stretch 1 x 2", L"Str
                                                          L"Clone"};
 }  // namespace
 
-size_t Size(int listIndex) {
-    if (listIndex < 0 || listIndex >= kListCount) return 0;
+size_t Size(int listIndex)
+{
+    if (listIndex < 0 || listIndex >= kListCount)
+        return 0;
     return listIndex < 4 ? kEntries60Hz : kEntries120Hz;
 }
 
-const Entry* At(int listIndex, size_t position) {
-    if (position >= Size(listIndex)) return nullptr;
+const Entry* At(int listIndex, size_t position)
+{
+    if (position >= Size(listIndex))
+        return nullptr;
     return &kTable.lists[listIndex][position];
 }
 
-int ListIndexFor(const BoxPacket& record) {
+int ListIndexFor(const BoxPacket& record)
+{
     return Record::ModeIndex(record) + 4 * int(Record::FrameRateBit(record));
 }
 
-std::wstring_view ModeName(int modeIndex) {
+std::wstring_view ModeName(int modeIndex)
+{
     return modeIndex >= 0 && modeIndex < 4 ? kModeNames[modeIndex] : std::wstring_view{};
 }
 }  // namespace ResolutionLists

@@ -27,7 +27,7 @@ class InstallerApp {
 public:
     static constexpr const char* kInstanceName = "CKorvanInstallerApp";
 
-    static constexpr int kExitNormal = 0;      // the window closed, or a copy already runs
+    static constexpr int kExitNormal = 0;  // the window closed, or a copy already runs
     static constexpr int kExitNoDisplay = 1;
 
     InstallerApp() = default;

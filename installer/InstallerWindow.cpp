@@ -3,14 +3,14 @@
 #include <span>
 
 #include "platform/LauncherSystem.h"
-#include "skin/SkinControlRules.h"
 #include "skin/EmbeddedResources.h"
+#include "skin/SkinControlRules.h"
 
 namespace {
 
 constexpr const wchar_t* kTitleFamily = L"Arial";
 constexpr uint32_t kTitleSize = 12;
-constexpr uint32_t kTitleColour = 0xFFFFFF;   // white, 0x00BBGGRR
+constexpr uint32_t kTitleColour = 0xFFFFFF;  // white, 0x00BBGGRR
 constexpr uint8_t kTitleAlpha = 220;
 // A path this long is never found, as with the path test of the skin folder.
 constexpr size_t kMaxPathLength = 260;
@@ -20,11 +20,10 @@ std::wstring FormatTitle(const wchar_t* version)
     return std::wstring(L"KorvanInstaller - ") + version;
 }
 
-} // namespace
+}  // namespace
 
 InstallerWindow::InstallerWindow(UiHost& host, LauncherSystem& system)
-    : SkinDialog(host, kResourceTemplateId, SkinBackgroundSource::PngResource),
-      m_system(system)
+    : SkinDialog(host, kResourceTemplateId, SkinBackgroundSource::PngResource), m_system(system)
 {
     if (const EmbeddedResource* icon = FindEmbeddedResource(kIconResource, L"PNG")) {
         m_iconData = icon->data;
@@ -148,9 +147,8 @@ void InstallerWindow::OnLButtonUp(WParam, int32_t x, int32_t y)
 
 void InstallerWindow::OnMouseMove(WParam, int32_t x, int32_t y)
 {
-    m_currentCursor = IsOverClickable(std::span<const SkinButton>(m_buttons), x, y)
-                          ? HostCursor::Hand
-                          : HostCursor::Arrow;
+    m_currentCursor =
+        IsOverClickable(std::span<const SkinButton>(m_buttons), x, y) ? HostCursor::Hand : HostCursor::Arrow;
     SendMsg(WM_SETCURSOR, WindowId(), LParam(HTCLIENT | (WM_MOUSEMOVE << 16)));
 }
 
@@ -162,8 +160,7 @@ void InstallerWindow::ClearPending(WParam index)
 
 std::wstring InstallerWindow::DriverInstallerPath()
 {
-    return m_system.ProgramFolder() + L"/" +
-           (m_system.IsOperatingSystem64Bit() ? kDriverX64 : kDriverX86);
+    return m_system.ProgramFolder() + L"/" + (m_system.IsOperatingSystem64Bit() ? kDriverX64 : kDriverX86);
 }
 
 void InstallerWindow::OpenInstallFile(const std::wstring& path)
@@ -185,23 +182,23 @@ void InstallerWindow::ShowAbout()
 LResult InstallerWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam)
 {
     switch (message) {
-    case kPlaceMessage:
-        PlaceWindow();
-        return 0;
-    case kCloseMessage:
-        PostQuitMessage(0);
-        ClearPending(wParam);
-        return 0;
-    case kControlCenterMessage:
-        OpenInstallFile(m_system.ProgramFolder() + L"/" + kSetupProgram);
-        ClearPending(wParam);
-        return 0;
-    case kDriverMessage:
-        OpenInstallFile(DriverInstallerPath());
-        ClearPending(wParam);
-        return 0;
-    default:
-        return SkinDialog::OnUserMessage(message, wParam, lParam);
+        case kPlaceMessage:
+            PlaceWindow();
+            return 0;
+        case kCloseMessage:
+            PostQuitMessage(0);
+            ClearPending(wParam);
+            return 0;
+        case kControlCenterMessage:
+            OpenInstallFile(m_system.ProgramFolder() + L"/" + kSetupProgram);
+            ClearPending(wParam);
+            return 0;
+        case kDriverMessage:
+            OpenInstallFile(DriverInstallerPath());
+            ClearPending(wParam);
+            return 0;
+        default:
+            return SkinDialog::OnUserMessage(message, wParam, lParam);
     }
 }
 
@@ -217,8 +214,7 @@ LResult InstallerWindow::WindowProc(unsigned message, WParam wParam, LParam lPar
     if (message == WM_CONTEXTMENU) {
         // The window has no caption to open a window menu from, so a right
         // click shows its one item.
-        const int chosen = Host().ShowPopupMenu(WindowId(), {kAboutMenuItem}, PointX(lParam),
-                                                PointY(lParam));
+        const int chosen = Host().ShowPopupMenu(WindowId(), {kAboutMenuItem}, PointX(lParam), PointY(lParam));
         if (chosen == 0)
             SendMsg(WM_SYSCOMMAND, kAboutCommand, 0);
         return 0;

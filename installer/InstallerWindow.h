@@ -8,7 +8,6 @@
 
 class LauncherSystem;
 
-
 // The launcher's window: a skinned borderless picture from the program's own
 // PNG resources (background 129) with a title label and three buttons, Close,
 // Control Center and Driver. The two large buttons start the control centre's

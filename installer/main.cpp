@@ -6,13 +6,13 @@
 #include <cstring>
 #include <memory>
 
-#include "installer/InstallerApp.h"
 #include "backends/cairo/CairoDrawingBackend.h"
 #include "backends/gtk/GtkHost.h"
-#include "skin/UiHost.h"
 #include "backends/posix/InstanceLock.h"
 #include "backends/posix/PosixFileSystem.h"
 #include "backends/posix/PosixLauncherSystem.h"
+#include "installer/InstallerApp.h"
+#include "skin/UiHost.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ private:
 
 InstallerApp theApp;
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

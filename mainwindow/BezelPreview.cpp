@@ -64,11 +64,12 @@ Panels PanelsFor(const BoxPacket& record, int32_t dx, int32_t dy, uint32_t a, ui
         Add(panels, k1x4[2], b, b);
         Add(panels, p4, b, a);
     } else if (!clone && layout == 2) {
-        Add(panels, SkinRect{k2x2TopLeft.left + x2, k2x2TopLeft.top + y2, k2x2TopLeft.right, k2x2TopLeft.bottom},
-            a, b);
         Add(panels,
-            SkinRect{k2x2TopRight.left, k2x2TopRight.top + y2, k2x2TopRight.right - x2, k2x2TopRight.bottom}, b,
-            a);
+            SkinRect{k2x2TopLeft.left + x2, k2x2TopLeft.top + y2, k2x2TopLeft.right, k2x2TopLeft.bottom}, a,
+            b);
+        Add(panels,
+            SkinRect{k2x2TopRight.left, k2x2TopRight.top + y2, k2x2TopRight.right - x2, k2x2TopRight.bottom},
+            b, a);
         Add(panels,
             SkinRect{k2x2BottomLeft.left + x2, k2x2BottomLeft.top, k2x2BottomLeft.right,
                      k2x2BottomLeft.bottom - y2},

@@ -38,8 +38,8 @@ int32_t Offset(int32_t limit, int32_t value, float monitorSize, float previewSiz
 
 struct Panel {
     SkinRect rect;
-    uint32_t leftColour;    // gradient from the left edge ...
-    uint32_t rightColour;   // ... to the right edge
+    uint32_t leftColour;   // gradient from the left edge ...
+    uint32_t rightColour;  // ... to the right edge
 };
 
 struct Panels {

@@ -2,13 +2,12 @@
 
 #include <utility>
 
-#include "mainwindow/ProcessFlags.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ProcessFlags.h"
 
 KeyboardHook::KeyboardHook(HasWindowFn hasWindow, PostFn post)
     : m_hasWindow(std::move(hasWindow)), m_post(std::move(post))
-{
-}
+{}
 
 KeyboardHook::~KeyboardHook()
 {
@@ -84,19 +83,19 @@ void KeyboardHook::OnGlobalKey(const KeyEvent& event)
         return;
 
     switch (event.transition) {
-    case KeyTransition::Down:
-        if (m_armed && m_hasWindow()) {
-            unsigned message = 0;
-            WParam wParam = 0;
-            if (MessageForKey(event.virtualKey, message, wParam))
-                m_post(message, wParam, 0);
-            m_latch = event.virtualKey;
-        }
-        m_armed = false;
-        break;
-    case KeyTransition::Up:
-    case KeyTransition::SysDown:
-    case KeyTransition::SysUp:
-        break;
+        case KeyTransition::Down:
+            if (m_armed && m_hasWindow()) {
+                unsigned message = 0;
+                WParam wParam = 0;
+                if (MessageForKey(event.virtualKey, message, wParam))
+                    m_post(message, wParam, 0);
+                m_latch = event.virtualKey;
+            }
+            m_armed = false;
+            break;
+        case KeyTransition::Up:
+        case KeyTransition::SysDown:
+        case KeyTransition::SysUp:
+            break;
     }
 }

@@ -1,20 +1,20 @@
 #pragma once
 #include <array>
 #include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "mainwindow/SplashWindow.h"
 #include "device/BoxPacket.h"
 #include "device/BoxSession.h"
-#include "platform/Clock.h"
 #include "device/DeviceList.h"
-#include "platform/SerialDevice.h"
-#include "mainwindow/KeyboardHook.h"
 #include "device/ResolutionLists.h"
+#include "mainwindow/KeyboardHook.h"
+#include "mainwindow/SplashWindow.h"
+#include "platform/Clock.h"
+#include "platform/SerialDevice.h"
 #include "skin/SkinControlRules.h"
 #include "skin/SkinControls.h"
 #include "skin/SkinDialog.h"
@@ -59,8 +59,8 @@ constexpr int kResolutionStops120 = 5;
 constexpr int kStaticImages = 10;
 constexpr int kImgBusyShade = 0;
 constexpr int kImgHotKeys = 1;
-constexpr int kImgModeFirst = 2;    // + mode index: the four mode pictures
-constexpr int kImgBezelFirst = 6;   // + mode index: the four bezel pictures
+constexpr int kImgModeFirst = 2;   // + mode index: the four mode pictures
+constexpr int kImgBezelFirst = 6;  // + mode index: the four bezel pictures
 
 constexpr int kSwitches = 3;
 constexpr int kSwSerialCom = 0;

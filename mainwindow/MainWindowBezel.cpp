@@ -16,9 +16,12 @@ int32_t SliderOffset(const SkinSlider& slider, float monitorSize, float previewS
 float PreviewWidth(const BoxPacket& record)
 {
     switch (Record::StretchLayout(record)) {
-    case 0: return BezelPreview::kWidth1x2;
-    case 1: return BezelPreview::kWidth1x4;
-    default: return BezelPreview::kWidth2x2;
+        case 0:
+            return BezelPreview::kWidth1x2;
+        case 1:
+            return BezelPreview::kWidth1x4;
+        default:
+            return BezelPreview::kWidth2x2;
     }
 }
 

@@ -3,10 +3,10 @@
 // here runs on the window's thread and blocks it while the boxes answer.
 #include <cwchar>
 
-#include "mainwindow/TextTables.h"
 #include "device/BoxSession.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/ClearPending.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TextTables.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void MainWindow::UpdateDeviceLabel(int slot)
 void MainWindow::ShowDeviceError(size_t index)
 {
     ShowMessageBox(std::wstring(TextTables::ErrorMessage(index)), std::wstring(TextTables::kErrorCaption),
-               MB_OK | MB_ICONERROR);
+                   MB_OK | MB_ICONERROR);
 }
 
 bool MainWindow::Connect()

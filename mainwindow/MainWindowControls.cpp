@@ -3,15 +3,15 @@
 // 1127 x 679 background.
 #include <span>
 
-#include "mainwindow/TextTables.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TextTables.h"
 
 namespace {
 
 constexpr const wchar_t* kFont = L"Arial";
 constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr uint8_t kLabelAlpha = 220;
-constexpr int32_t kRowStep = 24;    // rows of a radio group and their captions
+constexpr int32_t kRowStep = 24;  // rows of a radio group and their captions
 constexpr int kAlignLeft = 0;
 constexpr int kAlignCentre = 1;
 constexpr int32_t kHorizontal = 0;
@@ -97,7 +97,9 @@ constexpr ButtonTemplate kButtonTemplates[MainCtrl::kButtons] = {
     {L"GUIFrameMain/GUIFrameMainCtrlBtn_HWReset.qmg", {501, 55, 625, 87}, true, MainMsg::kHardwareReset},
     {L"GUIFrameMain/GUIFrameMainCtrlBtn_SWReset.qmg", {660, 55, 784, 87}, true, MainMsg::kSoftwareReset},
     // Never made visible: it is neither drawn nor clickable.
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_AdvanceSetting.qmg", {819, 55, 943, 87}, false,
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_AdvanceSetting.qmg",
+     {819, 55, 943, 87},
+     false,
      MainMsg::kAdvanceSetting},
     {L"GUIFrameMain/GUIFrameMainCtrlBtn_Apply.qmg", {978, 55, 1102, 87}, true, MainMsg::kApply},
 };
@@ -123,26 +125,74 @@ constexpr const wchar_t* kResThumb = L"GUIFrameMainCtrlSlider_ResolutionBtn.qmg"
 constexpr const wchar_t* kResBar = L"GUIFrameMainCtrlSlider_ResolutionBar.qmg";
 
 constexpr SliderTemplate kResolutionSliderTemplates[MainCtrl::kResolutionSliders] = {
-    {kResThumb, kResBar, {173, 348, 209, 367}, {203, 331, 218, 645}, 331, 645, 14, 10, kVertical,
+    {kResThumb,
+     kResBar,
+     {173, 348, 209, 367},
+     {203, 331, 218, 645},
+     331,
+     645,
+     14,
+     10,
+     kVertical,
      MainMsg::kDp1Resolution},
-    {kResThumb, kResBar, {336, 348, 372, 367}, {366, 331, 381, 645}, 331, 645, 14, 10, kVertical,
+    {kResThumb,
+     kResBar,
+     {336, 348, 372, 367},
+     {366, 331, 381, 645},
+     331,
+     645,
+     14,
+     10,
+     kVertical,
      MainMsg::kDp2Resolution},
-    {kResThumb, kResBar, {173, 348, 209, 367}, {203, 331, 218, 645}, 331, 645, 5, 10, kVertical,
+    {kResThumb,
+     kResBar,
+     {173, 348, 209, 367},
+     {203, 331, 218, 645},
+     331,
+     645,
+     5,
+     10,
+     kVertical,
      MainMsg::kDp1Resolution},
-    {kResThumb, kResBar, {336, 348, 372, 367}, {366, 331, 381, 645}, 331, 645, 5, 10, kVertical,
+    {kResThumb,
+     kResBar,
+     {336, 348, 372, 367},
+     {366, 331, 381, 645},
+     331,
+     645,
+     5,
+     10,
+     kVertical,
      MainMsg::kDp2Resolution},
 };
 
 // Creation values only: both are rebuilt for their limits during start-up.
 constexpr SliderTemplate kBezelSliderTemplates[MainCtrl::kBezelSliders] = {
-    {L"GUIFrameMainCtrlSlider_BezelHBtn.qmg", L"GUIFrameMainCtrlSlider_BezelHBar.qmg",
-     {494, 624, 531, 665}, {493, 615, 1029, 631}, 493, 1029, 251, 20, kHorizontal, MainMsg::kHBezel},
-    {kResThumb, kResBar, {1044, 348, 1080, 367}, {1074, 331, 1089, 645}, 331, 645, 61, 10, kVertical,
+    {L"GUIFrameMainCtrlSlider_BezelHBtn.qmg",
+     L"GUIFrameMainCtrlSlider_BezelHBar.qmg",
+     {494, 624, 531, 665},
+     {493, 615, 1029, 631},
+     493,
+     1029,
+     251,
+     20,
+     kHorizontal,
+     MainMsg::kHBezel},
+    {kResThumb,
+     kResBar,
+     {1044, 348, 1080, 367},
+     {1074, 331, 1089, 645},
+     331,
+     645,
+     61,
+     10,
+     kVertical,
      MainMsg::kVBezel},
 };
 
-SkinLabel MakeLabel(std::wstring text, const SkinRect& rect, uint32_t size, bool italic,
-                      int alignment, bool visible)
+SkinLabel MakeLabel(std::wstring text, const SkinRect& rect, uint32_t size, bool italic, int alignment,
+                    bool visible)
 {
     SkinLabel label;
     label.text = std::move(text);
@@ -166,8 +216,8 @@ SkinRect RowRect(const SkinRect& first, int k)
 }
 
 // A radio group: button k at the first row moved down k rows, button 0 on.
-bool FillRadioGroup(DrawingBackend& drawing, FileSystem& files, std::span<SkinCheck> group, const std::wstring& skinRoot,
-                    int32_t left, unsigned message)
+bool FillRadioGroup(DrawingBackend& drawing, FileSystem& files, std::span<SkinCheck> group,
+                    const std::wstring& skinRoot, int32_t left, unsigned message)
 {
     bool ok = true;
     for (size_t k = 0; k < group.size(); ++k) {
@@ -294,9 +344,13 @@ bool MainWindow::CreateControls()
             ok = false;
     }
 
-    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoDisplayMode, root, 171, MainMsg::kDisplayMode) && ok;
-    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoClockSync, root, 294, MainMsg::kClockSync) && ok;
-    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoFrameRate, root, 389, MainMsg::kFrameRate) && ok;
+    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoDisplayMode, root, 171,
+                        MainMsg::kDisplayMode) &&
+         ok;
+    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoClockSync, root, 294, MainMsg::kClockSync) &&
+         ok;
+    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoFrameRate, root, 389, MainMsg::kFrameRate) &&
+         ok;
     ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoHLimit, root, 485, MainMsg::kHLimit) && ok;
     ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoVLimit, root, 579, MainMsg::kVLimit) && ok;
     ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoDeviceId, root, 677, MainMsg::kDeviceId) && ok;

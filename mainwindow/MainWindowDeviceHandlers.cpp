@@ -1,10 +1,10 @@
 // Handlers of the controls and hot keys that talk to the boxes: connection,
 // device selection, patterns, resets and apply.
-#include "mainwindow/TextTables.h"
 #include "device/BoxPacket.h"
-#include "mainwindow/ProcessFlags.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/ClearPending.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ProcessFlags.h"
+#include "mainwindow/TextTables.h"
 
 // --- connection, patterns and hot keys ----------------------------------------------
 

@@ -22,11 +22,11 @@
 #include <system_error>
 #include <thread>
 
-#include "mainwindow/TextTables.h"
 #include "device/BoxSession.h"
-#include "mainwindow/ProcessFlags.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/ClearPending.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ProcessFlags.h"
+#include "mainwindow/TextTables.h"
 
 namespace {
 
@@ -110,20 +110,29 @@ size_t MainWindow::ErrorFor(SessionStep step, int32_t kind)
 {
     const bool hardware = kind == kOpHardwareReset;
     switch (step) {
-    case SessionStep::Discovery:
-    case SessionStep::FirstQuery: return ErrorText::kSerialInitFail;
-    case SessionStep::SelectQuery: return ErrorText::kSwitchDeviceFail;
-    case SessionStep::ResetCommand:
-        return hardware ? ErrorText::kHardwareResetNotConfirmed : ErrorText::kSoftwareResetNotConfirmed;
-    case SessionStep::ResetQuery:
-        return hardware ? ErrorText::kHardwareResetReadBack : ErrorText::kSoftwareResetReadBack;
-    case SessionStep::ApplySettings: return ErrorText::kApplySettingsNotConfirmed;
-    case SessionStep::ApplySetId: return ErrorText::kApplySetIdNotConfirmed;
-    case SessionStep::ApplyEnd: return ErrorText::kApplyEndNotConfirmed;
-    case SessionStep::ApplyQuery: return ErrorText::kApplyReadBack;
-    case SessionStep::PatternOn: return ErrorText::kPatternOnFail;
-    case SessionStep::PatternOff: return ErrorText::kPatternOffFail;
-    case SessionStep::None: break;
+        case SessionStep::Discovery:
+        case SessionStep::FirstQuery:
+            return ErrorText::kSerialInitFail;
+        case SessionStep::SelectQuery:
+            return ErrorText::kSwitchDeviceFail;
+        case SessionStep::ResetCommand:
+            return hardware ? ErrorText::kHardwareResetNotConfirmed : ErrorText::kSoftwareResetNotConfirmed;
+        case SessionStep::ResetQuery:
+            return hardware ? ErrorText::kHardwareResetReadBack : ErrorText::kSoftwareResetReadBack;
+        case SessionStep::ApplySettings:
+            return ErrorText::kApplySettingsNotConfirmed;
+        case SessionStep::ApplySetId:
+            return ErrorText::kApplySetIdNotConfirmed;
+        case SessionStep::ApplyEnd:
+            return ErrorText::kApplyEndNotConfirmed;
+        case SessionStep::ApplyQuery:
+            return ErrorText::kApplyReadBack;
+        case SessionStep::PatternOn:
+            return ErrorText::kPatternOnFail;
+        case SessionStep::PatternOff:
+            return ErrorText::kPatternOffFail;
+        case SessionStep::None:
+            break;
     }
     return ErrorText::kSerialInitFail;
 }
@@ -139,26 +148,26 @@ void MainWindow::CommitSessionChange(SessionChange change, const SessionResult& 
         if (!onWorker)
             return;
         switch (change) {
-        case SessionChange::RecordsRead:
-            // A reset shows what the box reports now; an apply leaves the
-            // panel as the user set it.
-            if (m_workerKind != kOpApply) {
-                LoadSelections();
-                UpdateBezelEnablement(m_session.Working());
-                UpdateResolutionEnablement(m_session.Working());
-            }
-            break;
-        case SessionChange::BoxIdChanged:
-            for (int i = 0; i < m_session.Count() && i < MainCtrl::kDeviceSlots; ++i)
-                UpdateDeviceLabel(i);
-            break;
-        case SessionChange::RequestFailed:
-            if (!m_session.StopRequested())
-                ShowDeviceError(ErrorFor(result.failed, m_workerKind));
-            break;
-        case SessionChange::ReadRecords:
-        case SessionChange::AnswerRead:
-            break;
+            case SessionChange::RecordsRead:
+                // A reset shows what the box reports now; an apply leaves the
+                // panel as the user set it.
+                if (m_workerKind != kOpApply) {
+                    LoadSelections();
+                    UpdateBezelEnablement(m_session.Working());
+                    UpdateResolutionEnablement(m_session.Working());
+                }
+                break;
+            case SessionChange::BoxIdChanged:
+                for (int i = 0; i < m_session.Count() && i < MainCtrl::kDeviceSlots; ++i)
+                    UpdateDeviceLabel(i);
+                break;
+            case SessionChange::RequestFailed:
+                if (!m_session.StopRequested())
+                    ShowDeviceError(ErrorFor(result.failed, m_workerKind));
+                break;
+            case SessionChange::ReadRecords:
+            case SessionChange::AnswerRead:
+                break;
         }
     });
 }
@@ -166,23 +175,23 @@ void MainWindow::CommitSessionChange(SessionChange change, const SessionResult& 
 void MainWindow::RunDeviceWorker(int32_t kind, uint8_t buttonIndex)
 {
     switch (kind) {
-    case kOpHardwareReset:
-        m_session.Reset(ResetKind::Hardware);
-        break;
-    case kOpSoftwareReset:
-        m_session.Reset(ResetKind::Software);
-        break;
-    case kOpApply: {
-        bool everyBox = false;
-        Host().RunOnUiThread([&] { everyBox = m_deviceSettingSync != 0; });
-        if (everyBox)
-            m_session.ApplyToEveryBox();
-        else
-            m_session.Apply();
-        break;
-    }
-    default:
-        break;
+        case kOpHardwareReset:
+            m_session.Reset(ResetKind::Hardware);
+            break;
+        case kOpSoftwareReset:
+            m_session.Reset(ResetKind::Software);
+            break;
+        case kOpApply: {
+            bool everyBox = false;
+            Host().RunOnUiThread([&] { everyBox = m_deviceSettingSync != 0; });
+            if (everyBox)
+                m_session.ApplyToEveryBox();
+            else
+                m_session.Apply();
+            break;
+        }
+        default:
+            break;
     }
     Host().RunOnUiThread([&] {
         SetBusy(false);

@@ -1,38 +1,86 @@
 // The command bus: one handler per message the controls, the start-up and the
 // hot keys post to the main window. Every handler returns 0 and clears the
 // pending flag of the control that posted it.
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/ClearPending.h"
-
+#include "mainwindow/MainWindow.h"
 
 LResult MainWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam)
 {
     switch (message) {
-    case MainMsg::kDeviceSettingSync: OnDeviceSettingSyncToggle(wParam); break;
-    case MainMsg::kFirstShow: OnFirstShow(); break;
-    case MainMsg::kSerialComSwitch: OnSerialComSwitch(wParam); break;
-    case MainMsg::kPatternSwitch: OnPatternSwitch(wParam); break;
-    case MainMsg::kRgbwSwitch: OnRgbwSwitch(wParam); break;
-    case MainMsg::kHardwareReset: OnHardwareReset(wParam); break;
-    case MainMsg::kSoftwareReset: OnSoftwareReset(wParam); break;
-    case MainMsg::kApply: OnApply(wParam); break;
-    case MainMsg::kAdvanceSetting: OnAdvanceSetting(wParam); break;
-    case MainMsg::kExit: OnExit(wParam); break;
-    case MainMsg::kDisplayMode: OnDisplayModeSelect(wParam); break;
-    case MainMsg::kClockSync: OnClockSyncSelect(wParam); break;
-    case MainMsg::kFrameRate: OnFrameRateSelect(wParam); break;
-    case MainMsg::kHLimit: OnHLimitSelect(wParam); break;
-    case MainMsg::kVLimit: OnVLimitSelect(wParam); break;
-    case MainMsg::kDeviceSelect: OnDeviceSelect(wParam); break;
-    case MainMsg::kDeviceId: OnDeviceIdSelect(wParam); break;
-    case MainMsg::kDp1Resolution: OnDp1Resolution(wParam); break;
-    case MainMsg::kDp2Resolution: OnDp2Resolution(wParam); break;
-    case MainMsg::kHBezel: OnHBezel(wParam); break;
-    case MainMsg::kVBezel: OnVBezel(wParam); break;
-    case MainMsg::kPatternHotKey: OnPatternHotKey(wParam); break;
-    case MainMsg::kRgbwHotKey: OnRgbwHotKey(wParam); break;
-    case MainMsg::kEscapeHotKey: OnEscapeHotKey(wParam); break;
-    default: return SkinDialog::OnUserMessage(message, wParam, lParam);
+        case MainMsg::kDeviceSettingSync:
+            OnDeviceSettingSyncToggle(wParam);
+            break;
+        case MainMsg::kFirstShow:
+            OnFirstShow();
+            break;
+        case MainMsg::kSerialComSwitch:
+            OnSerialComSwitch(wParam);
+            break;
+        case MainMsg::kPatternSwitch:
+            OnPatternSwitch(wParam);
+            break;
+        case MainMsg::kRgbwSwitch:
+            OnRgbwSwitch(wParam);
+            break;
+        case MainMsg::kHardwareReset:
+            OnHardwareReset(wParam);
+            break;
+        case MainMsg::kSoftwareReset:
+            OnSoftwareReset(wParam);
+            break;
+        case MainMsg::kApply:
+            OnApply(wParam);
+            break;
+        case MainMsg::kAdvanceSetting:
+            OnAdvanceSetting(wParam);
+            break;
+        case MainMsg::kExit:
+            OnExit(wParam);
+            break;
+        case MainMsg::kDisplayMode:
+            OnDisplayModeSelect(wParam);
+            break;
+        case MainMsg::kClockSync:
+            OnClockSyncSelect(wParam);
+            break;
+        case MainMsg::kFrameRate:
+            OnFrameRateSelect(wParam);
+            break;
+        case MainMsg::kHLimit:
+            OnHLimitSelect(wParam);
+            break;
+        case MainMsg::kVLimit:
+            OnVLimitSelect(wParam);
+            break;
+        case MainMsg::kDeviceSelect:
+            OnDeviceSelect(wParam);
+            break;
+        case MainMsg::kDeviceId:
+            OnDeviceIdSelect(wParam);
+            break;
+        case MainMsg::kDp1Resolution:
+            OnDp1Resolution(wParam);
+            break;
+        case MainMsg::kDp2Resolution:
+            OnDp2Resolution(wParam);
+            break;
+        case MainMsg::kHBezel:
+            OnHBezel(wParam);
+            break;
+        case MainMsg::kVBezel:
+            OnVBezel(wParam);
+            break;
+        case MainMsg::kPatternHotKey:
+            OnPatternHotKey(wParam);
+            break;
+        case MainMsg::kRgbwHotKey:
+            OnRgbwHotKey(wParam);
+            break;
+        case MainMsg::kEscapeHotKey:
+            OnEscapeHotKey(wParam);
+            break;
+        default:
+            return SkinDialog::OnUserMessage(message, wParam, lParam);
     }
     return 0;
 }

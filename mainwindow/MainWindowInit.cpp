@@ -4,9 +4,9 @@
 #include <cwchar>
 
 #include "SkinSetSize.h"
-#include "mainwindow/TextTables.h"
 #include "device/SettingsRecord.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TextTables.h"
 #include "platform/FileSystem.h"
 #include "skin/SkinPrefetch.h"
 #include "skin/SkinUtil.h"
@@ -22,20 +22,18 @@ constexpr size_t kTitleBufferChars = 127;
 
 }  // namespace
 
-MainWindow::MainWindow(UiHost& host, SerialPortProvider& ports,
-                                                 Clock& clock)
+MainWindow::MainWindow(UiHost& host, SerialPortProvider& ports, Clock& clock)
     : SkinDialog(host, kTemplateId),
       m_splash(host),
       m_session(ports, clock),
-      m_keyboardHook([this] { return HasWindow(); },
-                     [this](unsigned message, WParam wParam, LParam lParam) {
-                         PostMsg(message, wParam, lParam);
-                     })
+      m_keyboardHook(
+          [this] { return HasWindow(); },
+          [this](unsigned message, WParam wParam, LParam lParam) { PostMsg(message, wParam, lParam); })
 {
-    m_session.SetCommit([this](SessionChange change, const SessionResult& result,
-                               const std::function<void()>& apply) {
-        CommitSessionChange(change, result, apply);
-    });
+    m_session.SetCommit(
+        [this](SessionChange change, const SessionResult& result, const std::function<void()>& apply) {
+            CommitSessionChange(change, result, apply);
+        });
 }
 
 MainWindow::~MainWindow() = default;
@@ -62,7 +60,7 @@ void MainWindow::ReportInitFailure()
 {
     m_initFailureReported = true;
     ShowMessageBox(std::wstring(TextTables::ErrorMessage(ErrorText::kInitFail)),
-               std::wstring(TextTables::kErrorCaption), MB_OK | MB_ICONERROR);
+                   std::wstring(TextTables::kErrorCaption), MB_OK | MB_ICONERROR);
     PostQuitMessage(0);
 }
 
@@ -75,8 +73,9 @@ bool MainWindow::InitMainWindow()
     // Keeps the splash painted and the loop responsive while it stands, and
     // meanwhile decodes the skin set and loads the fonts, so that the window
     // is up one frame after the wait.
-    SkinPrefetch prefetch(Host().Drawing(), Host().Files(), ProgramFolder() + L"/GUISkin/", {L"GUIFrameMain"},
-                          {{L"Arial", 12, false, false}, {L"Arial", 12, false, true}, {L"Arial", 14, true, false}});
+    SkinPrefetch prefetch(
+        Host().Drawing(), Host().Files(), ProgramFolder() + L"/GUISkin/", {L"GUIFrameMain"},
+        {{L"Arial", 12, false, false}, {L"Arial", 12, false, true}, {L"Arial", 14, true, false}});
     WaitPumpingMessages(Host(), [&prefetch] { return prefetch.Step(); });
 
     if (!CheckSkinFileCount() || !CheckSkinFileSize()) {

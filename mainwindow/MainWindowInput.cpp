@@ -36,7 +36,7 @@ void MainWindow::OnLButtonDown(WParam flags, int32_t x, int32_t y)
     SetCapture();
     PostAction(PressCheckBoxes(m_checkBox, x, y));
     PostAction(PressSwitches(m_switches, x, y));
-    PressButtons(m_buttons, x, y);      // posts on release
+    PressButtons(m_buttons, x, y);  // posts on release
     PostAction(PressRadioButtons(m_deviceRadios, x, y));
     PostAction(PressRadioButtons(m_rdoDisplayMode, x, y));
     PostAction(PressRadioButtons(m_rdoClockSync, x, y));

@@ -2,11 +2,11 @@
 // selected box and lock the window down to that switch while it is on, and
 // the hot-key actions that light a pattern on the box at a list position or
 // clear it on every box. All of it runs on the window's thread.
-#include "mainwindow/TextTables.h"
 #include "device/BoxSession.h"
-#include "mainwindow/ProcessFlags.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/ClearPending.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ProcessFlags.h"
+#include "mainwindow/TextTables.h"
 
 namespace {
 
@@ -64,9 +64,9 @@ void MainWindow::PatternOnListedBox(WParam virtualKey, WParam firstKey, uint8_t 
     if (HotKeysHeldBack())
         return;
     // A code outside the six keys addresses the first box.
-    const WParam position =
-        virtualKey >= firstKey && virtualKey < firstKey + WParam(MainCtrl::kDeviceSlots) ? virtualKey - firstKey
-                                                                                          : 0;
+    const WParam position = virtualKey >= firstKey && virtualKey < firstKey + WParam(MainCtrl::kDeviceSlots)
+                                ? virtualKey - firstKey
+                                : 0;
     if (position >= WParam(m_session.Count()))
         return;
     m_session.PatternOnListedBox(int(position), onCode);

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int32_t kLabelHeight = 19;     // a label spans its stop and the thumb's height
+constexpr int32_t kLabelHeight = 19;  // a label spans its stop and the thumb's height
 constexpr int32_t kDp1LabelLeft = 219;
 constexpr int32_t kDp1LabelRight = 333;
 constexpr int32_t kDp2LabelLeft = 385;
@@ -44,10 +44,8 @@ void MainWindow::UpdateResolutionLabels(const BoxPacket& record)
     const int mode = Record::ModeIndex(record);
     if (Record::FrameRateBit(record) != 0) {
         const int list = 4 + mode;
-        PlaceLabels(m_dp1Labels120, m_dp2Labels120, m_resolutionLists[static_cast<size_t>(list)],
-                    m_stops120);
+        PlaceLabels(m_dp1Labels120, m_dp2Labels120, m_resolutionLists[static_cast<size_t>(list)], m_stops120);
     } else {
-        PlaceLabels(m_dp1Labels60, m_dp2Labels60, m_resolutionLists[static_cast<size_t>(mode)],
-                    m_stops60);
+        PlaceLabels(m_dp1Labels60, m_dp2Labels60, m_resolutionLists[static_cast<size_t>(mode)], m_stops60);
     }
 }

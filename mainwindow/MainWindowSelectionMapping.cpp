@@ -35,7 +35,7 @@ void LoadGroup(std::span<SkinCheck> group, int choice)
 
 uint8_t StopByte(const SkinSlider& slider)
 {
-    return static_cast<uint8_t>(slider.GetStopIndex());   // -1 (no stop) becomes 0xFF
+    return static_cast<uint8_t>(slider.GetStopIndex());  // -1 (no stop) becomes 0xFF
 }
 
 int DisplayModeChoice(const BoxPacket& record)
@@ -90,8 +90,10 @@ void MainWindow::PackSelections()
         r[Record::kBoxId] = static_cast<uint8_t>(*id + 1);
 
     const bool at120 = Record::FrameRateBit(r) != 0;
-    r[Record::kDp1Resolution] = StopByte(m_resSliders[at120 ? MainCtrl::kSldDp1At120 : MainCtrl::kSldDp1At60]);
-    r[Record::kDp2Resolution] = StopByte(m_resSliders[at120 ? MainCtrl::kSldDp2At120 : MainCtrl::kSldDp2At60]);
+    r[Record::kDp1Resolution] =
+        StopByte(m_resSliders[at120 ? MainCtrl::kSldDp1At120 : MainCtrl::kSldDp1At60]);
+    r[Record::kDp2Resolution] =
+        StopByte(m_resSliders[at120 ? MainCtrl::kSldDp2At120 : MainCtrl::kSldDp2At60]);
 }
 
 // Values outside the choices fall back to the last choice of the group (the ID

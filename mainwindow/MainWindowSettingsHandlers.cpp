@@ -3,8 +3,8 @@
 #include <cwchar>
 
 #include "device/SettingsRecord.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/ClearPending.h"
+#include "mainwindow/MainWindow.h"
 
 namespace {
 

@@ -18,7 +18,10 @@ inline bool ClaimWorker()
     uint32_t expected = 0;
     return workerBusy.compare_exchange_strong(expected, 1);
 }
-inline void ReleaseWorker() { workerBusy.store(0); }
+inline void ReleaseWorker()
+{
+    workerBusy.store(0);
+}
 
 // True while any operation runs that silences the hot keys.
 inline bool AnyOperationRunning()

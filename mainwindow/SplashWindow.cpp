@@ -6,16 +6,13 @@ namespace {
 
 constexpr const wchar_t* kFontFamily = L"Arial";
 constexpr int32_t kFontSize = 12;
-constexpr uint32_t kTextColour = 0xFFFFFF;   // white, 0x00BBGGRR
+constexpr uint32_t kTextColour = 0xFFFFFF;  // white, 0x00BBGGRR
 constexpr int32_t kTextAlpha = 255;
 constexpr int32_t kAlignFar = 2;
 
-} // namespace
+}  // namespace
 
-SplashWindow::SplashWindow(UiHost& host)
-    : SkinDialog(host, kTemplateId, SkinBackgroundSource::SkinFile)
-{
-}
+SplashWindow::SplashWindow(UiHost& host) : SkinDialog(host, kTemplateId, SkinBackgroundSource::SkinFile) {}
 
 SplashWindow::~SplashWindow() = default;
 
@@ -36,9 +33,9 @@ void SplashWindow::DrawSplash()
     m_workPath = m_skinRootPath + kImageFile;
     DrawSkinBackground(0, 0, 0, 0, 255, m_workPath);
     // Without a surface the painter draws nothing, like the background.
-    Painter().DrawSkinText(Surface(), kVersionText, false, kFontSize, kTextColour, kTextAlpha, 0,
-                           kAlignFar, kFontFamily, kVersionRect.left, kVersionRect.top,
-                           kVersionRect.right, kVersionRect.bottom);
+    Painter().DrawSkinText(Surface(), kVersionText, false, kFontSize, kTextColour, kTextAlpha, 0, kAlignFar,
+                           kFontFamily, kVersionRect.left, kVersionRect.top, kVersionRect.right,
+                           kVersionRect.bottom);
     UpdateLayeredFrame();
 }
 

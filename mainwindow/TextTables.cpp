@@ -63,11 +63,13 @@ constexpr std::array<std::wstring_view, kErrorMessageCount> kErrorMessages = {
 };
 }  // namespace
 
-std::wstring_view MainWindowText(size_t index) {
+std::wstring_view MainWindowText(size_t index)
+{
     return index < kMainWindowTexts.size() ? kMainWindowTexts[index] : std::wstring_view{};
 }
 
-std::wstring_view ErrorMessage(size_t index) {
+std::wstring_view ErrorMessage(size_t index)
+{
     return index < kErrorMessages.size() ? kErrorMessages[index] : std::wstring_view{};
 }
 }  // namespace TextTables

@@ -34,12 +34,12 @@ enum class SkinTextAlign { Near, Center, Far };
 // The family must already be one the backend has (see FontFamilyExists).
 struct SkinTextStyle {
     std::wstring family;
-    double emPixels = 12;           // em size in pixels
+    double emPixels = 12;  // em size in pixels
     bool bold = false;
     bool italic = false;
-    uint32_t argb = 0xFF000000u;    // straight (not premultiplied) 0xAARRGGBB
+    uint32_t argb = 0xFF000000u;  // straight (not premultiplied) 0xAARRGGBB
     SkinTextAlign align = SkinTextAlign::Near;
-    double angleDegrees = 0;        // clockwise on screen, about the surface origin
+    double angleDegrees = 0;  // clockwise on screen, about the surface origin
 };
 
 // A 32-bit off-screen surface with per-pixel alpha. Pixels are premultiplied
@@ -62,13 +62,12 @@ public:
     // into the destination rectangle, composed over the surface. Every source
     // pixel's alpha is multiplied by alphaFraction (0 to 1); colours stay as
     // they are. Source pixels outside the image are transparent.
-    virtual void DrawImage(const SkinImage& image, const SkinRectF& source,
-                           const SkinRectF& dest, float alphaFraction) = 0;
+    virtual void DrawImage(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest,
+                           float alphaFraction) = 0;
     // Fills the rectangle with a colour that runs from leftArgb at its left
     // edge to rightArgb at its right edge and is constant down each column.
     // Colours are straight 0xAARRGGBB.
-    virtual void FillHorizontalGradient(const SkinRectF& rect, uint32_t leftArgb,
-                                        uint32_t rightArgb) = 0;
+    virtual void FillHorizontalGradient(const SkinRectF& rect, uint32_t leftArgb, uint32_t rightArgb) = 0;
     // Draws text inside the layout rectangle: line breaks start new lines, long
     // lines wrap at word boundaries within the width, the block is centred
     // vertically, aligned horizontally by style.align, and clipped to the
@@ -76,7 +75,7 @@ public:
     // The whole drawing is turned by style.angleDegrees about the surface's
     // origin (0, 0); the rectangle is given in the turned coordinates.
     virtual void DrawTextBlock(const std::wstring& text, const SkinRectF& layout,
-                          const SkinTextStyle& style) = 0;
+                               const SkinTextStyle& style) = 0;
     // Writes the pixels as a PNG file with alpha (frame dumps, test images).
     virtual bool WritePng(const std::wstring& path) = 0;
 };

@@ -9,7 +9,7 @@
 struct PlatformFolderEntry {
     std::wstring name;
     bool isFolder = false;
-    bool isFile = false;    // counts as a listed file
+    bool isFile = false;  // counts as a listed file
 };
 
 // What identifies one version of a file: a replaced or rewritten file gets

@@ -21,9 +21,9 @@ struct KeyEvent {
 // Virtual-key codes used by the hot keys and the Alt rule.
 namespace VirtualKey {
 constexpr uint32_t kEscape = 0x1B;
-constexpr uint32_t kDigit0 = 0x30;      // main keyboard row '0'..'9': 0x30..0x39
-constexpr uint32_t kNumpad0 = 0x60;     // keypad digits: 0x60..0x69
-constexpr uint32_t kF1 = 0x70;          // F1..F24: 0x70..0x87
+constexpr uint32_t kDigit0 = 0x30;   // main keyboard row '0'..'9': 0x30..0x39
+constexpr uint32_t kNumpad0 = 0x60;  // keypad digits: 0x60..0x69
+constexpr uint32_t kF1 = 0x70;       // F1..F24: 0x70..0x87
 constexpr uint32_t kF12 = 0x7B;
 constexpr uint32_t kLeftShift = 0xA0;
 constexpr uint32_t kRightShift = 0xA1;
@@ -79,7 +79,7 @@ private:
                             : virtualKey == VirtualKey::kRightAlt     ? 2
                             : virtualKey == VirtualKey::kLeftControl  ? 4
                             : virtualKey == VirtualKey::kRightControl ? 8
-                                                                       : 0;
+                                                                      : 0;
         held_ = down ? uint8_t(held_ | bit) : uint8_t(held_ & ~bit);
     }
     bool AltActive() const { return (held_ & 3) != 0 && (held_ & 12) == 0; }

@@ -17,8 +17,7 @@ public:
     // Queues a message for the window and returns at once; the loop hands it
     // to the window on the user-interface thread, in posting order. Safe from
     // any thread. False when the window does not exist.
-    virtual bool PostWindowMessage(HostWindowId window, unsigned message, WParam wParam,
-                                   LParam lParam) = 0;
+    virtual bool PostWindowMessage(HostWindowId window, unsigned message, WParam wParam, LParam lParam) = 0;
     // Hands the message straight to the window procedure and returns its
     // result. On another thread the call runs on the user-interface thread and
     // waits for it. 0 when the window does not exist.

@@ -129,5 +129,11 @@ constexpr LParam MakePointLParam(int32_t x, int32_t y)
 {
     return LParam((uint32_t(uint16_t(x)) | (uint32_t(uint16_t(y)) << 16)));
 }
-constexpr int32_t PointX(LParam l) { return int16_t(uint16_t(uint32_t(l) & 0xFFFFu)); }
-constexpr int32_t PointY(LParam l) { return int16_t(uint16_t((uint32_t(l) >> 16) & 0xFFFFu)); }
+constexpr int32_t PointX(LParam l)
+{
+    return int16_t(uint16_t(uint32_t(l) & 0xFFFFu));
+}
+constexpr int32_t PointY(LParam l)
+{
+    return int16_t(uint16_t((uint32_t(l) >> 16) & 0xFFFFu));
+}

@@ -10,10 +10,7 @@ struct SkinRect {
     int32_t right = 0;
     int32_t bottom = 0;
 
-    bool Contains(int32_t x, int32_t y) const
-    {
-        return x >= left && x < right && y >= top && y < bottom;
-    }
+    bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
     // Sizes as the drawing rules use them: absolute edge differences.
     int32_t AbsWidth() const { return right >= left ? right - left : left - right; }
     int32_t AbsHeight() const { return bottom >= top ? bottom - top : top - bottom; }

@@ -1,6 +1,6 @@
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +55,7 @@ public:
     // composed over the desktop with their own alpha, and puts the window at
     // (x, y) in screen pixels with that size. Parts beyond the surface are
     // transparent. Does not change whether the window is shown.
-    virtual void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width,
-                         int32_t height) = 0;
+    virtual void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual bool IsVisible() const = 0;
@@ -134,13 +133,13 @@ public:
     // has MB_ICONINFORMATION), one OK button. Returns IDOK once the box is
     // closed. Opening it cancels any window's capture. User-interface thread
     // only.
-    virtual int ShowMessageBox(HostWindowId owner, const std::wstring& text,
-                               const std::wstring& caption, unsigned type) = 0;
+    virtual int ShowMessageBox(HostWindowId owner, const std::wstring& text, const std::wstring& caption,
+                               unsigned type) = 0;
     // Modal pop-up menu owned by the window (0 for none), its top-left corner
     // at (x, y) in screen pixels. An item's text may mark its access key with
     // '&' ("&&" is a plain '&'). Returns the index of the chosen item, or -1
     // when the menu is dismissed. Opening it cancels any window's capture.
     // User-interface thread only.
-    virtual int ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items,
-                              int32_t x, int32_t y) = 0;
+    virtual int ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items, int32_t x,
+                              int32_t y) = 0;
 };

@@ -9,7 +9,7 @@
 
 struct EmbeddedResource {
     uint16_t id;
-    const wchar_t* type;    // "PNG"
+    const wchar_t* type;  // "PNG"
     const uint8_t* data;
     size_t size;
 };

@@ -14,11 +14,11 @@
 // clears it. While the flag is set the record's state still changes.
 
 struct ControlAction {
-    int32_t index = -1;     // record the rule acted on within the group, -1 none
-    bool post = false;      // post (message, wParam) to the window
+    int32_t index = -1;  // record the rule acted on within the group, -1 none
+    bool post = false;   // post (message, wParam) to the window
     uint32_t message = 0;
     uint32_t wParam = 0;
-    bool changed = false;   // a state or the thumb moved: compose a frame
+    bool changed = false;  // a state or the thumb moved: compose a frame
 };
 
 // Mouse button down at (x, y).

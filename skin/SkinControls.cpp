@@ -1,13 +1,13 @@
 #include "skin/SkinControls.h"
 
-#include "skin/SkinSurface.h"
 #include "skin/SkinDrawRules.h"
 #include "skin/SkinImageCache.h"
+#include "skin/SkinSurface.h"
 #include "skin/SkinUtil.h"
 
 namespace {
 
-constexpr int kStripFrames = 4;     // buttons, check boxes, radio buttons, switches
+constexpr int kStripFrames = 4;  // buttons, check boxes, radio buttons, switches
 constexpr int kSliderFrames = 3;
 constexpr int kStaticFrames = 2;
 
@@ -207,8 +207,7 @@ void SkinLabel::Draw(SkinSurface& target) const
     style.argb = SkinColourToArgb(greyed ? kGrey : colour, a);
     style.align = SkinAlignment(alignment);
     style.angleDegrees = angle;
-    const SkinRectF layout {static_cast<double>(rect.left), static_cast<double>(rect.top),
-                            static_cast<double>(rect.AbsWidth()),
-                            static_cast<double>(rect.AbsHeight())};
+    const SkinRectF layout{static_cast<double>(rect.left), static_cast<double>(rect.top),
+                           static_cast<double>(rect.AbsWidth()), static_cast<double>(rect.AbsHeight())};
     surface->DrawTextBlock(text, layout, style);
 }

@@ -59,7 +59,7 @@ public:
 
 class SkinButton {
 public:
-    uint32_t resourceId = 0;    // 0: image from imagePath; else embedded "PNG" resource
+    uint32_t resourceId = 0;  // 0: image from imagePath; else embedded "PNG" resource
     std::wstring imagePath;
     SkinRect rect;
     SkinImagePtr image;
@@ -112,17 +112,17 @@ public:
     std::wstring barPath;
     SkinRect thumbRect;
     SkinRect barRect;
-    int32_t minimum = 0;        // axis coordinates (x horizontal, y vertical)
+    int32_t minimum = 0;  // axis coordinates (x horizontal, y vertical)
     int32_t maximum = 0;
     int32_t stopCount = 0;
     int32_t snapDistance = 0;
     bool visible = false;
     SkinImagePtr thumbImage;
     SkinImagePtr barImage;
-    std::vector<int32_t> stops; // thumb's leading edge per stop; empty = no table
+    std::vector<int32_t> stops;  // thumb's leading edge per stop; empty = no table
     bool pending = false;
     uint32_t message = 0;
-    int32_t orientation = 0;    // 0 horizontal, 1 vertical, other: never tracks
+    int32_t orientation = 0;  // 0 horizontal, 1 vertical, other: never tracks
     int32_t state = 0;
 
     bool LoadSkinImages(DrawingBackend& drawing, FileSystem* files = nullptr);
@@ -159,15 +159,15 @@ public:
 
 class SkinLabel {
 public:
-    std::wstring text;              // line breaks honoured
-    SkinRect rect;                  // layout rectangle
+    std::wstring text;                // line breaks honoured
+    SkinRect rect;                    // layout rectangle
     const wchar_t* family = nullptr;  // not owned; null or unknown falls back to "Arial"
-    uint32_t size = 0;              // em size in pixels
+    uint32_t size = 0;                // em size in pixels
     bool bold = false;
     bool italic = false;
-    int32_t alignment = 0;          // 0 left, 1 centre, 2 right, other left
-    uint32_t colour = 0;            // 0x00BBGGRR
-    uint32_t angle = 0;             // degrees, clockwise about the surface origin
+    int32_t alignment = 0;  // 0 left, 1 centre, 2 right, other left
+    uint32_t colour = 0;    // 0x00BBGGRR
+    uint32_t angle = 0;     // degrees, clockwise about the surface origin
     uint8_t alpha = 0;
     bool visible = false;
     bool greyed = false;

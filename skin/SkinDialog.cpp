@@ -6,17 +6,22 @@
 
 namespace {
 
-constexpr unsigned LowWord(uintptr_t v) { return unsigned(v & 0xFFFFu); }
-constexpr unsigned HighWord(uintptr_t v) { return unsigned((v >> 16) & 0xFFFFu); }
+constexpr unsigned LowWord(uintptr_t v)
+{
+    return unsigned(v & 0xFFFFu);
+}
+constexpr unsigned HighWord(uintptr_t v)
+{
+    return unsigned((v >> 16) & 0xFFFFu);
+}
 
 // Context-help data of a dialog: the help id base of resources plus the
 // dialog's template id.
 constexpr uintptr_t kHelpIdResourceBase = 0x20000;
 
-} // namespace
+}  // namespace
 
-SkinDialog::SkinDialog(UiHost& host, unsigned templateId,
-                                             SkinBackgroundSource source)
+SkinDialog::SkinDialog(UiHost& host, unsigned templateId, SkinBackgroundSource source)
     : m_surface(host.Drawing()),
       m_painter(host.Drawing(), host.Files()),
       m_host(host),
@@ -85,8 +90,8 @@ bool SkinDialog::InitSkinSurface(int32_t width, int32_t height, std::wstring pat
     return true;
 }
 
-void SkinDialog::DrawSkinBackground(int32_t x, int32_t y, int32_t width,
-                                               int32_t height, uint32_t alpha, std::wstring path)
+void SkinDialog::DrawSkinBackground(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t alpha,
+                                    std::wstring path)
 {
     if (!m_background.valid)
         return;
@@ -124,20 +129,21 @@ void SkinDialog::UpdateLayeredFrame()
     pixels.width = m_surface.Width();
     pixels.height = m_surface.Height();
     pixels.stride = m_surface.Stride();
-    m_window->Present(pixels, screen.left, screen.top, size.right - size.left,
-                      size.bottom - size.top);
+    m_window->Present(pixels, screen.left, screen.top, size.right - size.left, size.bottom - size.top);
 }
 
-void SkinDialog::FillSurfaceGradient(uint32_t leftColour, uint32_t rightColour,
-                                                const SkinRect& rect)
+void SkinDialog::FillSurfaceGradient(uint32_t leftColour, uint32_t rightColour, const SkinRect& rect)
 {
-    m_painter.FillGradientRect(m_surface, leftColour, rightColour, rect.left, rect.top,
-                               rect.right, rect.bottom);
+    m_painter.FillGradientRect(m_surface, leftColour, rightColour, rect.left, rect.top, rect.right,
+                               rect.bottom);
 }
 
 // --- dialog machinery --------------------------------------------------------
 
-HostWindowId SkinDialog::WindowId() const { return m_window ? m_window->Id() : 0; }
+HostWindowId SkinDialog::WindowId() const
+{
+    return m_window ? m_window->Id() : 0;
+}
 
 bool SkinDialog::Create(SkinDialog* parent)
 {
@@ -202,7 +208,10 @@ void SkinDialog::ShowWindow(int command)
         m_window->Show();
 }
 
-bool SkinDialog::IsWindowVisible() const { return m_window && m_window->IsVisible(); }
+bool SkinDialog::IsWindowVisible() const
+{
+    return m_window && m_window->IsVisible();
+}
 
 void SkinDialog::SetWindowPos(int32_t x, int32_t y, bool show)
 {
@@ -234,10 +243,12 @@ LResult SkinDialog::SendMsg(unsigned message, WParam wParam, LParam lParam)
     return m_window ? m_host.SendWindowMessage(m_window->Id(), message, wParam, lParam) : 0;
 }
 
-void SkinDialog::PostQuitMessage(int exitCode) { m_host.PostQuit(exitCode); }
+void SkinDialog::PostQuitMessage(int exitCode)
+{
+    m_host.PostQuit(exitCode);
+}
 
-int SkinDialog::ShowMessageBox(const std::wstring& text, const std::wstring& caption,
-                                      unsigned type)
+int SkinDialog::ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned type)
 {
     return m_host.ShowMessageBox(WindowId(), text, caption, type);
 }
@@ -282,39 +293,42 @@ void SkinDialog::DispatchQueuedMessage(unsigned message, WParam wParam, LParam l
 LResult SkinDialog::WindowProc(unsigned message, WParam wParam, LParam lParam)
 {
     switch (message) {
-    case WM_DESTROY:
-        OnDestroy();
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnLButtonDown(wParam, PointX(lParam), PointY(lParam));
-        return 0;
-    case WM_LBUTTONUP:
-        OnLButtonUp(wParam, PointX(lParam), PointY(lParam));
-        return 0;
-    case WM_MOUSEMOVE:
-        OnMouseMove(wParam, PointX(lParam), PointY(lParam));
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        OnLButtonDblClk(wParam, PointX(lParam), PointY(lParam));
-        return 0;
-    case WM_SETCURSOR:
-        if (OnSetCursor(wParam, LowWord(uintptr_t(lParam)), HighWord(uintptr_t(lParam))))
-            return 1;
-        return DefaultWindowProc(message, wParam, lParam);
-    case WM_COMMAND:
-        if (LowWord(wParam) == unsigned(IDOK))
-            OnOK();
-        else if (LowWord(wParam) == unsigned(IDCANCEL))
-            OnCancel();
-        return 0;
-    default:
-        if (message >= WM_USER)
-            return OnUserMessage(message, wParam, lParam);
-        return DefaultWindowProc(message, wParam, lParam);
+        case WM_DESTROY:
+            OnDestroy();
+            return 0;
+        case WM_LBUTTONDOWN:
+            OnLButtonDown(wParam, PointX(lParam), PointY(lParam));
+            return 0;
+        case WM_LBUTTONUP:
+            OnLButtonUp(wParam, PointX(lParam), PointY(lParam));
+            return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(wParam, PointX(lParam), PointY(lParam));
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            OnLButtonDblClk(wParam, PointX(lParam), PointY(lParam));
+            return 0;
+        case WM_SETCURSOR:
+            if (OnSetCursor(wParam, LowWord(uintptr_t(lParam)), HighWord(uintptr_t(lParam))))
+                return 1;
+            return DefaultWindowProc(message, wParam, lParam);
+        case WM_COMMAND:
+            if (LowWord(wParam) == unsigned(IDOK))
+                OnOK();
+            else if (LowWord(wParam) == unsigned(IDCANCEL))
+                OnCancel();
+            return 0;
+        default:
+            if (message >= WM_USER)
+                return OnUserMessage(message, wParam, lParam);
+            return DefaultWindowProc(message, wParam, lParam);
     }
 }
 
-bool SkinDialog::PreTranslateMessage(unsigned, WParam, LParam) { return false; }
+bool SkinDialog::PreTranslateMessage(unsigned, WParam, LParam)
+{
+    return false;
+}
 
 void SkinDialog::OnLButtonDown(WParam, int32_t, int32_t) {}
 void SkinDialog::OnLButtonUp(WParam, int32_t, int32_t) {}
@@ -332,7 +346,10 @@ bool SkinDialog::OnSetCursor(WParam, unsigned, unsigned)
     return true;
 }
 
-LResult SkinDialog::OnUserMessage(unsigned, WParam, LParam) { return 0; }
+LResult SkinDialog::OnUserMessage(unsigned, WParam, LParam)
+{
+    return 0;
+}
 
 LResult SkinDialog::DefaultWindowProc(unsigned message, WParam wParam, LParam)
 {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "skin/SkinPainter.h"
-#include "skin/SkinSurface.h"
 #include "platform/SkinRect.h"
 #include "platform/WindowHost.h"
+#include "skin/SkinPainter.h"
+#include "skin/SkinSurface.h"
 #include "skin/UiHost.h"
 
 // Where a window's background comes from, fixed when the window object is
@@ -17,13 +17,12 @@ enum class SkinBackgroundSource { SkinFile, PngResource };
 
 // The background record of a window.
 struct SkinBackground {
-    bool valid = false;             // set once InitSkinSurface has succeeded
-    SkinRect windowRect;            // (0, 0, width, height) of the surface and window
-    uint32_t resourceId = 0;        // 0: skin file; 129: PNG resource
-    std::wstring backgroundPath;    // skin file last used as background
-    std::wstring resourceType;      // "PNG" for the resource background
+    bool valid = false;           // set once InitSkinSurface has succeeded
+    SkinRect windowRect;          // (0, 0, width, height) of the surface and window
+    uint32_t resourceId = 0;      // 0: skin file; 129: PNG resource
+    std::wstring backgroundPath;  // skin file last used as background
+    std::wstring resourceType;    // "PNG" for the resource background
 };
-
 
 // Base of every window of both programs: a borderless per-pixel-alpha dialog
 // drawn entirely from its off-screen surface. It sizes the surface from the
@@ -44,7 +43,7 @@ public:
     // With a PNG-resource background the template is always 102, whatever
     // templateId says.
     SkinDialog(UiHost& host, unsigned templateId,
-                          SkinBackgroundSource source = SkinBackgroundSource::SkinFile);
+               SkinBackgroundSource source = SkinBackgroundSource::SkinFile);
     ~SkinDialog() override;
     SkinDialog(const SkinDialog&) = delete;
     SkinDialog& operator=(const SkinDialog&) = delete;
@@ -90,13 +89,13 @@ public:
     NativeWindow* Window() { return m_window.get(); }
     UiHost& Host() const { return m_host; }
 
-    void ShowWindow(int command);   // SW_SHOW or SW_HIDE
+    void ShowWindow(int command);  // SW_SHOW or SW_HIDE
     bool IsWindowVisible() const;
     // Moves the window to (x, y) in screen pixels, keeping its size; with show
     // set, also shows it.
     void SetWindowPos(int32_t x, int32_t y, bool show);
     SkinRect GetWindowRect() const;
-    SkinRect GetClientRect() const;   // (0, 0, width, height)
+    SkinRect GetClientRect() const;  // (0, 0, width, height)
 
     bool PostMsg(unsigned message, WParam wParam = 0, LParam lParam = 0);
     LResult SendMsg(unsigned message, WParam wParam = 0, LParam lParam = 0);
@@ -146,8 +145,8 @@ protected:
     HostCursor m_currentCursor = HostCursor::Arrow;
     SkinSurface m_surface;
     SkinPainter m_painter;
-    std::wstring m_skinRootPath;    // skin root folder, ends with a separator
-    std::wstring m_workPath;        // where full skin paths are built
+    std::wstring m_skinRootPath;  // skin root folder, ends with a separator
+    std::wstring m_workPath;      // where full skin paths are built
     SkinBackground m_background;
 
 private:

@@ -33,9 +33,7 @@ constexpr uint8_t SkinTextAlpha(int64_t alpha)
 // 0 near, 1 centre, 2 far; any other value near.
 constexpr SkinTextAlign SkinAlignment(int32_t alignment)
 {
-    return alignment == 1 ? SkinTextAlign::Center
-         : alignment == 2 ? SkinTextAlign::Far
-                          : SkinTextAlign::Near;
+    return alignment == 1 ? SkinTextAlign::Center : alignment == 2 ? SkinTextAlign::Far : SkinTextAlign::Near;
 }
 
 // Source rectangle of frame `index` in a strip of `frames` equal frames side

@@ -51,9 +51,9 @@ SkinImagePtr DecodeSkinFileCached(DrawingBackend& drawing, FileSystem& files, co
     auto it = std::find_if(g_cache.begin(), g_cache.end(), same);
     if (it == g_cache.end()) {
         if (g_cache.size() >= kSlots) {
-            it = std::min_element(g_cache.begin(), g_cache.end(), [](const CachedImage& a, const CachedImage& b) {
-                return a.lastUse < b.lastUse;
-            });
+            it = std::min_element(
+                g_cache.begin(), g_cache.end(),
+                [](const CachedImage& a, const CachedImage& b) { return a.lastUse < b.lastUse; });
         } else {
             it = g_cache.emplace(g_cache.end());
         }

@@ -1,8 +1,8 @@
 #include "skin/SkinPainter.h"
 
-#include "skin/SkinSurface.h"
 #include "skin/SkinDrawRules.h"
 #include "skin/SkinImageCache.h"
+#include "skin/SkinSurface.h"
 #include "skin/SkinUtil.h"
 
 SkinPainter::SkinPainter(DrawingBackend& drawing, FileSystem& files) : m_drawing(drawing), m_files(files)
@@ -24,22 +24,21 @@ void SkinPainter::Shutdown()
     m_started = false;
 }
 
-void SkinPainter::DrawDecoded(const SkinImage* image, SkinSurface& target, int32_t x,
-                                     int32_t y, int32_t width, int32_t height, uint32_t alpha)
+void SkinPainter::DrawDecoded(const SkinImage* image, SkinSurface& target, int32_t x, int32_t y,
+                              int32_t width, int32_t height, uint32_t alpha)
 {
     m_matrix[3][3] = SkinAlphaFraction(alpha);
     DrawingSurface* surface = target.Target();
     if (!surface || !image || image->Width() == 0)
         return;
-    const SkinRectF source {0, 0, static_cast<double>(image->Width()),
-                            static_cast<double>(image->Height())};
-    const SkinRectF dest {static_cast<double>(x), static_cast<double>(y),
-                          static_cast<double>(width), static_cast<double>(height)};
+    const SkinRectF source{0, 0, static_cast<double>(image->Width()), static_cast<double>(image->Height())};
+    const SkinRectF dest{static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
+                         static_cast<double>(height)};
     surface->DrawImage(*image, source, dest, m_matrix[3][3]);
 }
 
-void SkinPainter::DrawImageFile(const std::wstring& path, SkinSurface& target, int32_t x,
-                                       int32_t y, int32_t width, int32_t height, uint32_t alpha)
+void SkinPainter::DrawImageFile(const std::wstring& path, SkinSurface& target, int32_t x, int32_t y,
+                                int32_t width, int32_t height, uint32_t alpha)
 {
     if (!m_started || !target.Target())
         return;
@@ -47,9 +46,8 @@ void SkinPainter::DrawImageFile(const std::wstring& path, SkinSurface& target, i
     DrawDecoded(image.get(), target, x, y, width, height, alpha);
 }
 
-void SkinPainter::DrawImageResource(uint32_t resourceId, const std::wstring& type,
-                                           SkinSurface& target, int32_t x, int32_t y,
-                                           int32_t width, int32_t height, uint32_t alpha)
+void SkinPainter::DrawImageResource(uint32_t resourceId, const std::wstring& type, SkinSurface& target,
+                                    int32_t x, int32_t y, int32_t width, int32_t height, uint32_t alpha)
 {
     if (!m_started || !target.Target())
         return;
@@ -59,23 +57,22 @@ void SkinPainter::DrawImageResource(uint32_t resourceId, const std::wstring& typ
     DrawDecoded(image.get(), target, x, y, width, height, alpha);
 }
 
-void SkinPainter::FillGradientRect(SkinSurface& target, uint32_t leftColour,
-                                          uint32_t rightColour, int32_t left, int32_t top,
-                                          int32_t right, int32_t bottom)
+void SkinPainter::FillGradientRect(SkinSurface& target, uint32_t leftColour, uint32_t rightColour,
+                                   int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     DrawingSurface* surface = target.Target();
     if (!m_started || !surface)
         return;
-    const SkinRectF rect {static_cast<double>(left), static_cast<double>(top),
-                          static_cast<double>(right) - left, static_cast<double>(bottom) - top};
+    const SkinRectF rect{static_cast<double>(left), static_cast<double>(top),
+                         static_cast<double>(right) - left, static_cast<double>(bottom) - top};
     surface->FillHorizontalGradient(rect, SkinColourToArgb(leftColour, 0xFE),
                                     SkinColourToArgb(rightColour, 0xFE));
 }
 
-void SkinPainter::DrawSkinText(SkinSurface& target, const std::wstring& text, bool bold,
-                                      int32_t size, uint32_t colour, int32_t alpha, int32_t angle,
-                                      int32_t alignment, const std::wstring& fontFamily,
-                                      int32_t left, int32_t top, int32_t right, int32_t bottom)
+void SkinPainter::DrawSkinText(SkinSurface& target, const std::wstring& text, bool bold, int32_t size,
+                               uint32_t colour, int32_t alpha, int32_t angle, int32_t alignment,
+                               const std::wstring& fontFamily, int32_t left, int32_t top, int32_t right,
+                               int32_t bottom)
 {
     DrawingSurface* surface = target.Target();
     if (!m_started || !surface)
@@ -89,8 +86,8 @@ void SkinPainter::DrawSkinText(SkinSurface& target, const std::wstring& text, bo
     style.argb = SkinColourToArgb(colour, SkinTextAlpha(alpha));
     style.align = SkinAlignment(alignment);
     style.angleDegrees = angle;
-    const SkinRectF layout {static_cast<double>(left), static_cast<double>(top),
-                            static_cast<double>(right) - left, static_cast<double>(bottom) - top};
+    const SkinRectF layout{static_cast<double>(left), static_cast<double>(top),
+                           static_cast<double>(right) - left, static_cast<double>(bottom) - top};
     // The text ends at its first terminating zero, if it holds one.
     const size_t end = text.find(L'\0');
     surface->DrawTextBlock(end == std::wstring::npos ? text : text.substr(0, end), layout, style);

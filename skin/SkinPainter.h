@@ -26,30 +26,29 @@ public:
     // Decodes the image file anew and draws the whole image scaled into
     // (x, y, width, height) with every pixel's alpha scaled by alpha / 255
     // (alpha above 255 counts as 255).
-    void DrawImageFile(const std::wstring& path, SkinSurface& target, int32_t x, int32_t y,
-                       int32_t width, int32_t height, uint32_t alpha);
+    void DrawImageFile(const std::wstring& path, SkinSurface& target, int32_t x, int32_t y, int32_t width,
+                       int32_t height, uint32_t alpha);
     // The same with the image taken from embedded resource (resourceId, type).
-    void DrawImageResource(uint32_t resourceId, const std::wstring& type, SkinSurface& target,
-                           int32_t x, int32_t y, int32_t width, int32_t height, uint32_t alpha);
+    void DrawImageResource(uint32_t resourceId, const std::wstring& type, SkinSurface& target, int32_t x,
+                           int32_t y, int32_t width, int32_t height, uint32_t alpha);
     // Horizontal gradient from leftColour to rightColour, both at alpha 254.
-    void FillGradientRect(SkinSurface& target, uint32_t leftColour, uint32_t rightColour,
-                          int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void FillGradientRect(SkinSurface& target, uint32_t leftColour, uint32_t rightColour, int32_t left,
+                          int32_t top, int32_t right, int32_t bottom);
     // Text in (left, top, right, bottom): em size in pixels, alpha 255 or more
     // drawn as 254, alignment 0 near / 1 centre / 2 far / other near, centred
     // vertically, turned by angle degrees clockwise about the surface origin.
     // A family that is not installed falls back to "Arial".
-    void DrawSkinText(SkinSurface& target, const std::wstring& text, bool bold, int32_t size,
-                      uint32_t colour, int32_t alpha, int32_t angle, int32_t alignment,
-                      const std::wstring& fontFamily, int32_t left, int32_t top, int32_t right,
-                      int32_t bottom);
+    void DrawSkinText(SkinSurface& target, const std::wstring& text, bool bold, int32_t size, uint32_t colour,
+                      int32_t alpha, int32_t angle, int32_t alignment, const std::wstring& fontFamily,
+                      int32_t left, int32_t top, int32_t right, int32_t bottom);
 
     // The colour transform of image draws: identity except the alpha scale
     // (row 3, column 3), which each alpha draw sets just before drawing.
     const float (&ColourMatrix() const)[5][5] { return m_matrix; }
 
 private:
-    void DrawDecoded(const SkinImage* image, SkinSurface& target, int32_t x,
-                     int32_t y, int32_t width, int32_t height, uint32_t alpha);
+    void DrawDecoded(const SkinImage* image, SkinSurface& target, int32_t x, int32_t y, int32_t width,
+                     int32_t height, uint32_t alpha);
 
     DrawingBackend& m_drawing;
     FileSystem& m_files;

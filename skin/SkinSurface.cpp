@@ -2,7 +2,7 @@
 
 void SkinSurface::Create(int32_t x, int32_t y, int32_t cx, int32_t cy)
 {
-    m_rect = SkinRect {x, y, x + cx, y + cy};
+    m_rect = SkinRect{x, y, x + cx, y + cy};
     if (m_pixels)
         return;
     m_pixels = m_drawing.CreateSurface(cx, cy);

@@ -32,7 +32,7 @@ public:
     uint32_t* Pixels() { return reinterpret_cast<uint32_t*>(Data()); }
     int Width() const;
     int Height() const;
-    int Stride() const;     // bytes per row
+    int Stride() const;  // bytes per row
     // Call after writing pixels through Data() / Pixels().
     void MarkDirty();
 

@@ -2,9 +2,9 @@
 
 #include <cwctype>
 
+#include "platform/FileSystem.h"
 #include "skin/EmbeddedResources.h"
 #include "skin/SkinImageCache.h"
-#include "platform/FileSystem.h"
 
 std::wstring GetProgramFolder(FileSystem& files)
 {
@@ -41,8 +41,7 @@ bool PathExists(FileSystem& files, const std::wstring& path)
     return files.PathMatches(path);
 }
 
-bool LoadPngResourceImage(DrawingBackend& drawing, uint16_t id, const std::wstring& type,
-                          SkinImagePtr& image)
+bool LoadPngResourceImage(DrawingBackend& drawing, uint16_t id, const std::wstring& type, SkinImagePtr& image)
 {
     const EmbeddedResource* resource = FindEmbeddedResource(id, type);
     if (!resource || !resource->data)
@@ -64,5 +63,5 @@ void GetSkinImageSize(DrawingBackend& drawing, FileSystem& files, uint32_t resou
         image = DecodeSkinFileCached(drawing, files, path);
     if (!image)
         return;
-    rectangle = SkinRect {0, 0, image->Width(), image->Height()};
+    rectangle = SkinRect{0, 0, image->Width(), image->Height()};
 }

@@ -40,22 +40,22 @@ bool UiHost::Pop(Entry& entry)
 void UiHost::Dispatch(Entry& entry)
 {
     switch (entry.kind) {
-    case Entry::Kind::Quit:
-        quitPending_ = true;
-        break;
-    case Entry::Kind::Closure:
-        entry.closure();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            *entry.done = true;
-        }
-        closureDone_.notify_all();
-        break;
-    case Entry::Kind::Message:
-        if (WindowMessageTarget* target = host_.TargetOf(entry.message.window))
-            target->DispatchQueuedMessage(entry.message.message, entry.message.wParam,
-                                          entry.message.lParam);
-        break;
+        case Entry::Kind::Quit:
+            quitPending_ = true;
+            break;
+        case Entry::Kind::Closure:
+            entry.closure();
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                *entry.done = true;
+            }
+            closureDone_.notify_all();
+            break;
+        case Entry::Kind::Message:
+            if (WindowMessageTarget* target = host_.TargetOf(entry.message.window))
+                target->DispatchQueuedMessage(entry.message.message, entry.message.wParam,
+                                              entry.message.lParam);
+            break;
     }
 }
 
@@ -136,7 +136,7 @@ int UiHost::RunModalLoop()
     if (modalFrames_[frame].ended)
         result = modalFrames_[frame].result;
     else if (frame == 0)
-        quitPending_ = false;   // the outermost loop takes the quit request off
+        quitPending_ = false;  // the outermost loop takes the quit request off
     modalFrames_.pop_back();
     return result;
 }

@@ -41,10 +41,8 @@ public:
     UiHost& operator=(const UiHost&) = delete;
 
     // MessageLoop
-    bool PostWindowMessage(HostWindowId window, unsigned message, WParam wParam,
-                           LParam lParam) override;
-    LResult SendWindowMessage(HostWindowId window, unsigned message, WParam wParam,
-                              LParam lParam) override;
+    bool PostWindowMessage(HostWindowId window, unsigned message, WParam wParam, LParam lParam) override;
+    LResult SendWindowMessage(HostWindowId window, unsigned message, WParam wParam, LParam lParam) override;
     void PostQuit(int exitCode) override;
     int RunModalLoop() override;
     void EndModalLoop(int result) override;
@@ -66,8 +64,7 @@ public:
     {
         return host_.ShowMessageBox(owner, text, caption, type);
     }
-    int ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items, int32_t x,
-                      int32_t y)
+    int ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items, int32_t x, int32_t y)
     {
         return host_.ShowPopupMenu(owner, items, x, y);
     }
@@ -87,7 +84,7 @@ private:
         enum class Kind { Message, Quit, Closure } kind = Kind::Message;
         QueuedWindowMessage message;
         std::function<void()> closure;
-        std::shared_ptr<bool> done;   // set when the closure has run (under mutex_)
+        std::shared_ptr<bool> done;  // set when the closure has run (under mutex_)
     };
     struct ModalFrame {
         bool ended = false;
@@ -115,5 +112,5 @@ private:
     std::deque<Entry> queue_;
 
     std::vector<ModalFrame> modalFrames_;
-    bool quitPending_ = false;   // a quit request was taken off the queue
+    bool quitPending_ = false;  // a quit request was taken off the queue
 };

@@ -61,7 +61,7 @@ cairo_status_t ReadBytes(void* closure, unsigned char* out, unsigned int length)
 
 cairo_surface_t* DecodePng(const uint8_t* data, size_t size)
 {
-    ByteReader reader {data, size, 0};
+    ByteReader reader{data, size, 0};
     return cairo_image_surface_create_from_png_stream(ReadBytes, &reader);
 }
 
@@ -125,8 +125,8 @@ public:
                    float alphaFraction) override
     {
         cairo_surface_t* pixels = static_cast<const CairoImage&>(image).Surface();
-        if (!pixels || source.width <= 0 || source.height <= 0 || dest.width == 0 ||
-            dest.height == 0 || !(alphaFraction > 0))
+        if (!pixels || source.width <= 0 || source.height <= 0 || dest.width == 0 || dest.height == 0 ||
+            !(alphaFraction > 0))
             return;
         cairo_save(m_cr);
         cairo_rectangle(m_cr, dest.x, dest.y, dest.width, dest.height);
@@ -208,8 +208,8 @@ public:
         cairo_clip(m_cr);
 
         const uint32_t c = style.argb;
-        cairo_set_source_rgba(m_cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                              (c & 0xFF) / 255.0, ((c >> 24) & 0xFF) / 255.0);
+        cairo_set_source_rgba(m_cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                              ((c >> 24) & 0xFF) / 255.0);
         cairo_move_to(m_cr, layout.x, y);
         pango_cairo_show_layout(m_cr, lines);
         g_object_unref(lines);
@@ -219,8 +219,7 @@ public:
     bool WritePng(const std::wstring& path) override
     {
         cairo_surface_flush(m_surface);
-        return cairo_surface_write_to_png(m_surface, PosixWideToUtf8(path).c_str()) ==
-               CAIRO_STATUS_SUCCESS;
+        return cairo_surface_write_to_png(m_surface, PosixWideToUtf8(path).c_str()) == CAIRO_STATUS_SUCCESS;
     }
 
 private:

@@ -21,8 +21,8 @@ namespace {
 std::string ToUtf8(const std::wstring& text)
 {
     static_assert(sizeof(wchar_t) == sizeof(gunichar), "wide strings hold UCS-4 here");
-    gchar* utf8 = g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(text.c_str()),
-                                 glong(text.size()), nullptr, nullptr, nullptr);
+    gchar* utf8 = g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(text.c_str()), glong(text.size()), nullptr,
+                                 nullptr, nullptr);
     std::string result = utf8 ? utf8 : "";
     g_free(utf8);
     return result;
@@ -40,7 +40,10 @@ WParam KeyFlags(guint state)
     return flags;
 }
 
-int32_t Floor(double v) { return int32_t(std::floor(v)); }
+int32_t Floor(double v)
+{
+    return int32_t(std::floor(v));
+}
 
 // A menu label with Windows-style access keys ("&About", "&&") in GTK's form
 // ("_About", "&"); underscores of the text itself are doubled.
@@ -64,7 +67,7 @@ std::string MnemonicLabel(const std::wstring& text)
     return ToUtf8(label);
 }
 
-} // namespace
+}  // namespace
 
 class GtkNativeWindow;
 
@@ -109,13 +112,11 @@ struct GtkHost::Impl {
 
 class GtkNativeWindow : public NativeWindow {
 public:
-    GtkNativeWindow(GtkHost::Impl& host, WindowMessageTarget& target, HostWindowId id,
-                    GtkWindow* owner);
+    GtkNativeWindow(GtkHost::Impl& host, WindowMessageTarget& target, HostWindowId id, GtkWindow* owner);
     ~GtkNativeWindow() override;
 
     HostWindowId Id() const override { return id_; }
-    void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width,
-                 int32_t height) override;
+    void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height) override;
     void Show() override;
     void Hide() override;
     bool IsVisible() const override { return gtk_widget_get_visible(window_); }
@@ -169,8 +170,8 @@ private:
     guint32 lastPressTime_ = 0;
 };
 
-GtkNativeWindow::GtkNativeWindow(GtkHost::Impl& host, WindowMessageTarget& target,
-                                 HostWindowId id, GtkWindow* owner)
+GtkNativeWindow::GtkNativeWindow(GtkHost::Impl& host, WindowMessageTarget& target, HostWindowId id,
+                                 GtkWindow* owner)
     : host_(host), target_(target), id_(id), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL))
 {
     g_object_ref_sink(window_);
@@ -194,9 +195,8 @@ GtkNativeWindow::GtkNativeWindow(GtkHost::Impl& host, WindowMessageTarget& targe
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen))
         gtk_widget_set_visual(window_, visual);
 
-    gtk_widget_add_events(window_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                       GDK_POINTER_MOTION_MASK | GDK_KEY_PRESS_MASK |
-                                       GDK_STRUCTURE_MASK);
+    gtk_widget_add_events(window_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                       GDK_KEY_PRESS_MASK | GDK_STRUCTURE_MASK);
     g_signal_connect(window_, "draw", G_CALLBACK(OnDraw), this);
     g_signal_connect(window_, "button-press-event", G_CALLBACK(OnButtonPress), this);
     g_signal_connect(window_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
@@ -229,8 +229,7 @@ GtkNativeWindow::~GtkNativeWindow()
         cairo_surface_destroy(face_);
 }
 
-void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width,
-                              int32_t height)
+void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     // A window has at least one pixel; an empty frame shows nothing.
     width = std::max(width, 1);
@@ -290,12 +289,12 @@ void GtkNativeWindow::UpdateShape(bool force)
         }
     }
     const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window_));
-    const bool same = rects.size() == shapeRects_.size() &&
-                      std::equal(rects.begin(), rects.end(), shapeRects_.begin(),
-                                 [](const cairo_rectangle_int_t& a, const cairo_rectangle_int_t& b) {
-                                     return a.x == b.x && a.y == b.y && a.width == b.width &&
-                                            a.height == b.height;
-                                 });
+    const bool same =
+        rects.size() == shapeRects_.size() &&
+        std::equal(rects.begin(), rects.end(), shapeRects_.begin(),
+                   [](const cairo_rectangle_int_t& a, const cairo_rectangle_int_t& b) {
+                       return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+                   });
     if (same && !force && shapeApplied_ == !composited)
         return;
     shapeRects_ = std::move(rects);
@@ -333,7 +332,10 @@ void GtkNativeWindow::Show()
         gdk_window_raise(gdkWindow);
 }
 
-void GtkNativeWindow::Hide() { gtk_widget_hide(window_); }
+void GtkNativeWindow::Hide()
+{
+    gtk_widget_hide(window_);
+}
 
 void GtkNativeWindow::Move(int32_t x, int32_t y)
 {
@@ -415,9 +417,15 @@ void GtkNativeWindow::BeginMoveDrag()
 // press, and once the button is up other programs get their clicks at once,
 // even while a handler of this program still runs. The flag only keeps the
 // window from being asked for a pointer shape during the drag.
-void GtkNativeWindow::SetCapture() { captured_ = true; }
+void GtkNativeWindow::SetCapture()
+{
+    captured_ = true;
+}
 
-void GtkNativeWindow::ReleaseCapture() { captured_ = false; }
+void GtkNativeWindow::ReleaseCapture()
+{
+    captured_ = false;
+}
 
 bool GtkNativeWindow::SetIcon(const uint8_t* png, size_t size)
 {
@@ -504,19 +512,19 @@ gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
     auto* me = static_cast<GtkNativeWindow*>(self);
     WParam key = 0;
     switch (event->keyval) {
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter:
-        key = VK_RETURN;
-        break;
-    case GDK_KEY_Escape:
-        key = VK_ESCAPE;
-        break;
-    case GDK_KEY_F1:
-        key = VK_F1;
-        break;
-    default:
-        return FALSE;
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+        case GDK_KEY_ISO_Enter:
+            key = VK_RETURN;
+            break;
+        case GDK_KEY_Escape:
+            key = VK_ESCAPE;
+            break;
+        case GDK_KEY_F1:
+            key = VK_F1;
+            break;
+        default:
+            return FALSE;
     }
     me->target_.DispatchQueuedMessage(WM_KEYDOWN, key, 0);
     return TRUE;
@@ -563,11 +571,20 @@ GtkHost::~GtkHost()
     g_source_unref(impl_->source);
 }
 
-void GtkHost::AttachQueue(PostedWork& queue) { impl_->queue = &queue; }
+void GtkHost::AttachQueue(PostedWork& queue)
+{
+    impl_->queue = &queue;
+}
 
-void GtkHost::Wake() { g_main_context_wakeup(nullptr); }
+void GtkHost::Wake()
+{
+    g_main_context_wakeup(nullptr);
+}
 
-Clock& GtkHost::GetClock() { return PosixClock::Instance(); }
+Clock& GtkHost::GetClock()
+{
+    return PosixClock::Instance();
+}
 
 WindowMessageTarget* GtkHost::TargetOf(HostWindowId window)
 {
@@ -618,8 +635,7 @@ void GtkHost::Impl::CancelCapture()
         window->ReleaseCapture();
 }
 
-std::unique_ptr<NativeWindow> GtkHost::CreateNativeWindow(WindowMessageTarget& target,
-                                                          HostWindowId owner)
+std::unique_ptr<NativeWindow> GtkHost::CreateNativeWindow(WindowMessageTarget& target, HostWindowId owner)
 {
     GtkNativeWindow* ownerWindow = owner ? impl_->Find(owner) : nullptr;
     HostWindowId id;
@@ -627,8 +643,8 @@ std::unique_ptr<NativeWindow> GtkHost::CreateNativeWindow(WindowMessageTarget& t
         std::lock_guard<std::mutex> lock(impl_->mutex);
         id = impl_->nextId++;
     }
-    auto window = std::make_unique<GtkNativeWindow>(*impl_, target, id,
-                                                    ownerWindow ? ownerWindow->Widget() : nullptr);
+    auto window =
+        std::make_unique<GtkNativeWindow>(*impl_, target, id, ownerWindow ? ownerWindow->Widget() : nullptr);
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->windows[id] = window.get();
     return window;
@@ -647,15 +663,16 @@ int GtkHost::ShowMessageBox(HostWindowId owner, const std::wstring& text, const 
     const bool error = (type & MB_ICONERROR) == MB_ICONERROR;
     const bool information = !error && (type & MB_ICONINFORMATION) == MB_ICONINFORMATION;
     const std::string message = ToUtf8(text);
-    GtkWidget* dialog = gtk_message_dialog_new(
-        parent, GTK_DIALOG_MODAL,
-        error ? GTK_MESSAGE_ERROR : information ? GTK_MESSAGE_INFO : GTK_MESSAGE_OTHER,
-        GTK_BUTTONS_OK, "%s", message.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL,
+                                               error         ? GTK_MESSAGE_ERROR
+                                               : information ? GTK_MESSAGE_INFO
+                                                             : GTK_MESSAGE_OTHER,
+                                               GTK_BUTTONS_OK, "%s", message.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
     if (error || information) {
         // GTK 3 shows no icon in message dialogs unless one is set.
-        GtkWidget* image = gtk_image_new_from_icon_name(error ? "dialog-error" : "dialog-information",
-                                                        GTK_ICON_SIZE_DIALOG);
+        GtkWidget* image =
+            gtk_image_new_from_icon_name(error ? "dialog-error" : "dialog-information", GTK_ICON_SIZE_DIALOG);
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
         G_GNUC_END_IGNORE_DEPRECATIONS
@@ -669,8 +686,7 @@ int GtkHost::ShowMessageBox(HostWindowId owner, const std::wstring& text, const 
     return IDOK;
 }
 
-int GtkHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items, int32_t x,
-                           int32_t y)
+int GtkHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items, int32_t x, int32_t y)
 {
     if (items.empty())
         return -1;
@@ -688,19 +704,24 @@ int GtkHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& 
         g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* chosen, gpointer data) {
                              static_cast<MenuRun*>(data)->chosen =
                                  GPOINTER_TO_INT(g_object_get_data(G_OBJECT(chosen), "zt-index"));
-                         }), &run);
+                         }),
+                         &run);
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
         gtk_widget_show(item);
     }
     // The menu closes before its chosen item is activated; the loop ends once
     // both have happened, from an idle callback after the closing.
     g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer data) {
-                         g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, +[](gpointer loop) -> gboolean {
-                             g_main_loop_quit(static_cast<GMainLoop*>(loop));
-                             return G_SOURCE_REMOVE;
-                         }, g_main_loop_ref(static_cast<MenuRun*>(data)->loop),
-                         reinterpret_cast<GDestroyNotify>(g_main_loop_unref));
-                     }), &run);
+                         g_idle_add_full(
+                             G_PRIORITY_DEFAULT_IDLE,
+                             +[](gpointer loop) -> gboolean {
+                                 g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                                 return G_SOURCE_REMOVE;
+                             },
+                             g_main_loop_ref(static_cast<MenuRun*>(data)->loop),
+                             reinterpret_cast<GDestroyNotify>(g_main_loop_unref));
+                     }),
+                     &run);
 
     GtkNativeWindow* ownerWindow = owner ? impl_->Find(owner) : nullptr;
     GdkWindow* anchor = ownerWindow ? gtk_widget_get_window(GTK_WIDGET(ownerWindow->Widget())) : nullptr;
@@ -714,8 +735,8 @@ int GtkHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& 
     } else {
         anchor = gdk_get_default_root_window();
     }
-    gtk_menu_popup_at_rect(GTK_MENU(menu), anchor, &at, GDK_GRAVITY_NORTH_WEST,
-                           GDK_GRAVITY_NORTH_WEST, nullptr);
+    gtk_menu_popup_at_rect(GTK_MENU(menu), anchor, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
+                           nullptr);
     if (gtk_widget_get_visible(menu))
         g_main_loop_run(run.loop);
 

@@ -32,12 +32,11 @@ struct NamedKey {
 // Keys whose virtual-key code does not depend on the layout. The digit row,
 // F-keys and keypad are generated below.
 constexpr NamedKey kNamedKeys[] = {
-    {"ESC", 0x1B},  {"TAB", 0x09},  {"RTRN", 0x0D}, {"SPCE", 0x20}, {"BKSP", 0x08},
-    {"CAPS", 0x14}, {"NMLK", 0x90}, {"LFSH", 0xA0}, {"RTSH", 0xA1}, {"LCTL", 0xA2},
-    {"RCTL", 0xA3}, {"LALT", 0xA4}, {"RALT", 0xA5}, {"LWIN", 0x5B}, {"RWIN", 0x5C},
-    {"LEFT", 0x25}, {"UP", 0x26},   {"RGHT", 0x27}, {"DOWN", 0x28}, {"INS", 0x2D},
-    {"DELE", 0x2E}, {"HOME", 0x24}, {"END", 0x23},  {"PGUP", 0x21}, {"PGDN", 0x22},
-    {"KPEN", 0x0D}, {"KPMU", 0x6A}, {"KPAD", 0x6B}, {"KPSU", 0x6D}, {"KPDL", 0x6E},
+    {"ESC", 0x1B},  {"TAB", 0x09},  {"RTRN", 0x0D}, {"SPCE", 0x20}, {"BKSP", 0x08}, {"CAPS", 0x14},
+    {"NMLK", 0x90}, {"LFSH", 0xA0}, {"RTSH", 0xA1}, {"LCTL", 0xA2}, {"RCTL", 0xA3}, {"LALT", 0xA4},
+    {"RALT", 0xA5}, {"LWIN", 0x5B}, {"RWIN", 0x5C}, {"LEFT", 0x25}, {"UP", 0x26},   {"RGHT", 0x27},
+    {"DOWN", 0x28}, {"INS", 0x2D},  {"DELE", 0x2E}, {"HOME", 0x24}, {"END", 0x23},  {"PGUP", 0x21},
+    {"PGDN", 0x22}, {"KPEN", 0x0D}, {"KPMU", 0x6A}, {"KPAD", 0x6B}, {"KPSU", 0x6D}, {"KPDL", 0x6E},
     {"KPDV", 0x6F},
 };
 
@@ -62,10 +61,10 @@ int NumberAfter(const std::string& name, const char* prefix)
 // cleared instead of freed memory.
 struct Delivery {
     std::mutex mutex;
-    std::deque<KeyEvent> events;   // under mutex
-    bool drainScheduled = false;   // under mutex
+    std::deque<KeyEvent> events;  // under mutex
+    bool drainScheduled = false;  // under mutex
     std::atomic<bool> subscribed{false};
-    KeySink* sink = nullptr;       // user-interface thread only
+    KeySink* sink = nullptr;  // user-interface thread only
 };
 
 gboolean DrainOnUiThread(gpointer data)
@@ -104,7 +103,7 @@ struct XInputKeySource::Impl {
     std::shared_ptr<Delivery> delivery = std::make_shared<Delivery>();
 
     mutable std::mutex keymapMutex;
-    std::array<uint32_t, 256> keymap{};   // under keymapMutex; written by the reader
+    std::array<uint32_t, 256> keymap{};  // under keymapMutex; written by the reader
 
     ~Impl()
     {
@@ -129,8 +128,7 @@ struct XInputKeySource::Impl {
         for (unsigned keycode = 0; keycode < table.size(); ++keycode)
             table[keycode] = kUnnamedKeyBase + keycode;
         XkbDescPtr xkb = XkbGetMap(display, 0, XkbUseCoreKbd);
-        if (xkb && XkbGetNames(display, XkbKeyNamesMask, xkb) == Success && xkb->names &&
-            xkb->names->keys) {
+        if (xkb && XkbGetNames(display, XkbKeyNamesMask, xkb) == Success && xkb->names && xkb->names->keys) {
             for (unsigned keycode = xkb->min_key_code; keycode <= xkb->max_key_code; ++keycode) {
                 const char* raw = xkb->names->keys[keycode].name;
                 const std::string name(raw, strnlen(raw, XkbKeyNameLength));
@@ -160,8 +158,8 @@ struct XInputKeySource::Impl {
             delivery->drainScheduled = true;
             // An idle source of the global default context: always queued for
             // the thread running that context's loop, never run here.
-            g_idle_add_full(G_PRIORITY_DEFAULT, DrainOnUiThread,
-                            new std::shared_ptr<Delivery>(delivery), FreeDeliveryRef);
+            g_idle_add_full(G_PRIORITY_DEFAULT, DrainOnUiThread, new std::shared_ptr<Delivery>(delivery),
+                            FreeDeliveryRef);
         }
     }
 
@@ -204,23 +202,20 @@ struct XInputKeySource::Impl {
             return;
         }
         XGenericEventCookie& cookie = event.xcookie;
-        if (cookie.type != GenericEvent || cookie.extension != xiOpcode ||
-            !XGetEventData(display, &cookie))
+        if (cookie.type != GenericEvent || cookie.extension != xiOpcode || !XGetEventData(display, &cookie))
             return;
         if (cookie.evtype == XI_RawKeyPress || cookie.evtype == XI_RawKeyRelease) {
             const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
             const uint32_t vk = Lookup(unsigned(raw->detail));
-            const KeyTransition transition = cookie.evtype == XI_RawKeyPress
-                                                 ? tracker.Press(vk)
-                                                 : tracker.Release(vk);
+            const KeyTransition transition =
+                cookie.evtype == XI_RawKeyPress ? tracker.Press(vk) : tracker.Release(vk);
             Queue(KeyEvent{vk, transition});
         }
         XFreeEventData(display, &cookie);
     }
 };
 
-std::unique_ptr<XInputKeySource> XInputKeySource::Create(const char* displayName,
-                                                         std::string* whyNot)
+std::unique_ptr<XInputKeySource> XInputKeySource::Create(const char* displayName, std::string* whyNot)
 {
     auto fail = [whyNot](const char* reason) {
         if (whyNot)
@@ -240,15 +235,13 @@ std::unique_ptr<XInputKeySource> XInputKeySource::Create(const char* displayName
     // keyboard.
     int major = 2;
     int minor = 2;
-    if (XIQueryVersion(impl->display, &major, &minor) != Success || major < 2 ||
-        (major == 2 && minor < 1))
+    if (XIQueryVersion(impl->display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1))
         return fail("the X server's XInput extension is older than 2.1");
 
     int xkbMajor = XkbMajorVersion;
     int xkbMinor = XkbMinorVersion;
     int xkbOpcode = 0;
-    if (!XkbQueryExtension(impl->display, &xkbOpcode, &impl->xkbEventBase, &error, &xkbMajor,
-                           &xkbMinor))
+    if (!XkbQueryExtension(impl->display, &xkbOpcode, &impl->xkbEventBase, &error, &xkbMajor, &xkbMinor))
         return fail("the X server has no XKB extension");
     XkbSelectEvents(impl->display, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbNamesNotifyMask,
                     XkbNewKeyboardNotifyMask | XkbNamesNotifyMask);

@@ -47,7 +47,7 @@ std::vector<uint8_t> EncodePng(const std::vector<uint32_t>& pixels, int32_t widt
     std::vector<uint8_t> raw;
     raw.reserve(size_t(height) * (size_t(width) * 4 + 1));
     for (int32_t y = 0; y < height; ++y) {
-        raw.push_back(0);   // no filter
+        raw.push_back(0);  // no filter
         for (int32_t x = 0; x < width; ++x) {
             const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
             const uint32_t a = p >> 24;
@@ -62,7 +62,7 @@ std::vector<uint8_t> EncodePng(const std::vector<uint32_t>& pixels, int32_t widt
     size_t at = 0;
     do {
         const size_t length = std::min<size_t>(raw.size() - at, 65535);
-        zlib.push_back(at + length == raw.size() ? 1 : 0);   // final block flag, stored
+        zlib.push_back(at + length == raw.size() ? 1 : 0);  // final block flag, stored
         zlib.push_back(uint8_t(length));
         zlib.push_back(uint8_t(length >> 8));
         zlib.push_back(uint8_t(~length));
@@ -80,7 +80,7 @@ std::vector<uint8_t> EncodePng(const std::vector<uint32_t>& pixels, int32_t widt
     std::vector<uint8_t> header;
     AppendBigEndian32(header, uint32_t(width));
     AppendBigEndian32(header, uint32_t(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});   // 8 bits, RGBA, deflate, no filter, no interlace
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
     std::vector<uint8_t> png(std::begin(kPngSignature), std::end(kPngSignature));
     AppendChunk(png, "IHDR", header);
     AppendChunk(png, "IDAT", zlib);
@@ -88,7 +88,7 @@ std::vector<uint8_t> EncodePng(const std::vector<uint32_t>& pixels, int32_t widt
     return png;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // HeadlessWindow
@@ -96,13 +96,14 @@ std::vector<uint8_t> EncodePng(const std::vector<uint32_t>& pixels, int32_t widt
 HeadlessWindow::HeadlessWindow(HeadlessWindowHost& host, WindowMessageTarget& target, HostWindowId id,
                                HostWindowId owner)
     : host_(host), target_(target), id_(id), owner_(owner)
+{}
+
+HeadlessWindow::~HeadlessWindow()
 {
+    host_.Unregister(id_);
 }
 
-HeadlessWindow::~HeadlessWindow() { host_.Unregister(id_); }
-
-void HeadlessWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width,
-                             int32_t height)
+void HeadlessWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
@@ -114,8 +115,7 @@ void HeadlessWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int
         const int32_t h = std::min(height, pixels.height);
         for (int32_t row = 0; row < h; ++row) {
             std::memcpy(&frame_[size_t(row) * size_t(width)],
-                        pixels.data + size_t(row) * size_t(pixels.stride),
-                        size_t(std::max(w, 0)) * 4);
+                        pixels.data + size_t(row) * size_t(pixels.stride), size_t(std::max(w, 0)) * 4);
         }
     }
     rect_ = SkinRect{x, y, x + width, y + height};
@@ -128,7 +128,10 @@ void HeadlessWindow::Show()
     host_.Raise(id_);
 }
 
-void HeadlessWindow::Hide() { visible_ = false; }
+void HeadlessWindow::Hide()
+{
+    visible_ = false;
+}
 
 void HeadlessWindow::Move(int32_t x, int32_t y)
 {
@@ -137,9 +140,15 @@ void HeadlessWindow::Move(int32_t x, int32_t y)
     rect_ = SkinRect{x, y, x + w, y + h};
 }
 
-void HeadlessWindow::BeginMoveDrag() { host_.BeginDrag(*this); }
+void HeadlessWindow::BeginMoveDrag()
+{
+    host_.BeginDrag(*this);
+}
 
-void HeadlessWindow::SetCapture() { host_.capture_ = id_; }
+void HeadlessWindow::SetCapture()
+{
+    host_.capture_ = id_;
+}
 
 void HeadlessWindow::ReleaseCapture()
 {
@@ -161,7 +170,10 @@ bool HeadlessWindow::SetIcon(const uint8_t* png, size_t size)
     return true;
 }
 
-bool HeadlessWindow::HasCapture() const { return host_.capture_ == id_; }
+bool HeadlessWindow::HasCapture() const
+{
+    return host_.capture_ == id_;
+}
 
 uint32_t HeadlessWindow::FramePixel(int32_t x, int32_t y) const
 {
@@ -182,22 +194,33 @@ bool HeadlessWindow::WriteFramePng(const std::string& path) const
     return std::fclose(file) == 0 && written;
 }
 
-void HeadlessWindow::Press(int32_t x, int32_t y) { host_.MouseDown(rect_.left + x, rect_.top + y); }
-void HeadlessWindow::Release(int32_t x, int32_t y) { host_.MouseUp(rect_.left + x, rect_.top + y); }
-void HeadlessWindow::MoveTo(int32_t x, int32_t y) { host_.MouseMove(rect_.left + x, rect_.top + y); }
+void HeadlessWindow::Press(int32_t x, int32_t y)
+{
+    host_.MouseDown(rect_.left + x, rect_.top + y);
+}
+void HeadlessWindow::Release(int32_t x, int32_t y)
+{
+    host_.MouseUp(rect_.left + x, rect_.top + y);
+}
+void HeadlessWindow::MoveTo(int32_t x, int32_t y)
+{
+    host_.MouseMove(rect_.left + x, rect_.top + y);
+}
 void HeadlessWindow::DoubleClick(int32_t x, int32_t y)
 {
     host_.DoubleClick(rect_.left + x, rect_.top + y);
 }
-void HeadlessWindow::KeyDown(WParam virtualKey) { target_.DispatchQueuedMessage(WM_KEYDOWN, virtualKey, 0); }
+void HeadlessWindow::KeyDown(WParam virtualKey)
+{
+    target_.DispatchQueuedMessage(WM_KEYDOWN, virtualKey, 0);
+}
 
 // ---------------------------------------------------------------------------
 // HeadlessWindowHost
 
 HeadlessWindowHost::HeadlessWindowHost(DrawingBackend& drawing, FileSystem& files, VirtualClock* clock)
     : drawing_(drawing), files_(files), clock_(clock)
-{
-}
+{}
 
 HeadlessWindowHost::~HeadlessWindowHost() = default;
 
@@ -320,8 +343,8 @@ int HeadlessWindowHost::ShowMessageBox(HostWindowId owner, const std::wstring& t
     return IDOK;
 }
 
-int HeadlessWindowHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items,
-                                      int32_t x, int32_t y)
+int HeadlessWindowHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::wstring>& items, int32_t x,
+                                      int32_t y)
 {
     capture_ = 0;
     popupMenus_.push_back(RecordedPopupMenu{owner, items, x, y});
@@ -347,15 +370,13 @@ HostWindowId HeadlessWindowHost::PointerTarget(int32_t x, int32_t y) const
     return capture_ ? capture_ : WindowAt(x, y);
 }
 
-void HeadlessWindowHost::DeliverPointer(HostWindowId id, unsigned message, WParam keys, int32_t x,
-                                  int32_t y)
+void HeadlessWindowHost::DeliverPointer(HostWindowId id, unsigned message, WParam keys, int32_t x, int32_t y)
 {
     HeadlessWindow* window = FindWindow(id);
     if (!window)
         return;
     const SkinRect rect = window->GetWindowRect();
-    window->Target().DispatchQueuedMessage(message, keys,
-                                           MakePointLParam(x - rect.left, y - rect.top));
+    window->Target().DispatchQueuedMessage(message, keys, MakePointLParam(x - rect.left, y - rect.top));
 }
 
 void HeadlessWindowHost::MouseDown(int32_t x, int32_t y)

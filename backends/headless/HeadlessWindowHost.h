@@ -56,8 +56,7 @@ public:
     ~HeadlessWindow() override;
 
     HostWindowId Id() const override { return id_; }
-    void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width,
-                 int32_t height) override;
+    void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height) override;
     void Show() override;
     void Hide() override;
     bool IsVisible() const override { return visible_; }
@@ -212,7 +211,7 @@ private:
     std::map<HostWindowId, HeadlessWindow*> windows_;
     HostWindowId nextId_ = 1;
 
-    std::vector<HostWindowId> zOrder_;   // bottom to top
+    std::vector<HostWindowId> zOrder_;  // bottom to top
     std::vector<ScheduledEvent> scheduled_;
     uint64_t scheduleOrder_ = 0;
     std::chrono::milliseconds modalIdleLimit_{5000};

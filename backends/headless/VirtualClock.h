@@ -14,7 +14,8 @@ public:
     uint64_t Ticks() override { return nowNs_.load(); }
     uint64_t TicksPerSecond() override { return 1000000000ull; }
     uint32_t TickCount32() override { return tickBase_ + uint32_t(nowNs_.load() / 1000000ull); }
-    void SleepMs(uint32_t ms) override {
+    void SleepMs(uint32_t ms) override
+    {
         AdvanceMs(ms);
         ++sleeps_;
     }

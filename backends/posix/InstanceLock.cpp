@@ -1,11 +1,11 @@
 #include "backends/posix/InstanceLock.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -15,7 +15,7 @@ bool IsFolder(const char* path)
     return path && *path && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-} // namespace
+}  // namespace
 
 std::string InstanceLockPath(const std::string& name)
 {

@@ -34,8 +34,8 @@ bool WildcardMatch(const std::wstring& pattern, const std::wstring& name, bool f
 {
     size_t p = 0;
     size_t n = 0;
-    size_t starAt = std::wstring::npos;   // pattern position after the last '*'
-    size_t starName = 0;                  // where that '*' began matching in name
+    size_t starAt = std::wstring::npos;  // pattern position after the last '*'
+    size_t starName = 0;                 // where that '*' began matching in name
     while (n < name.size()) {
         if (p < pattern.size() && pattern[p] == L'*') {
             starAt = ++p;
@@ -88,7 +88,7 @@ void PlatformListFolder(const std::wstring& folder, const std::wstring& pattern,
             continue;
         struct stat st {};
         if (fstatat(dirFd, entry->d_name, &st, 0) != 0)
-            continue;   // dangling link or vanished entry
+            continue;  // dangling link or vanished entry
         PlatformFolderEntry item;
         item.name = PosixUtf8ToWide(name);
         item.isFolder = S_ISDIR(st.st_mode);
@@ -111,8 +111,8 @@ bool PlatformPathMatches(const std::wstring& path)
         return lstat(PosixWideToUtf8(path).c_str(), &st) == 0;
     }
     const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".")
-                                : slash == 0                 ? std::wstring(L"/")
-                                                             : path.substr(0, slash);
+                                : slash == 0                ? std::wstring(L"/")
+                                                            : path.substr(0, slash);
     DIR* dir = opendir(PosixWideToUtf8(folder).c_str());
     if (!dir)
         return false;
@@ -150,9 +150,12 @@ unsigned long long PlatformFileByteSize(const std::wstring& path)
     return end > 0 ? static_cast<unsigned long long>(end) : 0;
 }
 
-} // namespace
+}  // namespace
 
-std::wstring PosixFileSystem::ProgramPath() { return PlatformProgramPath(); }
+std::wstring PosixFileSystem::ProgramPath()
+{
+    return PlatformProgramPath();
+}
 
 void PosixFileSystem::ListFolder(const std::wstring& folder, const std::wstring& pattern,
                                  std::vector<PlatformFolderEntry>& entries)
@@ -160,7 +163,10 @@ void PosixFileSystem::ListFolder(const std::wstring& folder, const std::wstring&
     PlatformListFolder(folder, pattern, entries);
 }
 
-bool PosixFileSystem::PathMatches(const std::wstring& path) { return PlatformPathMatches(path); }
+bool PosixFileSystem::PathMatches(const std::wstring& path)
+{
+    return PlatformPathMatches(path);
+}
 
 bool PosixFileSystem::StampFile(const std::wstring& path, PlatformFileStamp& stamp)
 {

@@ -61,7 +61,7 @@ bool Spawn(const char* file, char* const argv[], bool searchPath)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::wstring PosixLauncherSystem::ProgramFolder()
 {
@@ -80,8 +80,8 @@ bool PosixLauncherSystem::StartProgram(const std::wstring& path)
 {
     std::string file = PosixWideToUtf8(path);
     struct stat info;
-    const bool program = stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                         access(file.c_str(), X_OK) == 0;
+    const bool program =
+        stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(file.c_str(), X_OK) == 0;
     if (program) {
         char* argv[] = {file.data(), nullptr};
         return Spawn(file.c_str(), argv, false);
@@ -93,7 +93,7 @@ bool PosixLauncherSystem::StartProgram(const std::wstring& path)
 
 bool PosixLauncherSystem::IsOperatingSystem64Bit()
 {
-    utsname names {};
+    utsname names{};
     return uname(&names) == 0 && IsMachine64Bit(names.machine);
 }
 

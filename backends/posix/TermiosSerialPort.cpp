@@ -13,29 +13,42 @@
 #include <ctime>
 
 namespace {
-uint64_t MonotonicMs() {
+uint64_t MonotonicMs()
+{
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
 }
 
-void SleepMs(uint32_t ms) {
+void SleepMs(uint32_t ms)
+{
     timespec req{time_t(ms / 1000), long(ms % 1000) * 1000000L};
     timespec rem{};
-    while (nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
+    while (nanosleep(&req, &rem) != 0 && errno == EINTR)
+        req = rem;
 }
 
-speed_t BaudConstant(uint32_t baud) {
+speed_t BaudConstant(uint32_t baud)
+{
     switch (baud) {
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        case 230400: return B230400;
-        case 460800: return B460800;
-        case 921600: return B921600;
-        default: return B0;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        case 230400:
+            return B230400;
+        case 460800:
+            return B460800;
+        case 921600:
+            return B921600;
+        default:
+            return B0;
     }
 }
 
@@ -44,14 +57,17 @@ speed_t BaudConstant(uint32_t baud) {
 class TermiosSerialDevice : public SerialDevice {
 public:
     explicit TermiosSerialDevice(int fd) : fd_(fd) {}
-    ~TermiosSerialDevice() override {
+    ~TermiosSerialDevice() override
+    {
         ioctl(fd_, TIOCNXCL);
         close(fd_);  // also drops the flock
     }
 
-    bool SetLine(uint32_t baud, int dataBits) override {
+    bool SetLine(uint32_t baud, int dataBits) override
+    {
         termios tio{};
-        if (tcgetattr(fd_, &tio) != 0) return false;
+        if (tcgetattr(fd_, &tio) != 0)
+            return false;
         cfmakeraw(&tio);
         tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
         tio.c_cflag |= CLOCAL | CREAD | (dataBits == 7 ? CS7 : CS8);
@@ -59,14 +75,16 @@ public:
         tio.c_cc[VMIN] = 0;  // a read returns at once with what has arrived
         tio.c_cc[VTIME] = 0;
         const speed_t speed = BaudConstant(baud);
-        if (speed == B0 || cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0) return false;
+        if (speed == B0 || cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0)
+            return false;
         return tcsetattr(fd_, TCSANOW, &tio) == 0;
     }
 
     // Linux sizes its tty buffers itself.
     bool SetQueues(uint32_t, uint32_t) override { return true; }
 
-    long Write(const uint8_t* data, size_t count, uint32_t timeoutMs) override {
+    long Write(const uint8_t* data, size_t count, uint32_t timeoutMs) override
+    {
         const uint64_t deadline = MonotonicMs() + timeoutMs;
         size_t written = 0;
         while (written < count) {
@@ -75,13 +93,18 @@ public:
                 written += size_t(n);
                 continue;
             }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                return -1;
             const uint64_t now = MonotonicMs();
-            if (now >= deadline) break;  // the bound cut the write short
+            if (now >= deadline)
+                break;  // the bound cut the write short
             pollfd p{fd_, POLLOUT, 0};
-            if (poll(&p, 1, int(deadline - now)) < 0 && errno != EINTR) return -1;
-            if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return -1;
+            if (poll(&p, 1, int(deadline - now)) < 0 && errno != EINTR)
+                return -1;
+            if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
+                return -1;
         }
         return long(written);
     }
@@ -89,39 +112,50 @@ public:
     // A hung-up port (bridge unplugged, other end of a pseudo-terminal
     // closed) may still report a readable descriptor or even a count; what
     // counts is the hang-up, once nothing is left to read.
-    long BytesWaiting() override {
+    long BytesWaiting() override
+    {
         int waiting = 0;
-        if (ioctl(fd_, FIONREAD, &waiting) != 0 || waiting < 0) return -1;
-        if (waiting == 0 && HungUp()) return -1;
+        if (ioctl(fd_, FIONREAD, &waiting) != 0 || waiting < 0)
+            return -1;
+        if (waiting == 0 && HungUp())
+            return -1;
         return waiting;
     }
 
-    long Read(uint8_t* buffer, size_t max) override {
+    long Read(uint8_t* buffer, size_t max) override
+    {
         for (;;) {
             const ssize_t n = read(fd_, buffer, max);
-            if (n >= 0) return long(n);
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+            if (n >= 0)
+                return long(n);
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return 0;
             return -1;
         }
     }
 
-    void WaitForBytes(uint32_t timeoutMs) override {
+    void WaitForBytes(uint32_t timeoutMs) override
+    {
         const uint64_t start = MonotonicMs();
         pollfd p{fd_, POLLIN, 0};
         const int r = poll(&p, 1, int(timeoutMs));
         // A hang-up comes with POLLIN set (a read would return at once with
         // nothing), so it is looked at first.
         const bool failed = r < 0 ? errno != EINTR : (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
-        if (!failed) return;  // bytes arrived, the bound passed, or a signal came
+        if (!failed)
+            return;  // bytes arrived, the bound passed, or a signal came
         // Hung up or failed: there is nothing to wait for, but the caller's
         // pace must not turn into a spin.
         const uint64_t spent = MonotonicMs() - start;
-        if (spent < timeoutMs) SleepMs(uint32_t(timeoutMs - spent));
+        if (spent < timeoutMs)
+            SleepMs(uint32_t(timeoutMs - spent));
     }
 
 private:
-    bool HungUp() const {
+    bool HungUp() const
+    {
         pollfd p{fd_, POLLIN, 0};
         return poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
     }
@@ -129,21 +163,27 @@ private:
     int fd_;
 };
 
-SerialOpenError::Kind KindOf(int err) {
+SerialOpenError::Kind KindOf(int err)
+{
     switch (err) {
         case ENOENT:
         case ENODEV:
-        case ENXIO: return SerialOpenError::Missing;
+        case ENXIO:
+            return SerialOpenError::Missing;
         case EBUSY:
-        case EWOULDBLOCK: return SerialOpenError::Busy;
+        case EWOULDBLOCK:
+            return SerialOpenError::Busy;
         case EACCES:
-        case EPERM: return SerialOpenError::Permission;
-        default: return SerialOpenError::Other;
+        case EPERM:
+            return SerialOpenError::Permission;
+        default:
+            return SerialOpenError::Other;
     }
 }
 
-std::unique_ptr<SerialDevice> Refuse(SerialOpenError* error, const std::string& path, SerialOpenError::Kind kind,
-                                     const std::string& reason) {
+std::unique_ptr<SerialDevice> Refuse(SerialOpenError* error, const std::string& path,
+                                     SerialOpenError::Kind kind, const std::string& reason)
+{
     if (error) {
         error->kind = kind;
         error->path = path;
@@ -153,18 +193,24 @@ std::unique_ptr<SerialDevice> Refuse(SerialOpenError* error, const std::string& 
 }
 }  // namespace
 
-std::string TermiosSerialPortProvider::DevicePath(int comNumber) {
+std::string TermiosSerialPortProvider::DevicePath(int comNumber)
+{
     const char* dir = std::getenv("ZENTILE_COM_DIR");
-    if (dir && *dir) return std::string(dir) + "/COM" + std::to_string(comNumber);
+    if (dir && *dir)
+        return std::string(dir) + "/COM" + std::to_string(comNumber);
     return "/dev/ttyUSB" + std::to_string(comNumber - 1);
 }
 
-std::unique_ptr<SerialDevice> TermiosSerialPortProvider::OpenPort(int comNumber, SerialOpenError* error) {
-    if (comNumber < 1) return Refuse(error, "", SerialOpenError::Missing, "no such port");
+std::unique_ptr<SerialDevice> TermiosSerialPortProvider::OpenPort(int comNumber, SerialOpenError* error)
+{
+    if (comNumber < 1)
+        return Refuse(error, "", SerialOpenError::Missing, "no such port");
     return OpenPath(DevicePath(comNumber), error);
 }
 
-std::unique_ptr<SerialDevice> TermiosSerialPortProvider::OpenPath(const std::string& path, SerialOpenError* error) {
+std::unique_ptr<SerialDevice> TermiosSerialPortProvider::OpenPath(const std::string& path,
+                                                                  SerialOpenError* error)
+{
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;

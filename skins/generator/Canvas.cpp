@@ -8,22 +8,29 @@
 
 namespace skingen {
 
-Rgba Hex(unsigned rgb, double alpha) {
+Rgba Hex(unsigned rgb, double alpha)
+{
     return Rgba{((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha};
 }
 
-Rgba Mix(Rgba a, Rgba b, double t) {
+Rgba Mix(Rgba a, Rgba b, double t)
+{
     return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Rgba WithAlpha(Rgba c, double alpha) {
+Rgba WithAlpha(Rgba c, double alpha)
+{
     c.a = alpha;
     return c;
 }
 
-void SetColour(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void SetColour(cairo_t* cr, Rgba c)
+{
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
+{
     r = std::max(0.0, std::min(r, std::min(w, h) / 2));
     if (r <= 0) {
         cairo_rectangle(cr, x, y, w, h);
@@ -37,7 +44,8 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
-static void FillWithPattern(cairo_t* cr, cairo_pattern_t* p, Rgba a, Rgba b, bool preserve) {
+static void FillWithPattern(cairo_t* cr, cairo_pattern_t* p, Rgba a, Rgba b, bool preserve)
+{
     cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, a.a);
     cairo_pattern_add_color_stop_rgba(p, 1, b.r, b.g, b.b, b.a);
     cairo_set_source(cr, p);
@@ -49,15 +57,18 @@ static void FillWithPattern(cairo_t* cr, cairo_pattern_t* p, Rgba a, Rgba b, boo
     cairo_pattern_destroy(p);
 }
 
-void FillVertical(cairo_t* cr, double y0, double y1, Rgba top, Rgba bottom, bool preserve) {
+void FillVertical(cairo_t* cr, double y0, double y1, Rgba top, Rgba bottom, bool preserve)
+{
     FillWithPattern(cr, cairo_pattern_create_linear(0, y0, 0, y1), top, bottom, preserve);
 }
 
-void FillHorizontal(cairo_t* cr, double x0, double x1, Rgba left, Rgba right, bool preserve) {
+void FillHorizontal(cairo_t* cr, double x0, double x1, Rgba left, Rgba right, bool preserve)
+{
     FillWithPattern(cr, cairo_pattern_create_linear(x0, 0, x1, 0), left, right, preserve);
 }
 
-void DrawBox(cairo_t* cr, double x, double y, double w, double h, const BoxStyle& s) {
+void DrawBox(cairo_t* cr, double x, double y, double w, double h, const BoxStyle& s)
+{
     // The fill covers the whole box; the border is stroked on the outermost
     // pixel ring (half-pixel inset) so that it is exactly 1 px and sharp.
     RoundedRect(cr, x, y, w, h, s.radius);
@@ -82,7 +93,8 @@ void DrawBox(cairo_t* cr, double x, double y, double w, double h, const BoxStyle
     cairo_stroke(cr);
 }
 
-static PangoLayout* MakeLayout(cairo_t* cr, const std::string& text, const TextStyle& style) {
+static PangoLayout* MakeLayout(cairo_t* cr, const std::string& text, const TextStyle& style)
+{
     PangoLayout* layout = pango_cairo_create_layout(cr);
     cairo_font_options_t* fo = cairo_font_options_create();
     cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
@@ -101,8 +113,8 @@ static PangoLayout* MakeLayout(cairo_t* cr, const std::string& text, const TextS
     pango_font_description_free(fd);
     if (style.letterSpacing != 0) {
         PangoAttrList* attrs = pango_attr_list_new();
-        pango_attr_list_insert(attrs,
-                               pango_attr_letter_spacing_new(static_cast<int>(style.letterSpacing * PANGO_SCALE)));
+        pango_attr_list_insert(
+            attrs, pango_attr_letter_spacing_new(static_cast<int>(style.letterSpacing * PANGO_SCALE)));
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
     }
@@ -111,7 +123,8 @@ static PangoLayout* MakeLayout(cairo_t* cr, const std::string& text, const TextS
 }
 
 double DrawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
-                const TextStyle& style) {
+                const TextStyle& style)
+{
     PangoLayout* layout = MakeLayout(cr, text, style);
     pango_layout_set_width(layout, static_cast<int>(w * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
@@ -130,20 +143,25 @@ double DrawText(cairo_t* cr, const std::string& text, double x, double y, double
     return logical.width;
 }
 
-void MeasureText(cairo_t* cr, const std::string& text, const TextStyle& style, double* w, double* h) {
+void MeasureText(cairo_t* cr, const std::string& text, const TextStyle& style, double* w, double* h)
+{
     PangoLayout* layout = MakeLayout(cr, text, style);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
-    if (w) *w = logical.width;
-    if (h) *h = logical.height;
+    if (w)
+        *w = logical.width;
+    if (h)
+        *h = logical.height;
     g_object_unref(layout);
 }
 
-double FitTextSize(cairo_t* cr, const std::string& text, TextStyle style, double maxWidth, double minPx) {
+double FitTextSize(cairo_t* cr, const std::string& text, TextStyle style, double maxWidth, double minPx)
+{
     while (style.sizePx > minPx) {
         double w = 0;
         MeasureText(cr, text, style, &w, nullptr);
-        if (w <= maxWidth) break;
+        if (w <= maxWidth)
+            break;
         style.sizePx -= 0.5;
     }
     return style.sizePx;
@@ -153,11 +171,16 @@ Strip::Strip(int frameW, int frameH, int frames)
     : frameW_(frameW),
       frameH_(frameH),
       frames_(frames),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frameW * frames, frameH)) {}
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frameW * frames, frameH))
+{}
 
-Strip::~Strip() { cairo_surface_destroy(surface_); }
+Strip::~Strip()
+{
+    cairo_surface_destroy(surface_);
+}
 
-void Strip::DrawFrames(const std::function<void(cairo_t*, int)>& draw) {
+void Strip::DrawFrames(const std::function<void(cairo_t*, int)>& draw)
+{
     for (int i = 0; i < frames_; ++i) {
         cairo_t* cr = cairo_create(surface_);
         cairo_translate(cr, i * frameW_, 0);
@@ -168,7 +191,8 @@ void Strip::DrawFrames(const std::function<void(cairo_t*, int)>& draw) {
     }
 }
 
-void Strip::MakeGreyedFrame(int from, int to, double brightness) {
+void Strip::MakeGreyedFrame(int from, int to, double brightness)
+{
     cairo_surface_flush(surface_);
     unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
@@ -191,7 +215,8 @@ void Strip::MakeGreyedFrame(int from, int to, double brightness) {
     cairo_surface_mark_dirty(surface_);
 }
 
-bool Strip::WritePng(const std::string& path) const {
+bool Strip::WritePng(const std::string& path) const
+{
     return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 

@@ -30,9 +30,9 @@ void FillHorizontal(cairo_t* cr, double x0, double x1, Rgba left, Rgba right, bo
 
 // Filled rounded box with a 1 px border drawn inside the box's pixels.
 struct BoxStyle {
-    Rgba top, bottom;    // fill gradient
-    Rgba border;         // 1 px border
-    Rgba highlight{};    // 1 px inner line under the top border (alpha 0 = none)
+    Rgba top, bottom;  // fill gradient
+    Rgba border;       // 1 px border
+    Rgba highlight{};  // 1 px inner line under the top border (alpha 0 = none)
     double radius = 4;
 };
 void DrawBox(cairo_t* cr, double x, double y, double w, double h, const BoxStyle& s);

@@ -12,7 +12,8 @@ namespace skingen {
 namespace {
 
 // A 2 x 2 video wall showing one picture across its four screens.
-void DrawVideoWall(cairo_t* cr, double x, double y, double w, double h, double gap, double bezel) {
+void DrawVideoWall(cairo_t* cr, double x, double y, double w, double h, double gap, double bezel)
+{
     const MonitorStyle style = DefaultMonitorStyle();
     const double sw = (w - gap) / 2 - 2 * bezel, sh = (h - gap) / 2 - 2 * bezel;
     for (int r = 0; r < 2; ++r) {
@@ -44,7 +45,8 @@ void DrawVideoWall(cairo_t* cr, double x, double y, double w, double h, double g
 }
 
 // Fine horizontal grain of brushed metal, the same on every run.
-void BrushedGrain(cairo_t* cr, double w, double h, double strength) {
+void BrushedGrain(cairo_t* cr, double w, double h, double strength)
+{
     uint32_t seed = 0x2c9a5u;
     for (int y = 0; y < h; ++y) {
         seed = seed * 1664525u + 1013904223u;
@@ -59,7 +61,8 @@ void BrushedGrain(cairo_t* cr, double w, double h, double strength) {
     }
 }
 
-std::unique_ptr<Strip> DrawSplashPicture() {
+std::unique_ptr<Strip> DrawSplashPicture()
+{
     using namespace splash;
     auto strip = std::make_unique<Strip>(kWidth, kHeight, 1);
     strip->DrawFrames([](cairo_t* cr, int) {
@@ -141,7 +144,8 @@ std::unique_ptr<Strip> DrawSplashPicture() {
     return strip;
 }
 
-std::unique_ptr<Strip> DrawLauncherBackground() {
+std::unique_ptr<Strip> DrawLauncherBackground()
+{
     using namespace launcher;
     auto strip = std::make_unique<Strip>(kWidth, kHeight, 1);
     strip->DrawFrames([](cairo_t* cr, int) {
@@ -210,7 +214,8 @@ std::unique_ptr<Strip> DrawLauncherBackground() {
     return strip;
 }
 
-std::unique_ptr<Strip> DrawLauncherClose() {
+std::unique_ptr<Strip> DrawLauncherClose()
+{
     using namespace launcher;
     auto strip = std::make_unique<Strip>(kClose.W(), kClose.H(), 4);
     strip->DrawFrames([](cairo_t* cr, int f) {
@@ -218,10 +223,22 @@ std::unique_ptr<Strip> DrawLauncherClose() {
         BoxStyle s;
         Rgba glyph;
         switch (f) {
-            case 0: s = {Hex(0x3a414a), Hex(0x2b3138), Hex(0x4f5966), WithAlpha(Hex(0xffffff), 0.10), 4}; glyph = Hex(0xdfe4e9); break;
-            case 1: s = {Hex(0xd9524c), Hex(0xb83a35), Hex(0xe2716b), WithAlpha(Hex(0xffffff), 0.15), 4}; glyph = Hex(0xffffff); break;
-            case 2: s = {Hex(0x8f2521), Hex(0xad332e), Hex(0x6d1b18), {}, 4}; glyph = Hex(0xffffff); break;
-            default: s = {Hex(0x15171a), Hex(0x111315), Hex(0x23272c), {}, 4}; glyph = Hex(0x3b4149); break;
+            case 0:
+                s = {Hex(0x3a414a), Hex(0x2b3138), Hex(0x4f5966), WithAlpha(Hex(0xffffff), 0.10), 4};
+                glyph = Hex(0xdfe4e9);
+                break;
+            case 1:
+                s = {Hex(0xd9524c), Hex(0xb83a35), Hex(0xe2716b), WithAlpha(Hex(0xffffff), 0.15), 4};
+                glyph = Hex(0xffffff);
+                break;
+            case 2:
+                s = {Hex(0x8f2521), Hex(0xad332e), Hex(0x6d1b18), {}, 4};
+                glyph = Hex(0xffffff);
+                break;
+            default:
+                s = {Hex(0x15171a), Hex(0x111315), Hex(0x23272c), {}, 4};
+                glyph = Hex(0x3b4149);
+                break;
         }
         DrawBox(cr, 0, 0, w, h, s);
         DrawCloseGlyph(cr, w / 2, h / 2 + (f == 2 ? 1 : 0), 4.5, 1.8, glyph);
@@ -229,7 +246,8 @@ std::unique_ptr<Strip> DrawLauncherClose() {
     return strip;
 }
 
-void MonitorIcon(cairo_t* cr, double cx, double cy, Rgba c) {
+void MonitorIcon(cairo_t* cr, double cx, double cy, Rgba c)
+{
     RoundedRect(cr, cx - 11.5, cy - 9.5, 23, 15, 2);
     SetColour(cr, c);
     cairo_set_line_width(cr, 2);
@@ -239,7 +257,8 @@ void MonitorIcon(cairo_t* cr, double cx, double cy, Rgba c) {
     cairo_fill(cr);
 }
 
-void ChipIcon(cairo_t* cr, double cx, double cy, Rgba c) {
+void ChipIcon(cairo_t* cr, double cx, double cy, Rgba c)
+{
     RoundedRect(cr, cx - 8, cy - 8, 16, 16, 2);
     SetColour(cr, c);
     cairo_set_line_width(cr, 2);
@@ -255,7 +274,8 @@ void ChipIcon(cairo_t* cr, double cx, double cy, Rgba c) {
     cairo_fill(cr);
 }
 
-std::unique_ptr<Strip> DrawLauncherButton(const Rect& r, const std::string& caption, bool monitorIcon) {
+std::unique_ptr<Strip> DrawLauncherButton(const Rect& r, const std::string& caption, bool monitorIcon)
+{
     auto strip = std::make_unique<Strip>(r.W(), r.H(), 4);
     strip->DrawFrames([&](cairo_t* cr, int f) {
         // 0 normal, 1 hover (not shown), 2 pressed, 3 disabled (the darkest).
@@ -264,8 +284,12 @@ std::unique_ptr<Strip> DrawLauncherButton(const Rect& r, const std::string& capt
         s.radius = 7;
         Rgba text = pal::kText, icon = pal::kAccentLight;
         switch (f) {
-            case 0: s = {Hex(0x46505b), Hex(0x2e343c), Hex(0x5d6875), WithAlpha(Hex(0xffffff), 0.16), 7}; break;
-            case 1: s = {Hex(0x535e6a), Hex(0x363d46), Hex(0x6b7784), WithAlpha(Hex(0xffffff), 0.20), 7}; break;
+            case 0:
+                s = {Hex(0x46505b), Hex(0x2e343c), Hex(0x5d6875), WithAlpha(Hex(0xffffff), 0.16), 7};
+                break;
+            case 1:
+                s = {Hex(0x535e6a), Hex(0x363d46), Hex(0x6b7784), WithAlpha(Hex(0xffffff), 0.20), 7};
+                break;
             case 2:
                 s = {Hex(0x1d2a38), Hex(0x24384d), pal::kAccent, {}, 7};
                 text = pal::kAccentLight;
@@ -305,7 +329,8 @@ std::unique_ptr<Strip> DrawLauncherButton(const Rect& r, const std::string& capt
 }
 
 // The program icon, drawn on a 256 x 256 grid and scaled to size x size.
-std::unique_ptr<Strip> DrawIcon(int size = 256) {
+std::unique_ptr<Strip> DrawIcon(int size = 256)
+{
     auto strip = std::make_unique<Strip>(size, size, 1);
     strip->DrawFrames([size](cairo_t* cr, int) {
         cairo_scale(cr, size / 256.0, size / 256.0);
@@ -326,19 +351,25 @@ std::unique_ptr<Strip> DrawIcon(int size = 256) {
 
 }  // namespace
 
-Picture DrawSplash() { return Picture{"GUIFrameSplash/GUIFrameSplashBK.qmg", DrawSplashPicture()}; }
+Picture DrawSplash()
+{
+    return Picture{"GUIFrameSplash/GUIFrameSplashBK.qmg", DrawSplashPicture()};
+}
 
-std::vector<Picture> DrawLauncherResources() {
+std::vector<Picture> DrawLauncherResources()
+{
     std::vector<Picture> out;
     out.push_back({"png129.png", DrawLauncherBackground()});
     out.push_back({"png130.png", DrawLauncherClose()});
     out.push_back({"png131.png", DrawLauncherButton(launcher::kDriver, "CP210x Bridge Driver", false)});
-    out.push_back({"png132.png", DrawLauncherButton(launcher::kControlCenter, "Korvan Control Center", true)});
+    out.push_back(
+        {"png132.png", DrawLauncherButton(launcher::kControlCenter, "Korvan Control Center", true)});
     out.push_back({"icon128.png", DrawIcon()});
     return out;
 }
 
-std::vector<Picture> DrawDesktopIcons() {
+std::vector<Picture> DrawDesktopIcons()
+{
     std::vector<Picture> out;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const std::string dim = std::to_string(size) + "x" + std::to_string(size);

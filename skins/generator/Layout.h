@@ -32,8 +32,14 @@ inline constexpr Rect kBtnSwReset{660, 55, 784, 87};
 inline constexpr Rect kBtnAdvance{819, 55, 943, 87};
 inline constexpr Rect kBtnApply{978, 55, 1102, 87};
 
-inline constexpr Rect DeviceRadio(int k) { return {17, 149 + 88 * k, 95, 217 + 88 * k}; }
-inline constexpr Rect DeviceLabel(int k) { return {96, 153 + 88 * k, 146, 212 + 88 * k}; }
+inline constexpr Rect DeviceRadio(int k)
+{
+    return {17, 149 + 88 * k, 95, 217 + 88 * k};
+}
+inline constexpr Rect DeviceLabel(int k)
+{
+    return {96, 153 + 88 * k, 146, 212 + 88 * k};
+}
 
 // Left edge (x) of each radio group's buttons and of their captions; the
 // buttons are 18 x 19 with rows every 24 px from y 141.
@@ -48,7 +54,10 @@ inline constexpr RadioGroup kRateGroup{389, 417, 466, 2};
 inline constexpr RadioGroup kHLimitGroup{485, 511, 560, 6};
 inline constexpr RadioGroup kVLimitGroup{579, 604, 653, 4};
 inline constexpr RadioGroup kIdGroup{677, 703, 770, 6};
-inline constexpr Rect RadioButton(const RadioGroup& g, int k) { return {g.buttonX, 141 + 24 * k, g.buttonX + 18, 160 + 24 * k}; }
+inline constexpr Rect RadioButton(const RadioGroup& g, int k)
+{
+    return {g.buttonX, 141 + 24 * k, g.buttonX + 18, 160 + 24 * k};
+}
 
 // Sliders: thumb rectangle at its creation place and the fixed bar.
 inline constexpr Rect kDp1Thumb{173, 348, 209, 367};

@@ -16,22 +16,31 @@ namespace {
 constexpr double kWindowRadius = 10;
 
 // Frame meaning of the 4-frame controls that can be on or off.
-bool FrameIsOn(int f) { return f == 1 || f == 3; }
-bool FrameIsDisabled(int f) { return f >= 2; }
+bool FrameIsOn(int f)
+{
+    return f == 1 || f == 3;
+}
+bool FrameIsDisabled(int f)
+{
+    return f >= 2;
+}
 
 // ---------------------------------------------------------------- background
 
-void Panel(cairo_t* cr, const Points& outline) {
+void Panel(cairo_t* cr, const Points& outline)
+{
     RoundedPolygon(cr, outline, 7);
     FillPathWithInnerBorder(cr, pal::kPanelTop, pal::kPanelBottom, 105, kHeight, pal::kPanelBorder);
 }
 
-Points RectPoints(const Rect& r) {
+Points RectPoints(const Rect& r)
+{
     return {{r.l, r.t}, {r.r, r.t}, {r.r, r.b}, {r.l, r.b}};
 }
 
 // Header band across the top of a panel, behind its headings.
-void HeaderBand(cairo_t* cr, const Points& panelOutline, double l, double t, double r, double b) {
+void HeaderBand(cairo_t* cr, const Points& panelOutline, double l, double t, double r, double b)
+{
     cairo_save(cr);
     RoundedPolygon(cr, panelOutline, 7);
     cairo_clip(cr);
@@ -47,7 +56,8 @@ void HeaderBand(cairo_t* cr, const Points& panelOutline, double l, double t, dou
 }
 
 // Engraved line: a dark pixel column with a faint light one beside it.
-void VerticalDivider(cairo_t* cr, int x, int top, int bottom) {
+void VerticalDivider(cairo_t* cr, int x, int top, int bottom)
+{
     cairo_rectangle(cr, x, top, 1, bottom - top);
     SetColour(cr, Hex(0x15181c));
     cairo_fill(cr);
@@ -56,7 +66,8 @@ void VerticalDivider(cairo_t* cr, int x, int top, int bottom) {
     cairo_fill(cr);
 }
 
-void HorizontalDivider(cairo_t* cr, int left, int right, int y) {
+void HorizontalDivider(cairo_t* cr, int left, int right, int y)
+{
     cairo_rectangle(cr, left, y, right - left, 1);
     SetColour(cr, Hex(0x15181c));
     cairo_fill(cr);
@@ -66,16 +77,19 @@ void HorizontalDivider(cairo_t* cr, int left, int right, int y) {
 }
 
 // A recessed socket a control image sits in.
-void Socket(cairo_t* cr, const Rect& r, double grow, double radius) {
+void Socket(cairo_t* cr, const Rect& r, double grow, double radius)
+{
     RoundedRect(cr, r.l - grow, r.t - grow, r.W() + 2 * grow, r.H() + 2 * grow, radius);
     FillVertical(cr, r.t - grow, r.b + grow, Hex(0x101316), Hex(0x181b20));
-    RoundedRect(cr, r.l - grow + 0.5, r.t - grow + 0.5, r.W() + 2 * grow - 1, r.H() + 2 * grow - 1, radius - 0.5);
+    RoundedRect(cr, r.l - grow + 0.5, r.t - grow + 0.5, r.W() + 2 * grow - 1, r.H() + 2 * grow - 1,
+                radius - 0.5);
     cairo_set_line_width(cr, 1);
     SetColour(cr, Hex(0x2a3038));
     cairo_stroke(cr);
 }
 
-void Well(cairo_t* cr, double x, double y, double w, double h, double radius) {
+void Well(cairo_t* cr, double x, double y, double w, double h, double radius)
+{
     RoundedRect(cr, x, y, w, h, radius);
     FillVertical(cr, y, y + h, Hex(0x15181c), Hex(0x191c21));
     cairo_save(cr);
@@ -91,7 +105,8 @@ void Well(cairo_t* cr, double x, double y, double w, double h, double radius) {
     cairo_stroke(cr);
 }
 
-std::unique_ptr<Strip> DrawBackground() {
+std::unique_ptr<Strip> DrawBackground()
+{
     auto strip = std::make_unique<Strip>(kWidth, kHeight, 1);
     strip->DrawFrames([](cairo_t* cr, int) {
         // Window body with rounded corners (transparent outside them).
@@ -130,8 +145,10 @@ std::unique_ptr<Strip> DrawBackground() {
         const Points toolbar = RectPoints(kToolbarPanel);
         Panel(cr, toolbar);
         VerticalDivider(cr, (kSwitchRgbw.r + kBtnHwReset.l) / 2, kToolbarPanel.t + 9, kToolbarPanel.b - 9);
-        for (const Rect& r : {kSwitchSerial, kSwitchPattern, kSwitchRgbw}) Socket(cr, r, 2, 8);
-        for (const Rect& r : {kBtnHwReset, kBtnSwReset, kBtnApply}) Socket(cr, r, 2, 7);
+        for (const Rect& r : {kSwitchSerial, kSwitchPattern, kSwitchRgbw})
+            Socket(cr, r, 2, 8);
+        for (const Rect& r : {kBtnHwReset, kBtnSwReset, kBtnApply})
+            Socket(cr, r, 2, 7);
 
         // Device list: heading band and six slots, one per listed box.
         const Points device = RectPoints(kDevicePanel);
@@ -143,9 +160,10 @@ std::unique_ptr<Strip> DrawBackground() {
         }
 
         // Settings: radio groups on top, the two resolution columns below.
-        const Points settings = {{kSettingsTop.l, kSettingsTop.t},         {kSettingsTop.r, kSettingsTop.t},
-                                 {kSettingsTop.r, kSettingsTop.b},         {kResolutionArea.r, kSettingsTop.b},
-                                 {kResolutionArea.r, kResolutionArea.b}, {kResolutionArea.l, kResolutionArea.b}};
+        const Points settings = {
+            {kSettingsTop.l, kSettingsTop.t},       {kSettingsTop.r, kSettingsTop.t},
+            {kSettingsTop.r, kSettingsTop.b},       {kResolutionArea.r, kSettingsTop.b},
+            {kResolutionArea.r, kResolutionArea.b}, {kResolutionArea.l, kResolutionArea.b}};
         Panel(cr, settings);
         HeaderBand(cr, settings, kSettingsTop.l, kSettingsTop.t, kSettingsTop.r, kHeaderBandBottom);
         for (int x : kGroupDividers) {
@@ -157,8 +175,9 @@ std::unique_ptr<Strip> DrawBackground() {
         VerticalDivider(cr, kResolutionDivider, kDpHeaderBand.b + 8, kResolutionArea.b - 8);
 
         // Right side: sync heading, hot key card, bezel stage and sliders.
-        const Points right = {{kRightTop.l, kRightTop.t}, {kRightTop.r, kRightTop.t}, {kBezelArea.r, kBezelArea.b},
-                              {kBezelArea.l, kBezelArea.b}, {kBezelArea.l, kBezelArea.t}, {kRightTop.l, kBezelArea.t}};
+        const Points right = {{kRightTop.l, kRightTop.t},   {kRightTop.r, kRightTop.t},
+                              {kBezelArea.r, kBezelArea.b}, {kBezelArea.l, kBezelArea.b},
+                              {kBezelArea.l, kBezelArea.t}, {kRightTop.l, kBezelArea.t}};
         Panel(cr, right);
         HeaderBand(cr, right, kRightTop.l, kRightTop.t, kRightTop.r, kHeaderBandBottom);
         Well(cr, kBezelStage.l, kBezelStage.t, kBezelStage.W(), kBezelStage.H(), 8);
@@ -174,7 +193,8 @@ std::unique_ptr<Strip> DrawBackground() {
 
 // ---------------------------------------------------------------- controls
 
-std::unique_ptr<Strip> DrawSwitch(const std::string& caption) {
+std::unique_ptr<Strip> DrawSwitch(const std::string& caption)
+{
     auto strip = std::make_unique<Strip>(kSwitchSerial.W(), kSwitchSerial.H(), 4);
     strip->DrawFrames([&](cairo_t* cr, int f) {
         const bool on = FrameIsOn(f), off = FrameIsDisabled(f);
@@ -198,12 +218,14 @@ std::unique_ptr<Strip> DrawSwitch(const std::string& caption) {
         const double tw = 30, th = 16, tx = w - 10 - tw, ty = (h - th) / 2;
         RoundedRect(cr, tx, ty, tw, th, th / 2);
         if (on) {
-            FillVertical(cr, ty, ty + th, off ? Hex(0x24415c) : Hex(0x45aef7), off ? Hex(0x1d3349) : Hex(0x1f7bcc));
+            FillVertical(cr, ty, ty + th, off ? Hex(0x24415c) : Hex(0x45aef7),
+                         off ? Hex(0x1d3349) : Hex(0x1f7bcc));
         } else {
             FillVertical(cr, ty, ty + th, Hex(0x0f1215), off ? Hex(0x16191d) : Hex(0x1a1e23));
         }
         RoundedRect(cr, tx + 0.5, ty + 0.5, tw - 1, th - 1, th / 2 - 0.5);
-        SetColour(cr, on ? (off ? Hex(0x2d4d6a) : Hex(0x6cc0fa)) : (off ? pal::kDisabledBorder : Hex(0x4a5360)));
+        SetColour(cr,
+                  on ? (off ? Hex(0x2d4d6a) : Hex(0x6cc0fa)) : (off ? pal::kDisabledBorder : Hex(0x4a5360)));
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
         const double kr = 6, kx = on ? tx + tw - 8 : tx + 8, ky = h / 2;
@@ -212,7 +234,8 @@ std::unique_ptr<Strip> DrawSwitch(const std::string& caption) {
             SetColour(cr, on ? Hex(0x6f7b87) : Hex(0x3b424a));
             cairo_fill(cr);
         } else {
-            FillVertical(cr, ky - kr, ky + kr, on ? Hex(0xffffff) : Hex(0xaab3bd), on ? Hex(0xdfe9f2) : Hex(0x7c8691));
+            FillVertical(cr, ky - kr, ky + kr, on ? Hex(0xffffff) : Hex(0xaab3bd),
+                         on ? Hex(0xdfe9f2) : Hex(0x7c8691));
             cairo_arc(cr, kx, ky, kr - 0.5, 0, 2 * M_PI);
             cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
             cairo_stroke(cr);
@@ -232,7 +255,8 @@ std::unique_ptr<Strip> DrawSwitch(const std::string& caption) {
 
 enum class Icon { None, Power, Refresh, Gear, Check };
 
-std::unique_ptr<Strip> DrawPushButton(const std::string& caption, Icon icon, bool primary) {
+std::unique_ptr<Strip> DrawPushButton(const std::string& caption, Icon icon, bool primary)
+{
     const int w = kBtnApply.W(), h = kBtnApply.H();
     auto strip = std::make_unique<Strip>(w, h, 4);
     strip->DrawFrames([&](cairo_t* cr, int f) {
@@ -284,11 +308,20 @@ std::unique_ptr<Strip> DrawPushButton(const std::string& caption, Icon icon, boo
         const double dy = pressed ? 1 : 0;
         const double cy = h / 2.0 + dy;
         switch (icon) {
-            case Icon::Power: DrawPowerIcon(cr, x0 + iconSize / 2, cy, iconSize, textColour); break;
-            case Icon::Refresh: DrawRefreshIcon(cr, x0 + iconSize / 2, cy, iconSize, textColour); break;
-            case Icon::Gear: DrawGearIcon(cr, x0 + iconSize / 2, cy, iconSize, textColour); break;
-            case Icon::Check: DrawCheckIcon(cr, x0 + iconSize / 2, cy, iconSize, textColour, 2.2); break;
-            case Icon::None: break;
+            case Icon::Power:
+                DrawPowerIcon(cr, x0 + iconSize / 2, cy, iconSize, textColour);
+                break;
+            case Icon::Refresh:
+                DrawRefreshIcon(cr, x0 + iconSize / 2, cy, iconSize, textColour);
+                break;
+            case Icon::Gear:
+                DrawGearIcon(cr, x0 + iconSize / 2, cy, iconSize, textColour);
+                break;
+            case Icon::Check:
+                DrawCheckIcon(cr, x0 + iconSize / 2, cy, iconSize, textColour, 2.2);
+                break;
+            case Icon::None:
+                break;
         }
         DrawText(cr, caption, x0 + iconSize + gap, dy, tw + 2, h, ts);
     });
@@ -297,7 +330,8 @@ std::unique_ptr<Strip> DrawPushButton(const std::string& caption, Icon icon, boo
 
 }  // namespace
 
-void DrawCloseGlyph(cairo_t* cr, double cx, double cy, double half, double width, Rgba colour) {
+void DrawCloseGlyph(cairo_t* cr, double cx, double cy, double half, double width, Rgba colour)
+{
     cairo_save(cr);
     SetColour(cr, colour);
     cairo_set_line_width(cr, width);
@@ -310,7 +344,8 @@ void DrawCloseGlyph(cairo_t* cr, double cx, double cy, double half, double width
     cairo_restore(cr);
 }
 
-void DrawKeyboardGlyph(cairo_t* cr, double x, double y, Rgba colour) {
+void DrawKeyboardGlyph(cairo_t* cr, double x, double y, Rgba colour)
+{
     // 16 x 11 keyboard outline with three rows of keys.
     RoundedRect(cr, x + 0.5, y + 0.5, 15, 10, 2);
     SetColour(cr, colour);
@@ -327,7 +362,8 @@ void DrawKeyboardGlyph(cairo_t* cr, double x, double y, Rgba colour) {
 
 namespace {
 
-std::unique_ptr<Strip> DrawExitButton() {
+std::unique_ptr<Strip> DrawExitButton()
+{
     const int w = kBtnExit.W(), h = kBtnExit.H();
     auto strip = std::make_unique<Strip>(w, h, 4);
     strip->DrawFrames([&](cairo_t* cr, int f) {
@@ -358,27 +394,32 @@ std::unique_ptr<Strip> DrawExitButton() {
     return strip;
 }
 
-std::unique_ptr<Strip> DrawCheckBox() {
+std::unique_ptr<Strip> DrawCheckBox()
+{
     auto strip = std::make_unique<Strip>(kSyncCheck.W(), kSyncCheck.H(), 4);
     strip->DrawFrames([](cairo_t* cr, int f) {
         const bool on = FrameIsOn(f), off = FrameIsDisabled(f);
         const double x = 2, y = 3, s = 14;
         RoundedRect(cr, x, y, s, s, 3);
         if (on) {
-            FillVertical(cr, y, y + s, off ? Hex(0x2a4258) : Hex(0x45aef7), off ? Hex(0x223548) : Hex(0x1f7bcc));
+            FillVertical(cr, y, y + s, off ? Hex(0x2a4258) : Hex(0x45aef7),
+                         off ? Hex(0x223548) : Hex(0x1f7bcc));
         } else {
-            FillVertical(cr, y, y + s, off ? Hex(0x191c20) : Hex(0x0e1114), off ? Hex(0x191c20) : Hex(0x262b32));
+            FillVertical(cr, y, y + s, off ? Hex(0x191c20) : Hex(0x0e1114),
+                         off ? Hex(0x191c20) : Hex(0x262b32));
         }
         RoundedRect(cr, x + 0.5, y + 0.5, s - 1, s - 1, 2.5);
         SetColour(cr, on ? (off ? Hex(0x2e4860) : Hex(0x74c4fb)) : (off ? Hex(0x2b3037) : Hex(0x8a95a1)));
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-        if (on) DrawCheckIcon(cr, x + s / 2, y + s / 2, 10, off ? Hex(0x8797a6) : Hex(0xffffff), 2);
+        if (on)
+            DrawCheckIcon(cr, x + s / 2, y + s / 2, 10, off ? Hex(0x8797a6) : Hex(0xffffff), 2);
     });
     return strip;
 }
 
-std::unique_ptr<Strip> DrawRadioButton() {
+std::unique_ptr<Strip> DrawRadioButton()
+{
     const Rect r = RadioButton(kModeGroup, 0);
     auto strip = std::make_unique<Strip>(r.W(), r.H(), 4);
     strip->DrawFrames([](cairo_t* cr, int f) {
@@ -412,7 +453,8 @@ std::unique_ptr<Strip> DrawRadioButton() {
 
 // A Zentile box as the device list shows it: the slot card lights up when the
 // box is the selected one.
-std::unique_ptr<Strip> DrawDeviceRadio() {
+std::unique_ptr<Strip> DrawDeviceRadio()
+{
     const Rect r = DeviceRadio(0);
     auto strip = std::make_unique<Strip>(r.W(), r.H(), 4);
     strip->DrawFrames([&](cairo_t* cr, int f) {
@@ -496,7 +538,8 @@ std::unique_ptr<Strip> DrawDeviceRadio() {
 }
 
 // Slider thumb pointing right at a vertical bar.
-void VerticalThumbFrame(cairo_t* cr, int f, double w, double h) {
+void VerticalThumbFrame(cairo_t* cr, int f, double w, double h)
+{
     const Points shape = {{1, 1}, {w - 11, 1}, {w - 1, h / 2}, {w - 11, h - 1}, {1, h - 1}};
     RoundedPolygon(cr, shape, 2.5);
     Rgba top, bottom, border;
@@ -521,10 +564,12 @@ void VerticalThumbFrame(cairo_t* cr, int f, double w, double h) {
 }
 
 // Groove of a vertical bar, centred across its width.
-void VerticalBarFrame(cairo_t* cr, int f, double w, double h) {
+void VerticalBarFrame(cairo_t* cr, int f, double w, double h)
+{
     const double gw = 5, gx = std::floor((w - gw) / 2);
     RoundedRect(cr, gx, 0, gw, h, gw / 2);
-    FillHorizontal(cr, gx, gx + gw, f == 2 ? Hex(0x121417) : Hex(0x07090b), f == 2 ? Hex(0x181b1f) : Hex(0x14171a));
+    FillHorizontal(cr, gx, gx + gw, f == 2 ? Hex(0x121417) : Hex(0x07090b),
+                   f == 2 ? Hex(0x181b1f) : Hex(0x14171a));
     RoundedRect(cr, gx - 0.5, 0.5, gw + 1, h - 1, (gw + 1) / 2);
     cairo_set_line_width(cr, 1);
     SetColour(cr, f == 2 ? Hex(0x262b31) : Hex(0x3d4651));
@@ -536,20 +581,23 @@ void VerticalBarFrame(cairo_t* cr, int f, double w, double h) {
     }
 }
 
-std::unique_ptr<Strip> DrawVerticalThumb() {
+std::unique_ptr<Strip> DrawVerticalThumb()
+{
     auto strip = std::make_unique<Strip>(kDp1Thumb.W(), kDp1Thumb.H(), 3);
     strip->DrawFrames([](cairo_t* cr, int f) { VerticalThumbFrame(cr, f, kDp1Thumb.W(), kDp1Thumb.H()); });
     return strip;
 }
 
-std::unique_ptr<Strip> DrawVerticalBar() {
+std::unique_ptr<Strip> DrawVerticalBar()
+{
     auto strip = std::make_unique<Strip>(kDp1Bar.W(), kDp1Bar.H(), 3);
     strip->DrawFrames([](cairo_t* cr, int f) { VerticalBarFrame(cr, f, kDp1Bar.W(), kDp1Bar.H()); });
     return strip;
 }
 
 // Thumb of the horizontal bezel slider: points up at the bar above it.
-std::unique_ptr<Strip> DrawHorizontalThumb() {
+std::unique_ptr<Strip> DrawHorizontalThumb()
+{
     const double w = kHBezelThumb.W(), h = kHBezelThumb.H();
     auto strip = std::make_unique<Strip>(kHBezelThumb.W(), kHBezelThumb.H(), 3);
     strip->DrawFrames([&](cairo_t* cr, int f) {
@@ -577,13 +625,15 @@ std::unique_ptr<Strip> DrawHorizontalThumb() {
     return strip;
 }
 
-std::unique_ptr<Strip> DrawHorizontalBar() {
+std::unique_ptr<Strip> DrawHorizontalBar()
+{
     const double w = kHBezelBar.W(), h = kHBezelBar.H();
     auto strip = std::make_unique<Strip>(kHBezelBar.W(), kHBezelBar.H(), 3);
     strip->DrawFrames([&](cairo_t* cr, int f) {
         const double gh = 5, gy = std::floor((h - gh) / 2);
         RoundedRect(cr, 0, gy, w, gh, gh / 2);
-        FillVertical(cr, gy, gy + gh, f == 2 ? Hex(0x121417) : Hex(0x07090b), f == 2 ? Hex(0x181b1f) : Hex(0x14171a));
+        FillVertical(cr, gy, gy + gh, f == 2 ? Hex(0x121417) : Hex(0x07090b),
+                     f == 2 ? Hex(0x181b1f) : Hex(0x14171a));
         RoundedRect(cr, 0.5, gy - 0.5, w - 1, gh + 1, (gh + 1) / 2);
         cairo_set_line_width(cr, 1);
         SetColour(cr, f == 2 ? Hex(0x262b31) : Hex(0x3d4651));
@@ -599,12 +649,15 @@ std::unique_ptr<Strip> DrawHorizontalBar() {
 
 // ---------------------------------------------------------------- pictures
 
-std::unique_ptr<Strip> DrawHotKeyInfo() {
+std::unique_ptr<Strip> DrawHotKeyInfo()
+{
     const int w = kHotKeyInfo.W(), h = kHotKeyInfo.H();
     auto strip = std::make_unique<Strip>(w, h, 2);
     strip->DrawFrames([&](cairo_t* cr, int f) {
-        if (f != 0) return;
-        DrawBox(cr, 0, 0, w, h, {Hex(0x1c2025), Hex(0x171a1e), Hex(0x343c46), WithAlpha(Hex(0xffffff), 0.05), 6});
+        if (f != 0)
+            return;
+        DrawBox(cr, 0, 0, w, h,
+                {Hex(0x1c2025), Hex(0x171a1e), Hex(0x343c46), WithAlpha(Hex(0xffffff), 0.05), 6});
         DrawKeyboardGlyph(cr, 11, 8, pal::kTextDim);
         TextStyle head;
         head.bold = true;
@@ -643,7 +696,8 @@ std::unique_ptr<Strip> DrawHotKeyInfo() {
             RoundedRect(cr, x, y + 1, kw, 20, 3.5);
             SetColour(cr, Hex(0x0c0e10));
             cairo_fill(cr);
-            DrawBox(cr, x, y, kw, 20, {Hex(0x434b56), Hex(0x2f353d), Hex(0x5c6673), WithAlpha(Hex(0xffffff), 0.14), 3.5});
+            DrawBox(cr, x, y, kw, 20,
+                    {Hex(0x434b56), Hex(0x2f353d), Hex(0x5c6673), WithAlpha(Hex(0xffffff), 0.14), 3.5});
             DrawText(cr, text, x, y - 1, kw, 20, key);
         };
         for (int i = 0; i < 4; ++i) {
@@ -668,16 +722,21 @@ std::unique_ptr<Strip> DrawHotKeyInfo() {
     return strip;
 }
 
-Rect Local(const Rect& r, const Rect& area) { return {r.l - area.l, r.t - area.t, r.r - area.l, r.b - area.t}; }
+Rect Local(const Rect& r, const Rect& area)
+{
+    return {r.l - area.l, r.t - area.t, r.r - area.l, r.b - area.t};
+}
 
 // Bezel picture: a monitor under every preview panel, with stands.
-std::unique_ptr<Strip> DrawBezelPicture(int layout, bool clone) {
+std::unique_ptr<Strip> DrawBezelPicture(int layout, bool clone)
+{
     const Rect area = layout == 0 ? kBezel1x2 : layout == 1 ? kBezel1x4 : kBezel2x2;
     const Rect* screens = layout == 0 ? kPreview1x2 : layout == 1 ? kPreview1x4 : kPreview2x2;
     const int count = layout == 0 ? 2 : 4;
     auto strip = std::make_unique<Strip>(area.W(), area.H(), 2);
     strip->DrawFrames([&](cairo_t* cr, int f) {
-        if (f != 0) return;
+        if (f != 0)
+            return;
         const MonitorStyle style = DefaultMonitorStyle();
         const double bezel = layout == 1 ? 4 : layout == 0 ? 6 : 5;
         if (layout == 2 && !clone) {
@@ -701,7 +760,8 @@ std::unique_ptr<Strip> DrawBezelPicture(int layout, bool clone) {
             DrawMonitor(cr, s.l, s.t, s.W(), s.H(), bezel, style);
         }
         if (layout == 2) {
-            const double cx = area.W() / 2.0, cy = (Local(screens[0], area).b + Local(screens[2], area).t) / 2.0;
+            const double cx = area.W() / 2.0,
+                         cy = (Local(screens[0], area).b + Local(screens[2], area).t) / 2.0;
             if (clone) {
                 // Copy badge: every monitor shows the same picture.
                 cairo_arc(cr, cx, cy, 10.5, 0, 2 * M_PI);
@@ -728,11 +788,13 @@ std::unique_ptr<Strip> DrawBezelPicture(int layout, bool clone) {
 
 // Mode picture: the box feeding its monitors, with one picture stretched
 // across them or the same picture on each.
-std::unique_ptr<Strip> DrawModePicture(int mode) {
+std::unique_ptr<Strip> DrawModePicture(int mode)
+{
     const int w = kModePicture.W(), h = kModePicture.H();
     auto strip = std::make_unique<Strip>(w, h, 2);
     strip->DrawFrames([&](cairo_t* cr, int f) {
-        if (f != 0) return;
+        if (f != 0)
+            return;
         DrawBox(cr, 0, 0, w, h, {Hex(0x1c2025), Hex(0x171a1e), Hex(0x343c46), {}, 6});
         // Controller box on the left.
         RoundedRect(cr, 16, 42, 64, 30, 4);
@@ -777,16 +839,19 @@ std::unique_ptr<Strip> DrawModePicture(int mode) {
     return strip;
 }
 
-std::unique_ptr<Strip> DrawBusyShade() {
+std::unique_ptr<Strip> DrawBusyShade()
+{
     auto strip = std::make_unique<Strip>(kWidth, kHeight, 2);
     strip->DrawFrames([](cairo_t* cr, int f) {
         RoundedRect(cr, 0, 0, kWidth, kHeight, kWindowRadius);
         cairo_set_source_rgba(cr, 0.02, 0.03, 0.04, f == 0 ? 0.55 : 0.65);
         cairo_fill(cr);
         // A small plate in the middle says why nothing reacts.
-        const double pw = 190, ph = 56, px = std::round((kWidth - pw) / 2), py = std::round((kHeight - ph) / 2);
-        DrawBox(cr, px, py, pw, ph, {WithAlpha(Hex(0x262c33), 0.96), WithAlpha(Hex(0x1e2328), 0.96), Hex(0x46505b),
-                                     WithAlpha(Hex(0xffffff), 0.08), 8});
+        const double pw = 190, ph = 56, px = std::round((kWidth - pw) / 2),
+                     py = std::round((kHeight - ph) / 2);
+        DrawBox(cr, px, py, pw, ph,
+                {WithAlpha(Hex(0x262c33), 0.96), WithAlpha(Hex(0x1e2328), 0.96), Hex(0x46505b),
+                 WithAlpha(Hex(0xffffff), 0.08), 8});
         const double cx = px + 32, cy = py + ph / 2;
         for (int i = 0; i < 12; ++i) {
             const double a = i * M_PI / 6;
@@ -804,7 +869,8 @@ std::unique_ptr<Strip> DrawBusyShade() {
 
 }  // namespace
 
-std::vector<Picture> DrawMainWindowSkins() {
+std::vector<Picture> DrawMainWindowSkins()
+{
     std::vector<Picture> out;
     auto add = [&](const std::string& name, std::unique_ptr<Strip> strip) {
         out.push_back(Picture{"GUIFrameMain/" + name, std::move(strip)});

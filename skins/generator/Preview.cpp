@@ -17,8 +17,10 @@ using namespace mainwin;
 
 // Draws frame `frame` of a strip into the rectangle, scaled like the program
 // does when the rectangle and the frame differ in size.
-void DrawFrame(cairo_t* cr, const Strip* s, int frame, const Rect& dst) {
-    if (!s) return;
+void DrawFrame(cairo_t* cr, const Strip* s, int frame, const Rect& dst)
+{
+    if (!s)
+        return;
     const double fw = static_cast<double>(s->FrameWidth() * s->Frames()) / s->Frames();
     cairo_save(cr);
     cairo_rectangle(cr, dst.l, dst.t, dst.W(), dst.H());
@@ -31,7 +33,8 @@ void DrawFrame(cairo_t* cr, const Strip* s, int frame, const Rect& dst) {
     cairo_restore(cr);
 }
 
-const Strip* Find(const PictureMap& m, const std::string& name) {
+const Strip* Find(const PictureMap& m, const std::string& name)
+{
     auto it = m.find(name);
     if (it == m.end()) {
         std::fprintf(stderr, "preview: missing picture %s\n", name.c_str());
@@ -42,22 +45,27 @@ const Strip* Find(const PictureMap& m, const std::string& name) {
 
 // A text label as the program draws it: "Arial", vertically centred, white
 // or grey 150 when greyed, with the label's alpha.
-void Label(cairo_t* cr, const std::string& text, const Rect& r, double size, bool italic, Align align, bool greyed,
-           double alpha = 220) {
+void Label(cairo_t* cr, const std::string& text, const Rect& r, double size, bool italic, Align align,
+           bool greyed, double alpha = 220)
+{
     TextStyle ts;
     ts.family = "Arial";
     ts.sizePx = size;
     ts.italic = italic;
     ts.align = align;
-    ts.colour = greyed ? Rgba{150 / 255.0, 150 / 255.0, 150 / 255.0, alpha / 255.0} : Rgba{1, 1, 1, alpha / 255.0};
+    ts.colour =
+        greyed ? Rgba{150 / 255.0, 150 / 255.0, 150 / 255.0, alpha / 255.0} : Rgba{1, 1, 1, alpha / 255.0};
     DrawText(cr, text, r.l, r.t, std::abs(r.W()), std::abs(r.H()), ts);
 }
 
 // Thumb rectangle of a slider sitting on stop i (vertical: top edge).
-int VerticalStop(int i, int stops, int minimum, int maximum, int thumbH) {
+int VerticalStop(int i, int stops, int minimum, int maximum, int thumbH)
+{
     const int half = thumbH / 2;
-    if (stops <= 1 || i == 0) return minimum - half;
-    if (i == stops - 1) return maximum - half;
+    if (stops <= 1 || i == 0)
+        return minimum - half;
+    if (i == stops - 1)
+        return maximum - half;
     return minimum + i * ((maximum - minimum) / (stops - 1)) - half;
 }
 
@@ -72,26 +80,31 @@ const char* const kResolutions[4][14] = {
      "1440 x 900", "1440 x 1050", "1600 x 900", "1600 x 1200", "1680 x 1050", "1920 x 1080", "1920 x 1200"},
 };
 
-bool Save(cairo_surface_t* s, const std::string& path) {
+bool Save(cairo_surface_t* s, const std::string& path)
+{
     const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    if (!ok)
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return ok;
 }
 
 // Checkerboard backdrop so that transparent parts of a picture show.
-void Checkerboard(cairo_t* cr, double w, double h) {
+void Checkerboard(cairo_t* cr, double w, double h)
+{
     cairo_set_source_rgb(cr, 0.42, 0.44, 0.47);
     cairo_paint(cr);
     cairo_set_source_rgb(cr, 0.50, 0.52, 0.55);
     for (int y = 0; y < h; y += 8) {
-        for (int x = ((y / 8) % 2) * 8; x < w; x += 16) cairo_rectangle(cr, x, y, 8, 8);
+        for (int x = ((y / 8) % 2) * 8; x < w; x += 16)
+            cairo_rectangle(cr, x, y, 8, 8);
     }
     cairo_fill(cr);
 }
 
 }  // namespace
 
-bool WriteMainPreview(const PictureMap& p, const PreviewOptions& o, const std::string& path) {
+bool WriteMainPreview(const PictureMap& p, const PreviewOptions& o, const std::string& path)
+{
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth + 40, kHeight + 40);
     cairo_t* cr = cairo_create(surface);
     Checkerboard(cr, kWidth + 40, kHeight + 40);
@@ -114,22 +127,28 @@ bool WriteMainPreview(const PictureMap& p, const PreviewOptions& o, const std::s
     Label(cr, "DP2", kDp2Heading, 12, true, Align::Centre, g);
     Label(cr, "Mode", {173, 111, 222, 130}, 12, true, Align::Left, g);
     const char* modes[] = {"Stretch 1 x 2", "Stretch 1 x 4", "Stretch 2 x 2", "Clone"};
-    for (int k = 0; k < 4; ++k) Label(cr, modes[k], {195, 140 + 24 * k, 287, 160 + 24 * k}, 12, false, Align::Left, g);
+    for (int k = 0; k < 4; ++k)
+        Label(cr, modes[k], {195, 140 + 24 * k, 287, 160 + 24 * k}, 12, false, Align::Left, g);
     Label(cr, "Clock Sync", {296, 111, 380, 130}, 12, true, Align::Left, g);
     const char* clocks[] = {"DP1", "DP2", "OFF"};
-    for (int k = 0; k < 3; ++k) Label(cr, clocks[k], {320, 141 + 24 * k, 369, 160 + 24 * k}, 12, false, Align::Left, g);
+    for (int k = 0; k < 3; ++k)
+        Label(cr, clocks[k], {320, 141 + 24 * k, 369, 160 + 24 * k}, 12, false, Align::Left, g);
     Label(cr, "FrameRate", {391, 111, 478, 131}, 12, true, Align::Left, g);
     const char* rates[] = {"60 Hz", "120 Hz"};
-    for (int k = 0; k < 2; ++k) Label(cr, rates[k], {417, 141 + 24 * k, 466, 160 + 24 * k}, 12, false, Align::Left, g);
+    for (int k = 0; k < 2; ++k)
+        Label(cr, rates[k], {417, 141 + 24 * k, 466, 160 + 24 * k}, 12, false, Align::Left, g);
     Label(cr, "H Limit", {482, 111, 569, 131}, 12, true, Align::Left, g);
     const char* hl[] = {"0", "50", "100", "150", "200", "250"};
-    for (int k = 0; k < 6; ++k) Label(cr, hl[k], {511, 141 + 24 * k, 560, 160 + 24 * k}, 12, false, Align::Left, g);
+    for (int k = 0; k < 6; ++k)
+        Label(cr, hl[k], {511, 141 + 24 * k, 560, 160 + 24 * k}, 12, false, Align::Left, g);
     Label(cr, "V Limit", {576, 111, 663, 131}, 12, true, Align::Left, g);
     const char* vl[] = {"15", "30", "45", "60"};
-    for (int k = 0; k < 4; ++k) Label(cr, vl[k], {604, 141 + 24 * k, 653, 160 + 24 * k}, 12, false, Align::Left, g);
+    for (int k = 0; k < 4; ++k)
+        Label(cr, vl[k], {604, 141 + 24 * k, 653, 160 + 24 * k}, 12, false, Align::Left, g);
     Label(cr, "Set DeviceID", {672, 111, 759, 131}, 12, true, Align::Left, g);
     for (int k = 0; k < 6; ++k) {
-        Label(cr, "ID " + std::to_string(k + 1), {703, 141 + 24 * k, 770, 160 + 24 * k}, 12, false, Align::Left, g);
+        Label(cr, "ID " + std::to_string(k + 1), {703, 141 + 24 * k, 770, 160 + 24 * k}, 12, false,
+              Align::Left, g);
     }
     Label(cr, "Device Setting Sync", {825, 111, 1089, 131}, 12, false, Align::Left, g);
 
@@ -187,11 +206,15 @@ bool WriteMainPreview(const PictureMap& p, const PreviewOptions& o, const std::s
     const RadioGroup groups[] = {kModeGroup, kClockGroup, kRateGroup, kHLimitGroup, kVLimitGroup, kIdGroup};
     for (int gi = 0; gi < 6; ++gi) {
         int selected = 0;
-        if (gi == 0) selected = o.mode;
-        if (gi == 2) selected = o.rate120 ? 1 : 0;
-        if (gi == 3) selected = 1;
+        if (gi == 0)
+            selected = o.mode;
+        if (gi == 2)
+            selected = o.rate120 ? 1 : 0;
+        if (gi == 3)
+            selected = 1;
         for (int k = 0; k < groups[gi].count; ++k) {
-            DrawFrame(cr, pic("GUIFrameMainCtrlRdoBtn_STD.qmg"), onState(k == selected), RadioButton(groups[gi], k));
+            DrawFrame(cr, pic("GUIFrameMainCtrlRdoBtn_STD.qmg"), onState(k == selected),
+                      RadioButton(groups[gi], k));
         }
     }
 
@@ -199,18 +222,18 @@ bool WriteMainPreview(const PictureMap& p, const PreviewOptions& o, const std::s
     const int stops = o.rate120 ? 5 : 14;
     const int sliderState = en ? 0 : 2;
     const int dp1Stop = std::min(5, stops - 1), dp2Stop = std::min(3, stops - 1);
-    const auto vslider = [&](const char* thumb, const char* bar, Rect thumbRect, const Rect& barRect, int stop, int n,
-                             int state) {
+    const auto vslider = [&](const char* thumb, const char* bar, Rect thumbRect, const Rect& barRect,
+                             int stop, int n, int state) {
         const int top = VerticalStop(stop, n, barRect.t, barRect.b, thumbRect.H());
         thumbRect = {thumbRect.l, top, thumbRect.r, top + thumbRect.H()};
         DrawFrame(cr, pic(thumb), state, thumbRect);
         DrawFrame(cr, pic(bar), state, barRect);
     };
-    vslider("GUIFrameMainCtrlSlider_ResolutionBtn.qmg", "GUIFrameMainCtrlSlider_ResolutionBar.qmg", kDp1Thumb, kDp1Bar,
-            dp1Stop, stops, sliderState);
+    vslider("GUIFrameMainCtrlSlider_ResolutionBtn.qmg", "GUIFrameMainCtrlSlider_ResolutionBar.qmg", kDp1Thumb,
+            kDp1Bar, dp1Stop, stops, sliderState);
     const bool dp2Follows = o.mode == 1 || o.mode == 2;
-    vslider("GUIFrameMainCtrlSlider_ResolutionBtn.qmg", "GUIFrameMainCtrlSlider_ResolutionBar.qmg", kDp2Thumb, kDp2Bar,
-            dp2Follows ? dp1Stop : dp2Stop, stops, dp2Follows ? 2 : sliderState);
+    vslider("GUIFrameMainCtrlSlider_ResolutionBtn.qmg", "GUIFrameMainCtrlSlider_ResolutionBar.qmg", kDp2Thumb,
+            kDp2Bar, dp2Follows ? dp1Stop : dp2Stop, stops, dp2Follows ? 2 : sliderState);
     for (int i = 0; i < stops; ++i) {
         const int s = VerticalStop(i, stops, 331, 645, 19);
         Label(cr, kResolutions[o.mode][i], {219, s, 333, s + 19}, 12, false, Align::Left, g);
@@ -226,12 +249,13 @@ bool WriteMainPreview(const PictureMap& p, const PreviewOptions& o, const std::s
                   {left, kHBezelThumb.t, left + kHBezelThumb.W(), kHBezelThumb.b});
         DrawFrame(cr, pic("GUIFrameMainCtrlSlider_BezelHBar.qmg"), sliderState, kHBezelBar);
     }
-    vslider("GUIFrameMainCtrlSlider_BezelVBtn.qmg", "GUIFrameMainCtrlSlider_BezelVBar.qmg", kVBezelThumb, kVBezelBar, 0,
-            16, sliderState);
+    vslider("GUIFrameMainCtrlSlider_BezelVBtn.qmg", "GUIFrameMainCtrlSlider_BezelVBar.qmg", kVBezelThumb,
+            kVBezelBar, 0, 16, sliderState);
 
     // 12, 13. Hot key picture, then the busy shade over everything.
     DrawFrame(cr, pic("GUIFrameMainStcImage_HotKeyInfo.qmg"), stcState, kHotKeyInfo);
-    if (o.busy) DrawFrame(cr, pic("GUIFrameMainBKShadow.qmg"), 0, kBusyShade);
+    if (o.busy)
+        DrawFrame(cr, pic("GUIFrameMainBKShadow.qmg"), 0, kBusyShade);
 
     cairo_destroy(cr);
     const bool ok = Save(surface, path);
@@ -239,9 +263,11 @@ bool WriteMainPreview(const PictureMap& p, const PreviewOptions& o, const std::s
     return ok;
 }
 
-bool WriteSplashPreview(const PictureMap& p, const std::string& path) {
+bool WriteSplashPreview(const PictureMap& p, const std::string& path)
+{
     const Strip* s = Find(p, "GUIFrameSplash/GUIFrameSplashBK.qmg");
-    if (!s) return false;
+    if (!s)
+        return false;
     const int w = s->FrameWidth(), h = s->FrameHeight();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w + 40, h + 40);
     cairo_t* cr = cairo_create(surface);
@@ -255,7 +281,8 @@ bool WriteSplashPreview(const PictureMap& p, const std::string& path) {
     return ok;
 }
 
-bool WriteLauncherPreview(const PictureMap& p, const std::string& path) {
+bool WriteLauncherPreview(const PictureMap& p, const std::string& path)
+{
     using launcher::kClose, launcher::kControlCenter, launcher::kDriver;
     constexpr int kWidth = launcher::kWidth, kHeight = launcher::kHeight;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth + 40, kHeight + 40);
@@ -273,7 +300,8 @@ bool WriteLauncherPreview(const PictureMap& p, const std::string& path) {
     return ok;
 }
 
-bool WriteContactSheet(const std::vector<const Picture*>& pictures, const std::string& path) {
+bool WriteContactSheet(const std::vector<const Picture*>& pictures, const std::string& path)
+{
     const double maxWidth = 1300, margin = 16, caption = 20;
     struct Item {
         const Picture* p;
@@ -286,12 +314,13 @@ bool WriteContactSheet(const std::vector<const Picture*>& pictures, const std::s
         const double fullW = s.FrameWidth() * s.Frames() + (s.Frames() - 1) * 6.0;
         // Small controls are shown enlarged (pixel-exact) so edges can be judged.
         double scale = s.FrameHeight() <= 70 && fullW * 2 <= maxWidth ? 2 : 1;
-        if (fullW * scale > maxWidth) scale = maxWidth / fullW;
+        if (fullW * scale > maxWidth)
+            scale = maxWidth / fullW;
         items.push_back({pic, scale});
         height += caption + s.FrameHeight() * scale + margin;
     }
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(maxWidth + 2 * margin), static_cast<int>(height));
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(maxWidth + 2 * margin), static_cast<int>(height));
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0.86, 0.87, 0.88);
     cairo_paint(cr);
@@ -302,8 +331,8 @@ bool WriteContactSheet(const std::vector<const Picture*>& pictures, const std::s
         ts.sizePx = 12;
         ts.colour = Hex(0x202428);
         char info[64];
-        std::snprintf(info, sizeof info, "  (%d frames of %d x %d, x%.2g)", s.Frames(), s.FrameWidth(), s.FrameHeight(),
-                      it.scale);
+        std::snprintf(info, sizeof info, "  (%d frames of %d x %d, x%.2g)", s.Frames(), s.FrameWidth(),
+                      s.FrameHeight(), it.scale);
         DrawText(cr, it.p->relativePath + info, margin, y, maxWidth, caption, ts);
         y += caption;
         for (int f = 0; f < s.Frames(); ++f) {
@@ -316,7 +345,8 @@ bool WriteContactSheet(const std::vector<const Picture*>& pictures, const std::s
             Checkerboard(cr, w, h);
             cairo_scale(cr, it.scale, it.scale);
             cairo_set_source_surface(cr, s.Surface(), -f * s.FrameWidth(), 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), it.scale >= 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+            cairo_pattern_set_filter(cairo_get_source(cr),
+                                     it.scale >= 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
             cairo_paint(cr);
             cairo_restore(cr);
         }

@@ -5,7 +5,8 @@
 
 namespace skingen {
 
-void RoundedPolygon(cairo_t* cr, const Points& pts, double r) {
+void RoundedPolygon(cairo_t* cr, const Points& pts, double r)
+{
     const size_t n = pts.size();
     cairo_new_sub_path(cr);
     for (size_t i = 0; i < n; ++i) {
@@ -29,7 +30,8 @@ void RoundedPolygon(cairo_t* cr, const Points& pts, double r) {
     cairo_close_path(cr);
 }
 
-void FillPathWithInnerBorder(cairo_t* cr, Rgba top, Rgba bottom, double y0, double y1, Rgba border) {
+void FillPathWithInnerBorder(cairo_t* cr, Rgba top, Rgba bottom, double y0, double y1, Rgba border)
+{
     cairo_path_t* path = cairo_copy_path(cr);
     FillVertical(cr, y0, y1, top, bottom);
     cairo_save(cr);
@@ -44,7 +46,8 @@ void FillPathWithInnerBorder(cairo_t* cr, Rgba top, Rgba bottom, double y0, doub
     cairo_path_destroy(path);
 }
 
-void DrawPowerIcon(cairo_t* cr, double cx, double cy, double size, Rgba c) {
+void DrawPowerIcon(cairo_t* cr, double cx, double cy, double size, Rgba c)
+{
     const double r = size * 0.40;
     cairo_save(cr);
     SetColour(cr, c);
@@ -58,7 +61,8 @@ void DrawPowerIcon(cairo_t* cr, double cx, double cy, double size, Rgba c) {
     cairo_restore(cr);
 }
 
-void DrawRefreshIcon(cairo_t* cr, double cx, double cy, double size, Rgba c) {
+void DrawRefreshIcon(cairo_t* cr, double cx, double cy, double size, Rgba c)
+{
     const double r = size * 0.38;
     cairo_save(cr);
     SetColour(cr, c);
@@ -80,7 +84,8 @@ void DrawRefreshIcon(cairo_t* cr, double cx, double cy, double size, Rgba c) {
     cairo_restore(cr);
 }
 
-void DrawGearIcon(cairo_t* cr, double cx, double cy, double size, Rgba c) {
+void DrawGearIcon(cairo_t* cr, double cx, double cy, double size, Rgba c)
+{
     const int teeth = 8;
     const double ro = size * 0.48, ri = size * 0.36;
     cairo_save(cr);
@@ -99,7 +104,8 @@ void DrawGearIcon(cairo_t* cr, double cx, double cy, double size, Rgba c) {
     cairo_restore(cr);
 }
 
-void DrawCheckIcon(cairo_t* cr, double cx, double cy, double size, Rgba c, double lineWidth) {
+void DrawCheckIcon(cairo_t* cr, double cx, double cy, double size, Rgba c, double lineWidth)
+{
     cairo_save(cr);
     SetColour(cr, c);
     cairo_set_line_width(cr, lineWidth);
@@ -112,11 +118,13 @@ void DrawCheckIcon(cairo_t* cr, double cx, double cy, double size, Rgba c, doubl
     cairo_restore(cr);
 }
 
-MonitorStyle DefaultMonitorStyle() {
+MonitorStyle DefaultMonitorStyle()
+{
     return MonitorStyle{Hex(0x3a414a), Hex(0x262b31), Hex(0x56606c), Hex(0x07090b)};
 }
 
-void DrawMonitor(cairo_t* cr, double x, double y, double w, double h, double bezel, const MonitorStyle& s) {
+void DrawMonitor(cairo_t* cr, double x, double y, double w, double h, double bezel, const MonitorStyle& s)
+{
     const double bx = x - bezel, by = y - bezel, bw = w + 2 * bezel, bh = h + 2 * bezel;
     RoundedRect(cr, bx, by, bw, bh, std::min(3.0, bezel));
     FillVertical(cr, by, by + bh, s.bezelTop, s.bezelBottom);
@@ -140,7 +148,8 @@ void DrawMonitor(cairo_t* cr, double x, double y, double w, double h, double bez
     cairo_stroke(cr);
 }
 
-void DrawStand(cairo_t* cr, double cx, double top, double neckH, double footW, const MonitorStyle& s) {
+void DrawStand(cairo_t* cr, double cx, double top, double neckH, double footW, const MonitorStyle& s)
+{
     const double neckTop = 5, neckBottom = 8;
     cairo_move_to(cr, cx - neckTop, top);
     cairo_line_to(cr, cx + neckTop, top);

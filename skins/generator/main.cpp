@@ -16,16 +16,19 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: skin-generator [--skins DIR] [--installer DIR] [--icons DIR]\n"
-                 "                      [--preview PNG [--disabled] [--busy] [--mode 0-3] [--120hz] [--pressed N]]\n"
-                 "                      [--splash-preview PNG] [--launcher-preview PNG]\n"
-                 "                      [--contact-sheet PNG [--only TEXT]]\n");
+int Usage()
+{
+    std::fprintf(
+        stderr,
+        "usage: skin-generator [--skins DIR] [--installer DIR] [--icons DIR]\n"
+        "                      [--preview PNG [--disabled] [--busy] [--mode 0-3] [--120hz] [--pressed N]]\n"
+        "                      [--splash-preview PNG] [--launcher-preview PNG]\n"
+        "                      [--contact-sheet PNG [--only TEXT]]\n");
     return 2;
 }
 
-bool WriteAll(const std::vector<const skingen::Picture*>& pictures, const std::filesystem::path& root) {
+bool WriteAll(const std::vector<const skingen::Picture*>& pictures, const std::filesystem::path& root)
+{
     bool ok = true;
     for (const skingen::Picture* p : pictures) {
         const std::filesystem::path out = root / p->relativePath;
@@ -41,29 +44,44 @@ bool WriteAll(const std::vector<const skingen::Picture*>& pictures, const std::f
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string skinsDir, installerDir, iconsDir, preview, splashPreview, launcherPreview, sheet, only;
     skingen::PreviewOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (a == "--skins") skinsDir = next();
-        else if (a == "--installer") installerDir = next();
-        else if (a == "--icons") iconsDir = next();
-        else if (a == "--preview") preview = next();
-        else if (a == "--splash-preview") splashPreview = next();
-        else if (a == "--launcher-preview") launcherPreview = next();
-        else if (a == "--contact-sheet") sheet = next();
-        else if (a == "--only") only = next();
-        else if (a == "--disabled") options.enabled = false;
-        else if (a == "--busy") options.busy = true;
-        else if (a == "--120hz") options.rate120 = true;
-        else if (a == "--mode") options.mode = std::atoi(next().c_str()) & 3;
-        else if (a == "--pressed") options.pressed = std::atoi(next().c_str());
-        else return Usage();
+        if (a == "--skins")
+            skinsDir = next();
+        else if (a == "--installer")
+            installerDir = next();
+        else if (a == "--icons")
+            iconsDir = next();
+        else if (a == "--preview")
+            preview = next();
+        else if (a == "--splash-preview")
+            splashPreview = next();
+        else if (a == "--launcher-preview")
+            launcherPreview = next();
+        else if (a == "--contact-sheet")
+            sheet = next();
+        else if (a == "--only")
+            only = next();
+        else if (a == "--disabled")
+            options.enabled = false;
+        else if (a == "--busy")
+            options.busy = true;
+        else if (a == "--120hz")
+            options.rate120 = true;
+        else if (a == "--mode")
+            options.mode = std::atoi(next().c_str()) & 3;
+        else if (a == "--pressed")
+            options.pressed = std::atoi(next().c_str());
+        else
+            return Usage();
     }
-    if (skinsDir.empty() && installerDir.empty() && iconsDir.empty() && preview.empty() && splashPreview.empty() &&
-        launcherPreview.empty() && sheet.empty()) {
+    if (skinsDir.empty() && installerDir.empty() && iconsDir.empty() && preview.empty() &&
+        splashPreview.empty() && launcherPreview.empty() && sheet.empty()) {
         return Usage();
     }
 
@@ -72,33 +90,45 @@ int main(int argc, char** argv) {
     std::vector<skingen::Picture> launcher = skingen::DrawLauncherResources();
 
     std::vector<const skingen::Picture*> skinSet, launcherSet;
-    for (const auto& p : mainSkins) skinSet.push_back(&p);
+    for (const auto& p : mainSkins)
+        skinSet.push_back(&p);
     skinSet.push_back(&splash);
-    for (const auto& p : launcher) launcherSet.push_back(&p);
+    for (const auto& p : launcher)
+        launcherSet.push_back(&p);
 
     skingen::PictureMap byName;
-    for (const auto* p : skinSet) byName[p->relativePath] = p->strip.get();
-    for (const auto* p : launcherSet) byName[p->relativePath] = p->strip.get();
+    for (const auto* p : skinSet)
+        byName[p->relativePath] = p->strip.get();
+    for (const auto* p : launcherSet)
+        byName[p->relativePath] = p->strip.get();
 
     bool ok = true;
-    if (!skinsDir.empty()) ok &= WriteAll(skinSet, skinsDir);
-    if (!installerDir.empty()) ok &= WriteAll(launcherSet, installerDir);
+    if (!skinsDir.empty())
+        ok &= WriteAll(skinSet, skinsDir);
+    if (!installerDir.empty())
+        ok &= WriteAll(launcherSet, installerDir);
     if (!iconsDir.empty()) {
         const std::vector<skingen::Picture> icons = skingen::DrawDesktopIcons();
         std::vector<const skingen::Picture*> iconSet;
-        for (const auto& p : icons) iconSet.push_back(&p);
+        for (const auto& p : icons)
+            iconSet.push_back(&p);
         ok &= WriteAll(iconSet, iconsDir);
     }
-    if (!preview.empty()) ok &= skingen::WriteMainPreview(byName, options, preview);
-    if (!splashPreview.empty()) ok &= skingen::WriteSplashPreview(byName, splashPreview);
-    if (!launcherPreview.empty()) ok &= skingen::WriteLauncherPreview(byName, launcherPreview);
+    if (!preview.empty())
+        ok &= skingen::WriteMainPreview(byName, options, preview);
+    if (!splashPreview.empty())
+        ok &= skingen::WriteSplashPreview(byName, splashPreview);
+    if (!launcherPreview.empty())
+        ok &= skingen::WriteLauncherPreview(byName, launcherPreview);
     if (!sheet.empty()) {
         std::vector<const skingen::Picture*> all;
         for (const auto* p : skinSet) {
-            if (only.empty() || p->relativePath.find(only) != std::string::npos) all.push_back(p);
+            if (only.empty() || p->relativePath.find(only) != std::string::npos)
+                all.push_back(p);
         }
         for (const auto* p : launcherSet) {
-            if (only.empty() || p->relativePath.find(only) != std::string::npos) all.push_back(p);
+            if (only.empty() || p->relativePath.find(only) != std::string::npos)
+                all.push_back(p);
         }
         ok &= skingen::WriteContactSheet(all, sheet);
     }

@@ -17,12 +17,12 @@
 
 namespace {
 
-#define FUZZ_CHECK(cond)                                                              \
-    do {                                                                              \
-        if (!(cond)) {                                                                \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);  \
-            std::abort();                                                             \
-        }                                                                             \
+#define FUZZ_CHECK(cond)                                                           \
+    do {                                                                           \
+        if (!(cond)) {                                                             \
+            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
+            std::abort();                                                          \
+        }                                                                          \
     } while (0)
 
 constexpr uint64_t kMs = 1000000ull;
@@ -37,16 +37,18 @@ struct Script {
     uint64_t hangUpAt = kNever;
     std::vector<uint8_t> readSinceWrite;  // what the program took since its last write
     std::vector<uint8_t> lastWrite;
-    int writes = 0;  // writes that reached the port
+    int writes = 0;                // writes that reached the port
     uint64_t firstError = kNever;  // when the port first reported a failure
 
-    long Failure() {
+    long Failure()
+    {
         firstError = std::min(firstError, clock.Ticks());
         return -1;
     }
 
     bool HungUp() const { return clock.Ticks() >= hangUpAt; }
-    void Pump() {
+    void Pump()
+    {
         std::stable_sort(arrivals.begin(), arrivals.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         while (!arrivals.empty() && arrivals.front().first <= clock.Ticks()) {
@@ -59,7 +61,8 @@ struct Script {
 
     // What the line does after the program wrote: an answer to what was
     // written (whole, in pieces, spoiled), noise, a hang-up, or nothing.
-    void React(const std::vector<uint8_t>& written) {
+    void React(const std::vector<uint8_t>& written)
+    {
         const int steps = in.ConsumeIntegralInRange(1, 4);  // an exhausted input answers at once
         for (int i = 0; i < steps; ++i) {
             switch (in.ConsumeIntegralInRange(0, 4)) {
@@ -67,9 +70,11 @@ struct Script {
                 case 1: {
                     std::vector<uint8_t> answer(16, 0);
                     answer[0] = written.size() == 16 ? written[0] : 0xFF;
-                    for (size_t k = 1; k < 15; ++k) answer[k] = in.ConsumeIntegral<uint8_t>();
+                    for (size_t k = 1; k < 15; ++k)
+                        answer[k] = in.ConsumeIntegral<uint8_t>();
                     answer[15] = 0xAA;
-                    if (in.ConsumeBool()) answer[in.ConsumeIntegralInRange<size_t>(0, 15)] = in.ConsumeIntegral<uint8_t>();
+                    if (in.ConsumeBool())
+                        answer[in.ConsumeIntegralInRange<size_t>(0, 15)] = in.ConsumeIntegral<uint8_t>();
                     size_t at = 0;
                     uint64_t when = Later();
                     while (at < answer.size()) {
@@ -81,9 +86,15 @@ struct Script {
                     }
                     break;
                 }
-                case 2: arrivals.emplace_back(Later(), in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange(1, 40))); break;
-                case 3: hangUpAt = std::min(hangUpAt, Later()); break;
-                default: break;
+                case 2:
+                    arrivals.emplace_back(Later(),
+                                          in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange(1, 40)));
+                    break;
+                case 3:
+                    hangUpAt = std::min(hangUpAt, Later());
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -94,32 +105,45 @@ public:
     explicit ScriptedPort(Script& s) : s_(s) {}
     bool SetLine(uint32_t, int) override { return true; }
     bool SetQueues(uint32_t, uint32_t) override { return true; }
-    long Write(const uint8_t* data, size_t count, uint32_t) override {
+    long Write(const uint8_t* data, size_t count, uint32_t) override
+    {
         s_.readSinceWrite.clear();
         s_.lastWrite.assign(data, data + count);
         ++s_.writes;
-        if (s_.HungUp()) return s_.Failure();
+        if (s_.HungUp())
+            return s_.Failure();
         long taken = long(count);
         switch (s_.in.ConsumeIntegralInRange(0, 7)) {
-            case 0: return s_.Failure();
-            case 1: taken = long(s_.in.ConsumeIntegralInRange<size_t>(0, count)); break;
-            default: break;
+            case 0:
+                return s_.Failure();
+            case 1:
+                taken = long(s_.in.ConsumeIntegralInRange<size_t>(0, count));
+                break;
+            default:
+                break;
         }
         s_.React(s_.lastWrite);
         return taken;
     }
-    long BytesWaiting() override {
+    long BytesWaiting() override
+    {
         s_.Pump();
-        if (s_.HungUp()) return s_.rx.empty() ? s_.Failure() : long(s_.rx.size());
+        if (s_.HungUp())
+            return s_.rx.empty() ? s_.Failure() : long(s_.rx.size());
         switch (s_.in.ConsumeIntegralInRange(0, 15)) {
-            case 0: return s_.Failure();  // an I/O error
-            case 1: return long(s_.rx.size()) + s_.in.ConsumeIntegralInRange(1, 8);  // a stale count
-            default: return long(s_.rx.size());
+            case 0:
+                return s_.Failure();  // an I/O error
+            case 1:
+                return long(s_.rx.size()) + s_.in.ConsumeIntegralInRange(1, 8);  // a stale count
+            default:
+                return long(s_.rx.size());
         }
     }
-    long Read(uint8_t* buffer, size_t max) override {
+    long Read(uint8_t* buffer, size_t max) override
+    {
         s_.Pump();
-        if (s_.HungUp() && s_.rx.empty()) return s_.Failure();
+        if (s_.HungUp() && s_.rx.empty())
+            return s_.Failure();
         size_t n = std::min(max, s_.rx.size());
         // A live port may deliver less than it said was waiting.
         if (n > 0 && !s_.HungUp() && s_.in.ConsumeIntegralInRange(0, 7) == 0)
@@ -129,13 +153,16 @@ public:
         s_.readSinceWrite.insert(s_.readSinceWrite.end(), buffer, buffer + n);
         return long(n);
     }
-    void WaitForBytes(uint32_t ms) override {
+    void WaitForBytes(uint32_t ms) override
+    {
         s_.Pump();
-        if (!s_.rx.empty() && !s_.HungUp()) return;
+        if (!s_.rx.empty() && !s_.HungUp())
+            return;
         uint64_t next = s_.clock.Ticks() + uint64_t(ms) * kMs;
         if (!s_.HungUp()) {
             next = std::min(next, s_.hangUpAt);
-            for (const auto& a : s_.arrivals) next = std::min(next, a.first);
+            for (const auto& a : s_.arrivals)
+                next = std::min(next, a.first);
         }
         s_.clock.AdvanceNs(next - s_.clock.Ticks());
     }
@@ -147,28 +174,35 @@ private:
 class OnePort : public SerialPortProvider {
 public:
     explicit OnePort(Script& s) : s_(s) {}
-    std::unique_ptr<SerialDevice> OpenPort(int, SerialOpenError*) override { return std::make_unique<ScriptedPort>(s_); }
+    std::unique_ptr<SerialDevice> OpenPort(int, SerialOpenError*) override
+    {
+        return std::make_unique<ScriptedPort>(s_);
+    }
 
 private:
     Script& s_;
 };
 
-bool Defined(AnswerFailure why) {
+bool Defined(AnswerFailure why)
+{
     switch (why) {
         case AnswerFailure::NoLink:
         case AnswerFailure::WriteFailed:
         case AnswerFailure::TimedOut:
         case AnswerFailure::WrongCode:
         case AnswerFailure::NoEndMarker:
-        case AnswerFailure::Resync: return true;
-        case AnswerFailure::None: return false;
+        case AnswerFailure::Resync:
+            return true;
+        case AnswerFailure::None:
+            return false;
     }
     return false;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     FuzzedDataProvider in(data, size);
     VirtualClock clock;
     Script script(in, clock);
@@ -191,12 +225,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool handsOut = true;
         bool directWait = false;
         switch (in.ConsumeIntegralInRange(0, 3)) {
-            case 0: ok = QueryBox(&link, clock, out, &why); break;
+            case 0:
+                ok = QueryBox(&link, clock, out, &why);
+                break;
             case 1: {
                 code = in.ConsumeIntegral<uint8_t>();
                 pauseMs = in.ConsumeBool() ? 1000 : 0;
                 BoxPacket record;
-                for (auto& b : record.bytes) b = in.ConsumeIntegral<uint8_t>();
+                for (auto& b : record.bytes)
+                    b = in.ConsumeIntegral<uint8_t>();
                 const uint8_t value = in.ConsumeIntegral<uint8_t>();
                 ok = SendCommand(&link, clock, record, code, value, pauseMs, &why);
                 FUZZ_CHECK(record[0] == code && record[1] == 0x54 && record[2] == 0x44 && record[3] == value);
@@ -230,13 +267,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ok) {
             FUZZ_CHECK(why == AnswerFailure::None);
             FUZZ_CHECK(script.readSinceWrite.size() == 16);
-            FUZZ_CHECK(script.readSinceWrite[0] == code && script.readSinceWrite[15] == BoxProtocol::kEndMarker);
-            if (handsOut) FUZZ_CHECK(std::equal(out.bytes.begin(), out.bytes.end(), script.readSinceWrite.begin()));
+            FUZZ_CHECK(script.readSinceWrite[0] == code &&
+                       script.readSinceWrite[15] == BoxProtocol::kEndMarker);
+            if (handsOut)
+                FUZZ_CHECK(std::equal(out.bytes.begin(), out.bytes.end(), script.readSinceWrite.begin()));
             continue;
         }
         FUZZ_CHECK(Defined(why));
         FUZZ_CHECK(why != AnswerFailure::NoLink);
-        if (failedBefore) FUZZ_CHECK(end - start <= uint64_t(pauseMs) * kMs + 1 * kMs);
+        if (failedBefore)
+            FUZZ_CHECK(end - start <= uint64_t(pauseMs) * kMs + 1 * kMs);
         switch (why) {
             case AnswerFailure::WrongCode:
                 FUZZ_CHECK(script.readSinceWrite.size() == 16 && script.readSinceWrite[0] != code);
@@ -247,12 +287,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             case AnswerFailure::Resync:
                 // The query byte follows unless the port failed during the flush before it.
-                FUZZ_CHECK(script.lastWrite == std::vector<uint8_t>{BoxProtocol::kQuery} || link.PortFailed());
+                FUZZ_CHECK(script.lastWrite == std::vector<uint8_t>{BoxProtocol::kQuery} ||
+                           link.PortFailed());
                 break;
             case AnswerFailure::TimedOut:
                 FUZZ_CHECK(script.readSinceWrite.size() < 16);
                 // Either the deadline passed, or the port failed and the wait ended at once.
-                if (link.PortFailed()) FUZZ_CHECK(end <= std::max(script.firstError, start) + 1 * kMs);
+                if (link.PortFailed())
+                    FUZZ_CHECK(end <= std::max(script.firstError, start) + 1 * kMs);
                 if (end - start < 20000 * kMs) {
                     FUZZ_CHECK(link.PortFailed());
                     const uint64_t hangUp = script.hangUpAt;
@@ -260,7 +302,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         FUZZ_CHECK(end <= std::max(hangUp, start + uint64_t(pauseMs) * kMs) + 2 * kMs);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return 0;

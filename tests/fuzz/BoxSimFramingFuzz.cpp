@@ -13,18 +13,19 @@
 
 namespace {
 
-#define FUZZ_CHECK(cond)                                                              \
-    do {                                                                              \
-        if (!(cond)) {                                                                \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);  \
-            std::abort();                                                             \
-        }                                                                             \
+#define FUZZ_CHECK(cond)                                                           \
+    do {                                                                           \
+        if (!(cond)) {                                                             \
+            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
+            std::abort();                                                          \
+        }                                                                          \
     } while (0)
 
-const BoxFault kFaults[] = {BoxFault::None,   BoxFault::NoAnswer, BoxFault::WrongEcho,
+const BoxFault kFaults[] = {BoxFault::None,  BoxFault::NoAnswer, BoxFault::WrongEcho,
                             BoxFault::NoEnd, BoxFault::Resync,   BoxFault::Split};
 
-void CheckEvent(const BoxEvent& e, const BoxConfig& config, size_t& accounted) {
+void CheckEvent(const BoxEvent& e, const BoxConfig& config, size_t& accounted)
+{
     accounted += e.received.size();
     if (e.kind == BoxEvent::Kind::Dropped) {
         FUZZ_CHECK(!e.received.empty() && e.received.size() < BoxProtocol::kPacketSize);
@@ -32,7 +33,8 @@ void CheckEvent(const BoxEvent& e, const BoxConfig& config, size_t& accounted) {
         return;
     }
     if (e.query) {
-        FUZZ_CHECK(e.received.size() == 1 && e.received[0] == BoxProtocol::kQuery && e.code == BoxProtocol::kQuery);
+        FUZZ_CHECK(e.received.size() == 1 && e.received[0] == BoxProtocol::kQuery &&
+                   e.code == BoxProtocol::kQuery);
     } else {
         FUZZ_CHECK(e.received.size() == BoxProtocol::kPacketSize);
         FUZZ_CHECK(e.code == e.received[0] && e.value == e.received[3]);
@@ -40,21 +42,29 @@ void CheckEvent(const BoxEvent& e, const BoxConfig& config, size_t& accounted) {
     FUZZ_CHECK(e.answered == (e.fault != BoxFault::NoAnswer));
     FUZZ_CHECK(e.fault == BoxFault::None || e.fault == config.fault);
     FUZZ_CHECK(e.record[0] == BoxProtocol::kQuery && e.record[15] == BoxProtocol::kEndMarker);
-    if (!e.answered) return;
+    if (!e.answered)
+        return;
     const BoxPacket& a = e.answer;
     switch (e.fault) {
         case BoxFault::WrongEcho:
             FUZZ_CHECK(a[0] != e.code && a[0] != BoxProtocol::kResync && a[15] == BoxProtocol::kEndMarker);
             break;
-        case BoxFault::NoEnd: FUZZ_CHECK(a[0] == e.code && a[15] != BoxProtocol::kEndMarker); break;
-        case BoxFault::Resync: FUZZ_CHECK(a[0] == BoxProtocol::kResync); break;
-        default: FUZZ_CHECK(a[0] == e.code && a[15] == BoxProtocol::kEndMarker); break;
+        case BoxFault::NoEnd:
+            FUZZ_CHECK(a[0] == e.code && a[15] != BoxProtocol::kEndMarker);
+            break;
+        case BoxFault::Resync:
+            FUZZ_CHECK(a[0] == BoxProtocol::kResync);
+            break;
+        default:
+            FUZZ_CHECK(a[0] == e.code && a[15] == BoxProtocol::kEndMarker);
+            break;
     }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     FuzzedDataProvider in(data, size);
     BoxConfig config;
     config.com = in.ConsumeIntegralInRange(1, 14);
@@ -76,17 +86,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (in.remaining_bytes() > 0) {
         now += in.ConsumeIntegralInRange<int64_t>(0, 300);
         if (in.ConsumeIntegralInRange(0, 3) == 0) {
-            if (auto dropped = box.Expire(now)) take(*dropped);
+            if (auto dropped = box.Expire(now))
+                take(*dropped);
             continue;
         }
         const std::vector<uint8_t> chunk = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange(0, 40));
         fed += chunk.size();
-        for (const BoxEvent& e : box.Receive(chunk, now)) take(e);
+        for (const BoxEvent& e : box.Receive(chunk, now))
+            take(e);
         FUZZ_CHECK(box.QueryAnswer()[2] == config.firmware);
     }
     // Whatever is still being collected stalls for good.
     if (auto deadline = box.StallDeadline())
-        if (auto dropped = box.Expire(*deadline + 1)) take(*dropped);
+        if (auto dropped = box.Expire(*deadline + 1))
+            take(*dropped);
     FUZZ_CHECK(!box.StallDeadline());
     FUZZ_CHECK(accounted == fed);
     return 0;

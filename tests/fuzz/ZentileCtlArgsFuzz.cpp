@@ -10,13 +10,16 @@
 #include "tests/support/FakeSerial.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
     // First byte: which of COM1..COM8 hold a box; the rest: the arguments.
     VirtualClock clock;
     FakePorts ports(clock);
     for (int com = 1; com <= 8; ++com)
-        if (data[0] & (1u << (com - 1))) BehaveLikeBox(*ports.Add(com), uint8_t(30 + com), uint8_t(com));
+        if (data[0] & (1u << (com - 1)))
+            BehaveLikeBox(*ports.Add(com), uint8_t(30 + com), uint8_t(com));
     std::vector<std::string> args;
     std::string current;
     for (size_t i = 1; i < size; ++i) {
@@ -27,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             current.push_back(char(data[i]));
         }
     }
-    if (size > 1) args.push_back(current);
+    if (size > 1)
+        args.push_back(current);
 
     std::ostringstream out, err;
     const int status = RunZentileCtl(args, ports, clock, out, err);

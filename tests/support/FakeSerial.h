@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "backends/headless/VirtualClock.h"
 #include "device/SettingsRecord.h"
 #include "platform/SerialDevice.h"
-#include "backends/headless/VirtualClock.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -26,8 +26,8 @@ struct FakeLine {
     bool failLine = false;
     bool open = false;
     int waitCalls = 0;
-    uint64_t waitStepMs = 0;  // when set, a wait always takes this long
-    long acceptBytes = -1;    // when >= 0, a write takes at most this many bytes
+    uint64_t waitStepMs = 0;           // when set, a wait always takes this long
+    long acceptBytes = -1;             // when >= 0, a write takes at most this many bytes
     uint64_t hangUpAtNs = UINT64_MAX;  // from then on the port reports a failure
 
     // The port hangs up delayMs from now (cable pulled).
@@ -35,10 +35,12 @@ struct FakeLine {
     bool HungUp() const { return clock.Ticks() >= hangUpAtNs; }
 
     // Bytes that arrive delayMs from now.
-    void ArriveIn(uint64_t delayMs, const Bytes& bytes) {
+    void ArriveIn(uint64_t delayMs, const Bytes& bytes)
+    {
         arrivals.emplace_back(clock.Ticks() + delayMs * 1000000ull, bytes);
     }
-    void Pump() {
+    void Pump()
+    {
         std::stable_sort(arrivals.begin(), arrivals.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         while (!arrivals.empty() && arrivals.front().first <= clock.Ticks()) {
@@ -46,9 +48,11 @@ struct FakeLine {
             arrivals.erase(arrivals.begin());
         }
     }
-    std::vector<uint8_t> AllWritten() const {
+    std::vector<uint8_t> AllWritten() const
+    {
         Bytes all;
-        for (const Bytes& w : writes) all.insert(all.end(), w.begin(), w.end());
+        for (const Bytes& w : writes)
+            all.insert(all.end(), w.begin(), w.end());
         return all;
     }
 };
@@ -59,39 +63,50 @@ public:
     ~FakeSerialDevice() override { line_->open = false; }
     bool SetLine(uint32_t baud, int bits) override { return !line_->failLine && baud == 460800 && bits == 8; }
     bool SetQueues(uint32_t, uint32_t) override { return true; }
-    long Write(const uint8_t* data, size_t count, uint32_t) override {
-        if (line_->failWrites || line_->HungUp()) return -1;
-        if (line_->acceptBytes >= 0) count = std::min(count, size_t(line_->acceptBytes));
+    long Write(const uint8_t* data, size_t count, uint32_t) override
+    {
+        if (line_->failWrites || line_->HungUp())
+            return -1;
+        if (line_->acceptBytes >= 0)
+            count = std::min(count, size_t(line_->acceptBytes));
         Bytes b(data, data + count);
         line_->writes.push_back(b);
-        if (line_->onWrite) line_->onWrite(*line_, b);
+        if (line_->onWrite)
+            line_->onWrite(*line_, b);
         return long(count);
     }
-    long BytesWaiting() override {
+    long BytesWaiting() override
+    {
         line_->Pump();
-        if (line_->HungUp() && line_->rx.empty()) return -1;
+        if (line_->HungUp() && line_->rx.empty())
+            return -1;
         return long(line_->rx.size());
     }
-    long Read(uint8_t* buffer, size_t max) override {
+    long Read(uint8_t* buffer, size_t max) override
+    {
         line_->Pump();
-        if (line_->HungUp() && line_->rx.empty()) return -1;
+        if (line_->HungUp() && line_->rx.empty())
+            return -1;
         size_t n = std::min(max, line_->rx.size());
         std::copy_n(line_->rx.begin(), n, buffer);
         line_->rx.erase(line_->rx.begin(), line_->rx.begin() + long(n));
         return long(n);
     }
-    void WaitForBytes(uint32_t ms) override {
+    void WaitForBytes(uint32_t ms) override
+    {
         ++line_->waitCalls;
         line_->Pump();
         if (line_->waitStepMs) {
             line_->clock.AdvanceMs(line_->waitStepMs);
             return;
         }
-        if (!line_->rx.empty()) return;
+        if (!line_->rx.empty())
+            return;
         const uint64_t limit = line_->clock.Ticks() + uint64_t(ms) * 1000000ull;
         // A wait wakes when bytes arrive or the line hangs up, whichever is first.
         uint64_t next = line_->HungUp() ? limit : std::min(limit, line_->hangUpAtNs);
-        for (const auto& a : line_->arrivals) next = std::min(next, a.first);
+        for (const auto& a : line_->arrivals)
+            next = std::min(next, a.first);
         line_->clock.AdvanceNs(next - line_->clock.Ticks());
     }
 
@@ -108,20 +123,25 @@ public:
     std::map<int, SerialOpenError::Kind> refusals;  // ports that exist but do not open
     std::vector<int> openAttempts;
 
-    std::shared_ptr<FakeLine> Add(int com) {
+    std::shared_ptr<FakeLine> Add(int com)
+    {
         auto line = std::make_shared<FakeLine>(clock);
         lines[com] = line;
         return line;
     }
-    std::unique_ptr<SerialDevice> OpenPort(int com, SerialOpenError* error) override {
+    std::unique_ptr<SerialDevice> OpenPort(int com, SerialOpenError* error) override
+    {
         openAttempts.push_back(com);
         if (auto r = refusals.find(com); r != refusals.end()) {
-            if (error) *error = SerialOpenError{r->second, "/fake/COM" + std::to_string(com), "refused"};
+            if (error)
+                *error = SerialOpenError{r->second, "/fake/COM" + std::to_string(com), "refused"};
             return nullptr;
         }
         auto it = lines.find(com);
         if (it == lines.end()) {
-            if (error) *error = SerialOpenError{SerialOpenError::Missing, "/fake/COM" + std::to_string(com), "missing"};
+            if (error)
+                *error =
+                    SerialOpenError{SerialOpenError::Missing, "/fake/COM" + std::to_string(com), "missing"};
             return nullptr;
         }
         return std::make_unique<FakeSerialDevice>(it->second);
@@ -129,7 +149,8 @@ public:
 };
 
 // A 16-byte answer: code, then fill, end marker at byte 15.
-inline Bytes Answer(uint8_t code, uint8_t firmware = 30, uint8_t id = 1, uint8_t end = 0xAA) {
+inline Bytes Answer(uint8_t code, uint8_t firmware = 30, uint8_t id = 1, uint8_t end = 0xAA)
+{
     Bytes b(16, 0);
     b[0] = code;
     b[2] = firmware;
@@ -142,7 +163,8 @@ inline Bytes Answer(uint8_t code, uint8_t firmware = 30, uint8_t id = 1, uint8_t
 
 // A line that answers like a box: the query with its record, every request
 // with its echo, after delayMs.
-inline void BehaveLikeBox(FakeLine& line, uint8_t firmware, uint8_t id, uint64_t delayMs = 2) {
+inline void BehaveLikeBox(FakeLine& line, uint8_t firmware, uint8_t id, uint64_t delayMs = 2)
+{
     line.onWrite = [=](FakeLine& l, const Bytes& w) {
         if (w.size() == 1 && w[0] == 0xFF)
             l.ArriveIn(delayMs, Answer(0xFF, firmware, id));

@@ -11,12 +11,10 @@ class HeadlessHost : private VirtualClockHolder, public HeadlessWindowHost, publ
 public:
     HeadlessHost(DrawingBackend& drawing, FileSystem& files)
         : HeadlessWindowHost(drawing, files, &ownClock), UiHost(static_cast<WindowHost&>(*this))
-    {
-    }
+    {}
     HeadlessHost(DrawingBackend& drawing, FileSystem& files, VirtualClock& clock)
         : HeadlessWindowHost(drawing, files, &clock), UiHost(static_cast<WindowHost&>(*this))
-    {
-    }
+    {}
 
     using UiHost::CreateNativeWindow;
     using UiHost::Drawing;

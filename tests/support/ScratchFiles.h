@@ -51,12 +51,12 @@ inline bool WritePng(const std::wstring& path, int width, int height,
             const uint32_t c = colour(x, y);
             const uint32_t a = c >> 24;
             auto premultiply = [a](uint32_t v) { return (v * a + 127) / 255; };
-            row[x] = (a << 24) | (premultiply((c >> 16) & 0xFF) << 16) |
-                     (premultiply((c >> 8) & 0xFF) << 8) | premultiply(c & 0xFF);
+            row[x] = (a << 24) | (premultiply((c >> 16) & 0xFF) << 16) | (premultiply((c >> 8) & 0xFF) << 8) |
+                     premultiply(c & 0xFF);
         }
     }
     surface->MarkDirty();
     return surface->WritePng(path);
 }
 
-} // namespace ztest
+}  // namespace ztest

@@ -23,7 +23,8 @@ struct RunResult {
     std::string out, err;
 };
 
-inline std::string ReadAll(const std::string& path) {
+inline std::string ReadAll(const std::string& path)
+{
     std::ifstream f(path);
     std::stringstream s;
     s << f.rdbuf();
@@ -31,18 +32,22 @@ inline std::string ReadAll(const std::string& path) {
 }
 
 // Runs argv to completion (killed after timeoutSeconds) and captures its output.
-inline RunResult RunProgram(std::vector<std::string> argv, const std::string& scratchDir, int timeoutSeconds = 60) {
+inline RunResult RunProgram(std::vector<std::string> argv, const std::string& scratchDir,
+                            int timeoutSeconds = 60)
+{
     const std::string outPath = scratchDir + "/run.out", errPath = scratchDir + "/run.err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
+    for (auto& a : argv)
+        args.push_back(a.data());
     args.push_back(nullptr);
     pid_t pid = 0;
     RunResult r;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) return r;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
+        return r;
     posix_spawn_file_actions_destroy(&actions);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;
@@ -64,7 +69,8 @@ inline RunResult RunProgram(std::vector<std::string> argv, const std::string& sc
 class Simulator {
 public:
     // boxes: one "--box" spec each, e.g. "com=3,fw=30,id=1".
-    explicit Simulator(const std::vector<std::string>& boxes) {
+    explicit Simulator(const std::vector<std::string>& boxes)
+    {
         char tmpl[] = "/tmp/zentile-it-XXXXXX";
         dir_ = mkdtemp(tmpl);
         log_ = dir_ + "/boxsim.out";
@@ -76,12 +82,14 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/boxsim.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/boxsim.err").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
+        for (auto& a : argv)
+            args.push_back(a.data());
         args.push_back(nullptr);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
+            pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         for (int i = 0; i < 500 && pid_ > 0; ++i) {
             if (ReadAll(log_).rfind("ready", 0) == 0 || ReadAll(log_).find("\nready") != std::string::npos) {
@@ -92,12 +100,14 @@ public:
         }
         setenv("ZENTILE_COM_DIR", dir_.c_str(), 1);
     }
-    ~Simulator() {
+    ~Simulator()
+    {
         Stop();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
-    void Stop() {
+    void Stop()
+    {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             int status = 0;

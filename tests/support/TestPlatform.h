@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "backends/cairo/CairoDrawingBackend.h"
-#include "tests/support/HeadlessHost.h"
 #include "backends/posix/PosixFileSystem.h"
+#include "tests/support/HeadlessHost.h"
 
 namespace ztest {
 
@@ -21,7 +21,7 @@ inline FileSystem& Files()
     return files;
 }
 
-} // namespace ztest
+}  // namespace ztest
 
 // The headless host drawing with Cairo and reading the real file system, on a
 // virtual clock of its own or the test's.

@@ -10,19 +10,28 @@ struct FaultEntry {
     const char* name;
 };
 constexpr FaultEntry kFaults[] = {
-    {BoxFault::None, "none"},           {BoxFault::NoAnswer, "noanswer"},
-    {BoxFault::WrongEcho, "wrongecho"}, {BoxFault::NoEnd, "noend"},
-    {BoxFault::Resync, "resync"},       {BoxFault::Split, "split"},
+    {BoxFault::None, "none"},   {BoxFault::NoAnswer, "noanswer"}, {BoxFault::WrongEcho, "wrongecho"},
+    {BoxFault::NoEnd, "noend"}, {BoxFault::Resync, "resync"},     {BoxFault::Split, "split"},
 };
 
 // A code that is neither the expected echo nor the resync marker.
-uint8_t WrongEchoFor(uint8_t code) { return code == 0 ? 1 : 0; }
+uint8_t WrongEchoFor(uint8_t code)
+{
+    return code == 0 ? 1 : 0;
+}
 
-bool IsKnownCode(uint8_t code) {
+bool IsKnownCode(uint8_t code)
+{
     using namespace BoxProtocol;
     switch (code) {
-        case kSettings: case kHardwareReset: case kSoftwareReset: case kPatternOn:
-        case kPatternOff: case kSetId: case kRgbwOn: case kApplyEnd:
+        case kSettings:
+        case kHardwareReset:
+        case kSoftwareReset:
+        case kPatternOn:
+        case kPatternOff:
+        case kSetId:
+        case kRgbwOn:
+        case kApplyEnd:
             return true;
         default:
             return false;
@@ -30,28 +39,35 @@ bool IsKnownCode(uint8_t code) {
 }
 }  // namespace
 
-const char* FaultName(BoxFault fault) {
+const char* FaultName(BoxFault fault)
+{
     for (const auto& entry : kFaults)
-        if (entry.fault == fault) return entry.name;
+        if (entry.fault == fault)
+            return entry.name;
     return "none";
 }
 
-std::optional<BoxFault> FaultFromName(const std::string& name) {
+std::optional<BoxFault> FaultFromName(const std::string& name)
+{
     for (const auto& entry : kFaults)
-        if (name == entry.name) return entry.fault;
+        if (name == entry.name)
+            return entry.fault;
     return std::nullopt;
 }
 
-BoxPacket DefaultBoxRecord() {
+BoxPacket DefaultBoxRecord()
+{
     BoxPacket record = Record::InitialWorkingRecord();  // H limit 50, V limit 15
     record[Record::kEnd] = BoxProtocol::kEndMarker;
     return record;
 }
 
 BoxModel::BoxModel(const BoxConfig& config)
-    : config_(config), record_(config.record), id_(config.id), faultsLeft_(config.faultCount) {}
+    : config_(config), record_(config.record), id_(config.id), faultsLeft_(config.faultCount)
+{}
 
-BoxPacket BoxModel::QueryAnswer() const {
+BoxPacket BoxModel::QueryAnswer() const
+{
     BoxPacket answer = record_;
     answer[Record::kCode] = BoxProtocol::kQuery;
     answer[Record::kFirmware] = config_.firmware;
@@ -60,17 +76,22 @@ BoxPacket BoxModel::QueryAnswer() const {
     return answer;
 }
 
-std::optional<int64_t> BoxModel::StallDeadline() const {
-    if (partial_.empty()) return std::nullopt;
+std::optional<int64_t> BoxModel::StallDeadline() const
+{
+    if (partial_.empty())
+        return std::nullopt;
     return lastByteMs_ + config_.stallMs;
 }
 
-std::optional<BoxEvent> BoxModel::Expire(int64_t nowMs) {
-    if (partial_.empty() || nowMs <= *StallDeadline()) return std::nullopt;
+std::optional<BoxEvent> BoxModel::Expire(int64_t nowMs)
+{
+    if (partial_.empty() || nowMs <= *StallDeadline())
+        return std::nullopt;
     return DropPartial();
 }
 
-BoxEvent BoxModel::DropPartial() {
+BoxEvent BoxModel::DropPartial()
+{
     BoxEvent event;
     event.kind = BoxEvent::Kind::Dropped;
     event.received = std::move(partial_);
@@ -81,10 +102,13 @@ BoxEvent BoxModel::DropPartial() {
     return event;
 }
 
-std::vector<BoxEvent> BoxModel::Receive(std::span<const uint8_t> bytes, int64_t nowMs) {
+std::vector<BoxEvent> BoxModel::Receive(std::span<const uint8_t> bytes, int64_t nowMs)
+{
     std::vector<BoxEvent> events;
-    if (bytes.empty()) return events;
-    if (auto dropped = Expire(nowMs)) events.push_back(std::move(*dropped));
+    if (bytes.empty())
+        return events;
+    if (auto dropped = Expire(nowMs))
+        events.push_back(std::move(*dropped));
     lastByteMs_ = nowMs;
     for (uint8_t byte : bytes) {
         if (partial_.empty() && byte == BoxProtocol::kQuery) {
@@ -101,13 +125,15 @@ std::vector<BoxEvent> BoxModel::Receive(std::span<const uint8_t> bytes, int64_t 
     return events;
 }
 
-void BoxModel::Execute(uint8_t code, const std::vector<uint8_t>& request, bool& known) {
+void BoxModel::Execute(uint8_t code, const std::vector<uint8_t>& request, bool& known)
+{
     using namespace BoxProtocol;
     known = IsKnownCode(code);
     switch (code) {
         case kSettings:
             // Bytes 4..14: settings word, resolutions, byte 10, limits, bezels.
-            for (size_t i = 4; i < Record::kEnd; ++i) record_[i] = request[i];
+            for (size_t i = 4; i < Record::kEnd; ++i)
+                record_[i] = request[i];
             break;
         case kHardwareReset:
         case kSoftwareReset:
@@ -117,24 +143,32 @@ void BoxModel::Execute(uint8_t code, const std::vector<uint8_t>& request, bool& 
             pattern_ = false;
             rgbw_ = false;
             break;
-        case kPatternOn: pattern_ = true; break;
+        case kPatternOn:
+            pattern_ = true;
+            break;
         case kPatternOff:
             // The control centre turns both the test pattern and RGBW off with this code.
             pattern_ = false;
             rgbw_ = false;
             break;
-        case kSetId: id_ = request[Record::kBoxId]; break;
-        case kRgbwOn: rgbw_ = true; break;
+        case kSetId:
+            id_ = request[Record::kBoxId];
+            break;
+        case kRgbwOn:
+            rgbw_ = true;
+            break;
         case kApplyEnd:
             // A bezel-only change reaches the box with this command alone.
             record_[Record::kHBezel] = request[Record::kHBezel];
             record_[Record::kVBezel] = request[Record::kVBezel];
             break;
-        default: break;  // unknown codes only answer
+        default:
+            break;  // unknown codes only answer
     }
 }
 
-BoxEvent BoxModel::Handle(std::vector<uint8_t> request) {
+BoxEvent BoxModel::Handle(std::vector<uint8_t> request)
+{
     BoxEvent event;
     event.query = request.size() == 1;
     event.code = request[0];
@@ -154,20 +188,27 @@ BoxEvent BoxModel::Handle(std::vector<uint8_t> request) {
     bool exempt = resyncFollowUp_ && event.query;
     resyncFollowUp_ = false;
     if (config_.fault != BoxFault::None && faultsLeft_ != 0 && !exempt) {
-        if (faultsLeft_ > 0) --faultsLeft_;
+        if (faultsLeft_ > 0)
+            --faultsLeft_;
         event.fault = config_.fault;
         switch (config_.fault) {
-            case BoxFault::WrongEcho: answer[Record::kCode] = WrongEchoFor(event.code); break;
-            case BoxFault::NoEnd: answer[Record::kEnd] = kNoEndMarker; break;
+            case BoxFault::WrongEcho:
+                answer[Record::kCode] = WrongEchoFor(event.code);
+                break;
+            case BoxFault::NoEnd:
+                answer[Record::kEnd] = kNoEndMarker;
+                break;
             case BoxFault::Resync:
                 answer[Record::kCode] = BoxProtocol::kResync;
                 resyncFollowUp_ = true;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     event.answered = event.fault != BoxFault::NoAnswer;
-    if (event.answered) event.answer = answer;
+    if (event.answered)
+        event.answer = answer;
     event.record = QueryAnswer();
     event.pattern = pattern_;
     event.rgbw = rgbw_;

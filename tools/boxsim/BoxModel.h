@@ -29,15 +29,15 @@ std::optional<BoxFault> FaultFromName(const std::string& name);
 BoxPacket DefaultBoxRecord();
 
 struct BoxConfig {
-    int com = 0;                // COM port number, 1..14
-    uint8_t firmware = 30;      // byte 2 of the query answer
-    uint8_t id = 1;             // byte 3 of the query answer until a set-ID command
+    int com = 0;                            // COM port number, 1..14
+    uint8_t firmware = 30;                  // byte 2 of the query answer
+    uint8_t id = 1;                         // byte 3 of the query answer until a set-ID command
     BoxPacket record = DefaultBoxRecord();  // settings after power-on and after a reset
     BoxFault fault = BoxFault::None;
-    int faultCount = -1;        // how many answers the fault spoils; -1 = every one
-    int delayMs = 0;            // wait before writing an answer
-    int splitGapMs = 2;         // gap between the two writes of a split answer
-    int stallMs = 50;           // a partial request idle longer than this is dropped
+    int faultCount = -1;  // how many answers the fault spoils; -1 = every one
+    int delayMs = 0;      // wait before writing an answer
+    int splitGapMs = 2;   // gap between the two writes of a split answer
+    int stallMs = 50;     // a partial request idle longer than this is dropped
 };
 
 // What one received request, or one dropped fragment, led to.
@@ -46,14 +46,14 @@ struct BoxEvent {
     Kind kind = Kind::Request;
     std::vector<uint8_t> received;  // the request's bytes (1 for the query) or the fragment
     bool query = false;
-    uint8_t code = 0;               // byte 0 of the request, 0xFF for the query
-    uint8_t value = 0;              // byte 3 of a request; 0 for the query
-    bool known = true;              // code is one the box understands
+    uint8_t code = 0;   // byte 0 of the request, 0xFF for the query
+    uint8_t value = 0;  // byte 3 of a request; 0 for the query
+    bool known = true;  // code is one the box understands
     bool answered = false;
     BoxFault fault = BoxFault::None;  // the fault applied to this answer (or to its absence)
-    BoxPacket answer;               // valid when answered
+    BoxPacket answer;                 // valid when answered
     // Box state after the request was carried out.
-    BoxPacket record;               // what a query would answer now
+    BoxPacket record;  // what a query would answer now
     bool pattern = false;
     bool rgbw = false;
 };

@@ -19,8 +19,7 @@ constexpr int kMaxComPort = 14;
 
 // Parses the arguments (without the program name). On failure returns nothing
 // and sets error to a one-line explanation.
-std::optional<BoxSimOptions> ParseBoxSimOptions(const std::vector<std::string>& args,
-                                                std::string& error);
+std::optional<BoxSimOptions> ParseBoxSimOptions(const std::vector<std::string>& args, std::string& error);
 
 // Parses one --box SPEC ("com=3,fw=30,..."); slot is its position, for the default ID.
 std::optional<BoxConfig> ParseBoxSpec(const std::string& spec, int slot, std::string& error);

@@ -15,24 +15,34 @@
 namespace {
 constexpr size_t kSplitFirstPart = 10;
 
-std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string Errno(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
 }  // namespace
 
 PtyBox::PtyBox(const BoxConfig& config, const EventLog& log, Sink sink)
-    : model_(config), log_(log), sink_(std::move(sink)) {}
+    : model_(config), log_(log), sink_(std::move(sink))
+{}
 
-PtyBox::~PtyBox() {
+PtyBox::~PtyBox()
+{
     for (int fd : {watch_, slave_, master_})
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
 }
 
-void PtyBox::Emit(const std::string& line) const {
-    if (!line.empty()) sink_(line);
+void PtyBox::Emit(const std::string& line) const
+{
+    if (!line.empty())
+        sink_(line);
 }
 
-void PtyBox::MakeRaw() {
+void PtyBox::MakeRaw()
+{
     termios tio{};
-    if (tcgetattr(slave_, &tio) != 0) return;
+    if (tcgetattr(slave_, &tio) != 0)
+        return;
     cfmakeraw(&tio);
     cfsetispeed(&tio, B460800);
     cfsetospeed(&tio, B460800);
@@ -40,7 +50,8 @@ void PtyBox::MakeRaw() {
     tcsetattr(slave_, TCSANOW, &tio);
 }
 
-bool PtyBox::Start(const std::string& dir, std::string& error) {
+bool PtyBox::Start(const std::string& dir, std::string& error)
+{
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0) {
         error = Errno("posix_openpt");
@@ -70,7 +81,7 @@ bool PtyBox::Start(const std::string& dir, std::string& error) {
     }
 
     link_ = dir + "/COM" + std::to_string(Com());
-    struct stat st{};
+    struct stat st {};
     if (lstat(link_.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
             error = "refusing to replace " + link_ + ": it exists and is not a symbolic link";
@@ -89,40 +100,52 @@ bool PtyBox::Start(const std::string& dir, std::string& error) {
     return true;
 }
 
-void PtyBox::RemoveLink() {
-    if (!linked_) return;
+void PtyBox::RemoveLink()
+{
+    if (!linked_)
+        return;
     linked_ = false;
     char target[256];
     ssize_t n = readlink(link_.c_str(), target, sizeof target - 1);
-    if (n < 0) return;
+    if (n < 0)
+        return;
     target[n] = '\0';
-    if (pts_ == target) unlink(link_.c_str());
+    if (pts_ == target)
+        unlink(link_.c_str());
 }
 
-std::vector<BoxEvent> PtyBox::ReadRequests(int64_t nowMs) {
+std::vector<BoxEvent> PtyBox::ReadRequests(int64_t nowMs)
+{
     std::vector<BoxEvent> events;
     uint8_t buf[4096];
     for (;;) {
         ssize_t n = read(master_, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         for (BoxEvent& event : model_.Receive({buf, static_cast<size_t>(n)}, nowMs))
             events.push_back(std::move(event));
     }
     return events;
 }
 
-void PtyBox::ReadClientChanges(int& opened, int& closed) {
+void PtyBox::ReadClientChanges(int& opened, int& closed)
+{
     alignas(inotify_event) char buf[4096];
     for (;;) {
         ssize_t n = read(watch_, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         for (ssize_t off = 0; off < n;) {
             const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
             off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
-            if (ev->mask & IN_OPEN) ++opened;
-            if (ev->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) ++closed;
+            if (ev->mask & IN_OPEN)
+                ++opened;
+            if (ev->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE))
+                ++closed;
             if (ev->mask & IN_Q_OVERFLOW) {
                 Emit(log_.Warning(Com(), "lost track of port opens; assuming it is closed"));
                 closed += clients_ + opened;
@@ -131,7 +154,8 @@ void PtyBox::ReadClientChanges(int& opened, int& closed) {
     }
 }
 
-void PtyBox::Service(int64_t nowMs) {
+void PtyBox::Service(int64_t nowMs)
+{
     // Requests first, then the opens and closes: a client's open is queued
     // before anything it writes, so every client whose bytes were just read
     // is already counted. Answers scheduled here for a client that has closed
@@ -140,21 +164,27 @@ void PtyBox::Service(int64_t nowMs) {
     int opened = 0, closed = 0;
     ReadClientChanges(opened, closed);
 
-    for (int i = 0; i < opened; ++i) Emit(log_.Client(Com(), true));
+    for (int i = 0; i < opened; ++i)
+        Emit(log_.Client(Com(), true));
     for (const BoxEvent& event : events) {
         Emit(log_.Event(Com(), event, model_.Config().stallMs));
         Schedule(event, nowMs);
     }
-    for (int i = 0; i < closed; ++i) Emit(log_.Client(Com(), false));
+    for (int i = 0; i < closed; ++i)
+        Emit(log_.Client(Com(), false));
     clients_ = std::max(0, clients_ + opened - closed);
-    if (closed > 0 && clients_ == 0) LastClientClosed();
+    if (closed > 0 && clients_ == 0)
+        LastClientClosed();
 
-    if (auto dropped = model_.Expire(nowMs)) Emit(log_.Event(Com(), *dropped, model_.Config().stallMs));
+    if (auto dropped = model_.Expire(nowMs))
+        Emit(log_.Event(Com(), *dropped, model_.Config().stallMs));
     WriteDue(nowMs);
 }
 
-void PtyBox::Schedule(const BoxEvent& event, int64_t nowMs) {
-    if (event.kind != BoxEvent::Kind::Request || !event.answered) return;
+void PtyBox::Schedule(const BoxEvent& event, int64_t nowMs)
+{
+    if (event.kind != BoxEvent::Kind::Request || !event.answered)
+        return;
     // Answers go out in the order of their requests, each after the delay.
     int64_t due = std::max(nowMs + model_.Config().delayMs, lastDueMs_);
     const auto& bytes = event.answer.bytes;
@@ -168,7 +198,8 @@ void PtyBox::Schedule(const BoxEvent& event, int64_t nowMs) {
     lastDueMs_ = due;
 }
 
-void PtyBox::WriteDue(int64_t nowMs) {
+void PtyBox::WriteDue(int64_t nowMs)
+{
     while (!pending_.empty() && pending_.front().dueMs <= nowMs) {
         const auto& bytes = pending_.front().bytes;
         ssize_t n;
@@ -183,9 +214,11 @@ void PtyBox::WriteDue(int64_t nowMs) {
     }
 }
 
-std::optional<int64_t> PtyBox::NextDeadline() const {
+std::optional<int64_t> PtyBox::NextDeadline() const
+{
     std::optional<int64_t> next;
-    if (!pending_.empty()) next = pending_.front().dueMs;
+    if (!pending_.empty())
+        next = pending_.front().dueMs;
     if (auto stall = model_.StallDeadline()) {
         int64_t expiry = *stall + 1;  // a fragment counts as stalled only after the deadline
         next = next ? std::min(*next, expiry) : expiry;
@@ -193,13 +226,14 @@ std::optional<int64_t> PtyBox::NextDeadline() const {
     return next;
 }
 
-void PtyBox::LastClientClosed() {
+void PtyBox::LastClientClosed()
+{
     ioctl(slave_, TIOCNXCL);
     MakeRaw();
     tcflush(slave_, TCIFLUSH);
     if (!pending_.empty()) {
-        Emit(log_.Warning(Com(), "port closed, " + std::to_string(pending_.size()) +
-                                     " pending answer write(s) discarded"));
+        Emit(log_.Warning(
+            Com(), "port closed, " + std::to_string(pending_.size()) + " pending answer write(s) discarded"));
         pending_.clear();
     }
 }

@@ -1,7 +1,7 @@
 // zentile-boxsim: simulated Zentile controller boxes on pseudo-terminals.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,38 +20,44 @@
 namespace {
 int g_signalPipe[2] = {-1, -1};
 
-void OnSignal(int) {
+void OnSignal(int)
+{
     int saved = errno;
     ssize_t ignored = write(g_signalPipe[1], "x", 1);
     (void)ignored;
     errno = saved;
 }
 
-int64_t NowMs() {
+int64_t NowMs()
+{
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void PrintLine(const std::string& line) {
+void PrintLine(const std::string& line)
+{
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
-bool InstallSignals(std::string& error) {
+bool InstallSignals(std::string& error)
+{
     if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
     return true;
 }
 
-int Run(const BoxSimOptions& options) {
+int Run(const BoxSimOptions& options)
+{
     std::string error;
     if (!InstallSignals(error)) {
         std::fprintf(stderr, "zentile-boxsim: %s\n", error.c_str());
@@ -68,7 +74,8 @@ int Run(const BoxSimOptions& options) {
     EventLog log(options.json, options.quiet);
     std::vector<std::unique_ptr<PtyBox>> boxes;
     auto removeLinks = [&] {
-        for (auto& box : boxes) box->RemoveLink();
+        for (auto& box : boxes)
+            box->RemoveLink();
     };
     for (const BoxConfig& config : options.boxes) {
         boxes.push_back(std::make_unique<PtyBox>(config, log, PrintLine));
@@ -80,7 +87,8 @@ int Run(const BoxSimOptions& options) {
     }
 
     std::vector<ReadyBox> ready;
-    for (auto& box : boxes) ready.push_back({box->Com(), box->LinkPath(), box->PtsPath(), &box->Config()});
+    for (auto& box : boxes)
+        ready.push_back({box->Com(), box->LinkPath(), box->PtsPath(), &box->Config()});
     PrintLine(log.Ready(options.dir, ready));
 
     std::vector<pollfd> fds;
@@ -104,18 +112,21 @@ int Run(const BoxSimOptions& options) {
             removeLinks();
             return 1;
         }
-        if (fds[0].revents & POLLIN) break;
+        if (fds[0].revents & POLLIN)
+            break;
         now = NowMs();
         // Every box is serviced each round: reads are non-blocking and cheap,
         // and a box's open/close events must be read after its requests.
-        for (auto& box : boxes) box->Service(now);
+        for (auto& box : boxes)
+            box->Service(now);
     }
     removeLinks();
     return 0;
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = ParseBoxSimOptions(args, error);

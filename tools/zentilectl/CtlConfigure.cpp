@@ -15,8 +15,9 @@
 
 namespace {
 
-const std::set<std::string> kSettingOptions = {"--mode",    "--clock-sync", "--frame-rate", "--dp1",     "--dp2",
-                                               "--h-limit", "--v-limit",    "--h-bezel",    "--v-bezel", "--id"};
+const std::set<std::string> kSettingOptions = {"--mode",    "--clock-sync", "--frame-rate", "--dp1",
+                                               "--dp2",     "--h-limit",    "--v-limit",    "--h-bezel",
+                                               "--v-bezel", "--id"};
 
 // Where a command goes: one COM port, or every box discovery finds.
 struct Target {
@@ -24,8 +25,8 @@ struct Target {
     bool all = false;
 };
 
-bool ParseTarget(const CtlContext& ctx, const std::string& command, const CtlArgs& a, bool allowAll, Target& target,
-                 int& status)
+bool ParseTarget(const CtlContext& ctx, const std::string& command, const CtlArgs& a, bool allowAll,
+                 Target& target, int& status)
 {
     const std::string* com = a.Value("--com");
     const bool all = a.Has("--all");
@@ -34,7 +35,8 @@ bool ParseTarget(const CtlContext& ctx, const std::string& command, const CtlArg
         return false;
     }
     if (!com && !(allowAll && all)) {
-        status = UsageError(ctx, command, command + (allowAll ? " needs --com N or --all" : " needs --com N"));
+        status =
+            UsageError(ctx, command, command + (allowAll ? " needs --com N or --all" : " needs --com N"));
         return false;
     }
     if (com && !ParsePort(*com, target.com)) {
@@ -49,18 +51,29 @@ bool ParseTarget(const CtlContext& ctx, const std::string& command, const CtlArg
 std::string StepText(SessionStep step)
 {
     switch (step) {
-        case SessionStep::Discovery: return "Serial COM initialize fail (no box found)";
+        case SessionStep::Discovery:
+            return "Serial COM initialize fail (no box found)";
         case SessionStep::FirstQuery:
-        case SessionStep::SelectQuery: return "query";
-        case SessionStep::ResetCommand: return "reset fail (reset command)";
-        case SessionStep::ResetQuery: return "reset fail (query after the reset)";
-        case SessionStep::ApplySettings: return "apply fail (settings command, ErrorCode = 0xA001)";
-        case SessionStep::ApplySetId: return "apply fail (set-ID command, ErrorCode = 0xA002)";
-        case SessionStep::ApplyEnd: return "apply fail (apply-end command, ErrorCode = 0xA003)";
-        case SessionStep::ApplyQuery: return "apply fail (query after the apply, ErrorCode = 0xA004)";
-        case SessionStep::PatternOn: return "Switch to pattern on is fail";
-        case SessionStep::PatternOff: return "Switch to pattern off is fail";
-        case SessionStep::None: break;
+        case SessionStep::SelectQuery:
+            return "query";
+        case SessionStep::ResetCommand:
+            return "reset fail (reset command)";
+        case SessionStep::ResetQuery:
+            return "reset fail (query after the reset)";
+        case SessionStep::ApplySettings:
+            return "apply fail (settings command, ErrorCode = 0xA001)";
+        case SessionStep::ApplySetId:
+            return "apply fail (set-ID command, ErrorCode = 0xA002)";
+        case SessionStep::ApplyEnd:
+            return "apply fail (apply-end command, ErrorCode = 0xA003)";
+        case SessionStep::ApplyQuery:
+            return "apply fail (query after the apply, ErrorCode = 0xA004)";
+        case SessionStep::PatternOn:
+            return "Switch to pattern on is fail";
+        case SessionStep::PatternOff:
+            return "Switch to pattern off is fail";
+        case SessionStep::None:
+            break;
     }
     return "failed";
 }
@@ -149,9 +162,10 @@ void PrintPlan(const CtlContext& ctx, const std::vector<PlannedRequest>& plan, b
             const PlannedRequest& p = plan[i];
             const char* name = p.query ? "query" : BoxProtocol::CommandName(p.code);
             ctx.out << (i ? ", " : "") << "{\"com\": " << p.com << ", \"code\": " << int(p.code)
-                    << ", \"name\": " << JsonString(name ? name : "unknown") << ", \"value\": "
-                    << (p.query ? std::string("null") : std::to_string(p.value)) << ", \"bytes\": "
-                    << JsonString(p.query ? std::string("ff") : HexBytes(p.bytes, "")) << "}";
+                    << ", \"name\": " << JsonString(name ? name : "unknown")
+                    << ", \"value\": " << (p.query ? std::string("null") : std::to_string(p.value))
+                    << ", \"bytes\": " << JsonString(p.query ? std::string("ff") : HexBytes(p.bytes, ""))
+                    << "}";
         }
         ctx.out << "]\n";
         return;
@@ -168,8 +182,8 @@ void PrintPlan(const CtlContext& ctx, const std::vector<PlannedRequest>& plan, b
 }
 
 // Queries, changes, checks and applies: the body of set and load.
-int Configure(const CtlContext& ctx, const std::string& command, const Target& target, const SettingsChanges& changes,
-              bool dryRun, bool json, const std::string& source)
+int Configure(const CtlContext& ctx, const std::string& command, const Target& target,
+              const SettingsChanges& changes, bool dryRun, bool json, const std::string& source)
 {
     if (target.all && changes.id)
         return UsageError(ctx, command, "--id names one box; it cannot go with --all");
@@ -183,7 +197,8 @@ int Configure(const CtlContext& ctx, const std::string& command, const Target& t
     EditError error;
     if (!EditRecord(base, changes, edited, error)) {
         ctx.err << "zentilectl: " << source
-                << (source.empty() ? OptionName(error.field) : PresetKey(error.field)) << ": " << error.reason << "\n";
+                << (source.empty() ? OptionName(error.field) : PresetKey(error.field)) << ": " << error.reason
+                << "\n";
         return CtlExit::kUsage;
     }
 
@@ -246,7 +261,8 @@ bool ReadSettingOptions(const CtlContext& ctx, const CtlArgs& a, SettingsChanges
         if (name == "--mode") {
             int m = 0;
             if (!ParseModeName(value, m))
-                return bad("--mode", value, "\"Stretch 1 x 2\", \"Stretch 1 x 4\", \"Stretch 2 x 2\", \"Clone\"");
+                return bad("--mode", value,
+                           "\"Stretch 1 x 2\", \"Stretch 1 x 4\", \"Stretch 2 x 2\", \"Clone\"");
             c.mode = m;
         } else if (name == "--clock-sync") {
             uint32_t v = 0;
@@ -366,7 +382,10 @@ bool ReadPreset(const CtlContext& ctx, const std::string& file, SettingsChanges&
                                                : ParseBezelValue(s, v);
             if (!ok)
                 return unknown();
-            (key == "h_limit" ? c.hLimit : key == "v_limit" ? c.vLimit : key == "h_bezel" ? c.hBezel : c.vBezel) = v;
+            (key == "h_limit"   ? c.hLimit
+             : key == "v_limit" ? c.vLimit
+             : key == "h_bezel" ? c.hBezel
+                                : c.vBezel) = v;
         } else {
             return fail("unknown key \"" + key + "\"");
         }
@@ -403,7 +422,8 @@ int RunLoad(const CtlContext& ctx, const std::vector<std::string>& args)
     if (!SplitArgs(args, 1, {"--com"}, {"--all", "--dry-run", "--json"}, a, problem))
         return UsageError(ctx, "load", problem);
     if (a.positional.size() != 1)
-        return UsageError(ctx, "load", a.positional.empty() ? "load needs a preset FILE" : "load takes one FILE");
+        return UsageError(ctx, "load",
+                          a.positional.empty() ? "load needs a preset FILE" : "load takes one FILE");
     Target target;
     int status = 0;
     if (!ParseTarget(ctx, "load", a, true, target, status))
@@ -412,7 +432,8 @@ int RunLoad(const CtlContext& ctx, const std::vector<std::string>& args)
     changes.bezelsWhereOffered = true;
     if (!ReadPreset(ctx, a.positional[0], changes))
         return CtlExit::kUsage;
-    return Configure(ctx, "load", target, changes, a.Has("--dry-run"), a.Has("--json"), a.positional[0] + ": ");
+    return Configure(ctx, "load", target, changes, a.Has("--dry-run"), a.Has("--json"),
+                     a.positional[0] + ": ");
 }
 
 int RunReset(const CtlContext& ctx, const std::vector<std::string>& args)
@@ -455,7 +476,8 @@ int RunPattern(const CtlContext& ctx, const std::vector<std::string>& args)
     int status = 0;
     if (!ParseTarget(ctx, "pattern", a, true, target, status))
         return status;
-    if (a.positional.size() != 1 || (a.positional[0] != "test" && a.positional[0] != "rgbw" && a.positional[0] != "off"))
+    if (a.positional.size() != 1 ||
+        (a.positional[0] != "test" && a.positional[0] != "rgbw" && a.positional[0] != "off"))
         return UsageError(ctx, "pattern", "pattern needs one of test, rgbw and off");
     const std::string& what = a.positional[0];
     const uint8_t onCode = what == "rgbw" ? BoxProtocol::kRgbwOn : BoxProtocol::kPatternOn;

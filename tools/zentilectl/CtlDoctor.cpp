@@ -36,8 +36,12 @@ PortReport Probe(const CtlContext& ctx, DoctorSystem& system, int com)
         if (!e.path.empty())
             report.path = e.path;
         switch (e.kind) {
-            case SerialOpenError::Missing: report.status = "missing"; break;
-            case SerialOpenError::NotATty: report.status = "not-a-tty"; break;
+            case SerialOpenError::Missing:
+                report.status = "missing";
+                break;
+            case SerialOpenError::NotATty:
+                report.status = "not-a-tty";
+                break;
             case SerialOpenError::Busy: {
                 report.status = "busy";
                 const std::vector<std::string> holders = system.Holders(report.path);
@@ -51,8 +55,9 @@ PortReport Probe(const CtlContext& ctx, DoctorSystem& system, int com)
                 report.detail = e.reason;
                 const std::string group = system.GroupOf(report.path);
                 if (group == "dialout" && !system.UserInGroup("dialout"))
-                    report.detail += "; add yourself to the 'dialout' group (sudo usermod -aG dialout $USER), "
-                                     "then log in again";
+                    report.detail +=
+                        "; add yourself to the 'dialout' group (sudo usermod -aG dialout $USER), "
+                        "then log in again";
                 else if (!group.empty())
                     report.detail += "; the port belongs to the group '" + group + "'";
                 break;
@@ -69,8 +74,9 @@ PortReport Probe(const CtlContext& ctx, DoctorSystem& system, int com)
     AnswerFailure why = AnswerFailure::None;
     if (!QueryBox(&link, ctx.clock, answer, &why, kDoctorWaitMs)) {
         report.status = "silent";
-        report.detail = why == AnswerFailure::TimedOut ? "opened, but nothing answered within 2 s"
-                                                       : std::string("opened, but ") + DescribeAnswerFailure(why);
+        report.detail = why == AnswerFailure::TimedOut
+                            ? "opened, but nothing answered within 2 s"
+                            : std::string("opened, but ") + DescribeAnswerFailure(why);
         return report;
     }
     report.status = "box";
@@ -111,13 +117,14 @@ int RunDoctor(const CtlContext& ctx, const std::vector<std::string>& args)
             const PortReport& r = reports[i];
             ctx.out << (i ? ", " : "") << "{\"com\": " << r.com << ", \"path\": " << JsonString(r.path)
                     << ", \"status\": " << JsonString(r.status) << ", \"detail\": " << JsonString(r.detail)
-                    << ", \"firmware\": " << (r.firmware < 0 ? std::string("null") : std::to_string(r.firmware))
+                    << ", \"firmware\": "
+                    << (r.firmware < 0 ? std::string("null") : std::to_string(r.firmware))
                     << ", \"id\": " << (r.id < 0 ? std::string("null") : std::to_string(r.id)) << "}";
         }
-        ctx.out << "], \"boxes\": " << boxes << ", \"modem_manager\": {\"running\": "
-                << (modemManager ? "true" : "false")
-                << ", \"ignore_rule\": " << (ignoreRule.empty() ? std::string("null") : JsonString(ignoreRule))
-                << "}}\n";
+        ctx.out << "], \"boxes\": " << boxes
+                << ", \"modem_manager\": {\"running\": " << (modemManager ? "true" : "false")
+                << ", \"ignore_rule\": "
+                << (ignoreRule.empty() ? std::string("null") : JsonString(ignoreRule)) << "}}\n";
     } else {
         for (const PortReport& r : reports) {
             std::string com = ComName(r.com);
@@ -130,8 +137,9 @@ int RunDoctor(const CtlContext& ctx, const std::vector<std::string>& args)
         if (!ignoreRule.empty())
             ctx.out << "; " << ignoreRule << " tells it to leave the boxes' bridges alone\n";
         else if (modemManager)
-            ctx.out << "; no udev rule tells it to leave the boxes' bridges alone, and its probe can garble the "
-                       "first bytes (install the package's 70-zentile.rules)\n";
+            ctx.out
+                << "; no udev rule tells it to leave the boxes' bridges alone, and its probe can garble the "
+                   "first bytes (install the package's 70-zentile.rules)\n";
         else
             ctx.out << "\n";
         ctx.out << boxes << (boxes == 1 ? " box" : " boxes") << " answered\n";

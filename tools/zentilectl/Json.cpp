@@ -209,14 +209,30 @@ private:
                 break;
             const char e = text_[pos_++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     unsigned cp = 0;
                     if (!Hex4(cp))
@@ -235,7 +251,8 @@ private:
                     AppendUtf8(out, cp);
                     break;
                 }
-                default: return Fail(std::string("an unknown escape '\\") + e + "'");
+                default:
+                    return Fail(std::string("an unknown escape '\\") + e + "'");
             }
         }
         return Fail("a string without its closing quote");
@@ -281,12 +298,18 @@ private:
 const char* JsonValue::KindName() const
 {
     switch (kind) {
-        case Null: return "null";
-        case Bool: return "a boolean";
-        case Number: return "a number";
-        case String: return "a string";
-        case Array: return "an array";
-        case Object: return "an object";
+        case Null:
+            return "null";
+        case Bool:
+            return "a boolean";
+        case Number:
+            return "a number";
+        case String:
+            return "a string";
+        case Array:
+            return "an array";
+        case Object:
+            return "an object";
     }
     return "?";
 }

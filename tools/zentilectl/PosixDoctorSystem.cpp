@@ -109,7 +109,8 @@ bool PosixDoctorSystem::ModemManagerRunning()
 
 std::string PosixDoctorSystem::ModemManagerIgnoreRule()
 {
-    for (const char* folder : {"/etc/udev/rules.d", "/run/udev/rules.d", "/usr/lib/udev/rules.d", "/lib/udev/rules.d"}) {
+    for (const char* folder :
+         {"/etc/udev/rules.d", "/run/udev/rules.d", "/usr/lib/udev/rules.d", "/lib/udev/rules.d"}) {
         DIR* dir = opendir(folder);
         if (!dir)
             continue;
@@ -120,8 +121,8 @@ std::string PosixDoctorSystem::ModemManagerIgnoreRule()
             std::stringstream text;
             text << in.rdbuf();
             const std::string rules = text.str();
-            if (rules.find("ID_MM_DEVICE_IGNORE") != std::string::npos && rules.find("10c4") != std::string::npos &&
-                rules.find("ea60") != std::string::npos) {
+            if (rules.find("ID_MM_DEVICE_IGNORE") != std::string::npos &&
+                rules.find("10c4") != std::string::npos && rules.find("ea60") != std::string::npos) {
                 found = file;
                 break;
             }

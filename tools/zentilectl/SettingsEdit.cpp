@@ -216,9 +216,9 @@ bool EditRecord(const BoxPacket& base, const SettingsChanges& c, BoxPacket& out,
         }
         out[Record::kDp1Resolution] = uint8_t(position);
     } else if (out[Record::kDp1Resolution] >= ResolutionLists::Size(list)) {
-        return fail(SettingField::Dp1, "the box's DP1 position " + std::to_string(out[Record::kDp1Resolution]) +
-                                           " is not in " + ListName(out) + "; give --dp1 (" + ListRange(out) +
-                                           ")");
+        return fail(SettingField::Dp1, "the box's DP1 position " +
+                                           std::to_string(out[Record::kDp1Resolution]) + " is not in " +
+                                           ListName(out) + "; give --dp1 (" + ListRange(out) + ")");
     }
     if (Dp2FollowsDp1(out)) {
         if (c.dp2) {
@@ -235,9 +235,9 @@ bool EditRecord(const BoxPacket& base, const SettingsChanges& c, BoxPacket& out,
                                                ListRange(out) + " or their texts)");
         out[Record::kDp2Resolution] = uint8_t(position);
     } else if (out[Record::kDp2Resolution] >= ResolutionLists::Size(list)) {
-        return fail(SettingField::Dp2, "the box's DP2 position " + std::to_string(out[Record::kDp2Resolution]) +
-                                           " is not in " + ListName(out) + "; give --dp2 (" + ListRange(out) +
-                                           ")");
+        return fail(SettingField::Dp2, "the box's DP2 position " +
+                                           std::to_string(out[Record::kDp2Resolution]) + " is not in " +
+                                           ListName(out) + "; give --dp2 (" + ListRange(out) + ")");
     }
 
     // Bezels: only where the window offers the slider, and within its limit.
@@ -245,7 +245,8 @@ bool EditRecord(const BoxPacket& base, const SettingsChanges& c, BoxPacket& out,
     const char* needs = "; bezels need 60 Hz, clock sync OFF, a stretch mode and an H limit above 0";
     if (c.hBezel && !(c.bezelsWhereOffered && !offered.h)) {
         if (!offered.h)
-            return fail(SettingField::HBezel, "no H bezel is offered with these settings" + std::string(needs));
+            return fail(SettingField::HBezel,
+                        "no H bezel is offered with these settings" + std::string(needs));
         if (*c.hBezel > out[Record::kHLimit])
             return fail(SettingField::HBezel, std::to_string(*c.hBezel) + " is beyond the H limit " +
                                                   std::to_string(out[Record::kHLimit]));
@@ -253,8 +254,8 @@ bool EditRecord(const BoxPacket& base, const SettingsChanges& c, BoxPacket& out,
     }
     if (c.vBezel && !(c.bezelsWhereOffered && !offered.v)) {
         if (!offered.v)
-            return fail(SettingField::VBezel, "no V bezel is offered with these settings" + std::string(needs) +
-                                                  " (V only in Stretch 2 x 2)");
+            return fail(SettingField::VBezel, "no V bezel is offered with these settings" +
+                                                  std::string(needs) + " (V only in Stretch 2 x 2)");
         if (*c.vBezel > out[Record::kVLimit])
             return fail(SettingField::VBezel, std::to_string(*c.vBezel) + " is beyond the V limit " +
                                                   std::to_string(out[Record::kVLimit]));

@@ -37,12 +37,12 @@ struct SettingsChanges {
 // Option values as a user types them; false when the text names no choice.
 // Mode: "Stretch 1 x 2" ... "Clone", or 1x2, 1x4, 2x2, clone, in any case.
 bool ParseModeName(std::string_view text, int& mode);
-bool ParseClockSyncName(std::string_view text, uint32_t& value);   // DP1, DP2, OFF
-bool ParseFrameRateValue(std::string_view text, uint32_t& bit);    // 60, 120
-bool ParseHLimitValue(std::string_view text, int& value);          // 0, 50 ... 250
-bool ParseVLimitValue(std::string_view text, int& value);          // 15 ... 60
-bool ParseIdValue(std::string_view text, int& value);              // 1 ... 6
-bool ParseBezelValue(std::string_view text, int& value);           // 0 ... 250
+bool ParseClockSyncName(std::string_view text, uint32_t& value);  // DP1, DP2, OFF
+bool ParseFrameRateValue(std::string_view text, uint32_t& bit);   // 60, 120
+bool ParseHLimitValue(std::string_view text, int& value);         // 0, 50 ... 250
+bool ParseVLimitValue(std::string_view text, int& value);         // 15 ... 60
+bool ParseIdValue(std::string_view text, int& value);             // 1 ... 6
+bool ParseBezelValue(std::string_view text, int& value);          // 0 ... 250
 // Position of a resolution in list listIndex, given as its position or its
 // text ("3840 x 2160" or "3840x2160"); -1 when the list has no such entry.
 int ResolvePosition(std::string_view text, int listIndex);

@@ -39,7 +39,8 @@ constexpr const char* kToolUsage =
 
 constexpr const char* kSettingsHelp =
     "settings:\n"
-    "  --mode M            \"Stretch 1 x 2\", \"Stretch 1 x 4\", \"Stretch 2 x 2\", \"Clone\" (or 1x2, 1x4, 2x2, clone)\n"
+    "  --mode M            \"Stretch 1 x 2\", \"Stretch 1 x 4\", \"Stretch 2 x 2\", \"Clone\" (or 1x2, 1x4, "
+    "2x2, clone)\n"
     "  --clock-sync S      DP1, DP2 or OFF\n"
     "  --frame-rate R      60 or 120\n"
     "  --dp1 R, --dp2 R    a position in the resolution list of the resulting mode and frame rate,\n"
@@ -106,10 +107,14 @@ std::string Narrow(std::wstring_view text)
 const char* ClockSyncName(uint32_t value)
 {
     switch (value) {
-        case 0: return "DP1";
-        case 1: return "DP2";
-        case 2: return "OFF";
-        default: return nullptr;
+        case 0:
+            return "DP1";
+        case 1:
+            return "DP2";
+        case 2:
+            return "OFF";
+        default:
+            return nullptr;
     }
 }
 
@@ -122,7 +127,8 @@ Resolution ResolutionOf(const BoxPacket& record, size_t byte)
 {
     Resolution r;
     r.index = record[byte];
-    if (const ResolutionLists::Entry* e = ResolutionLists::At(ResolutionLists::ListIndexFor(record), record[byte]))
+    if (const ResolutionLists::Entry* e =
+            ResolutionLists::At(ResolutionLists::ListIndexFor(record), record[byte]))
         r.text = Narrow(e->text);
     return r;
 }
@@ -139,7 +145,10 @@ std::string BezelJson(uint8_t value)
 
 }  // namespace
 
-std::string ComName(int com) { return "COM" + std::to_string(com); }
+std::string ComName(int com)
+{
+    return "COM" + std::to_string(com);
+}
 
 std::string HexBytes(const BoxPacket& p, const char* separator)
 {
@@ -180,9 +189,15 @@ void ReportOpenFailure(std::ostream& err, int com, const SerialOpenError& e)
 {
     err << "zentilectl: ";
     switch (e.kind) {
-        case SerialOpenError::Missing: err << ComName(com) << " does not exist (" << e.path << ")"; break;
-        case SerialOpenError::Busy: err << ComName(com) << " is in use by another program (" << e.path << ")"; break;
-        case SerialOpenError::NotATty: err << ComName(com) << " is not a serial device (" << e.path << ")"; break;
+        case SerialOpenError::Missing:
+            err << ComName(com) << " does not exist (" << e.path << ")";
+            break;
+        case SerialOpenError::Busy:
+            err << ComName(com) << " is in use by another program (" << e.path << ")";
+            break;
+        case SerialOpenError::NotATty:
+            err << ComName(com) << " is not a serial device (" << e.path << ")";
+            break;
         default:
             err << "cannot open " << ComName(com);
             if (!e.path.empty())
@@ -192,16 +207,23 @@ void ReportOpenFailure(std::ostream& err, int com, const SerialOpenError& e)
     }
     err << "\n";
     if (e.kind == SerialOpenError::Permission)
-        err << "hint: add yourself to the 'dialout' group (sudo usermod -aG dialout $USER), then log in again\n";
+        err << "hint: add yourself to the 'dialout' group (sudo usermod -aG dialout $USER), then log in "
+               "again\n";
 }
 
 void ReportAnswerFailure(std::ostream& err, int com, AnswerFailure why)
 {
     err << "zentilectl: ";
     switch (why) {
-        case AnswerFailure::TimedOut: err << "no box answered on " << ComName(com) << " within 20 s"; break;
-        case AnswerFailure::WriteFailed: err << "could not write to " << ComName(com); break;
-        default: err << ComName(com) << " " << DescribeAnswerFailure(why); break;
+        case AnswerFailure::TimedOut:
+            err << "no box answered on " << ComName(com) << " within 20 s";
+            break;
+        case AnswerFailure::WriteFailed:
+            err << "could not write to " << ComName(com);
+            break;
+        default:
+            err << ComName(com) << " " << DescribeAnswerFailure(why);
+            break;
     }
     err << "\n";
 }
@@ -210,10 +232,18 @@ void ReportStepFailure(std::ostream& err, int com, const std::string& step, Answ
 {
     err << "zentilectl: " << ComName(com) << ": " << step << ": ";
     switch (why) {
-        case AnswerFailure::TimedOut: err << "no answer within 20 s"; break;
-        case AnswerFailure::WriteFailed: err << "the request could not be written"; break;
-        case AnswerFailure::None: err << "stopped"; break;
-        default: err << DescribeAnswerFailure(why); break;
+        case AnswerFailure::TimedOut:
+            err << "no answer within 20 s";
+            break;
+        case AnswerFailure::WriteFailed:
+            err << "the request could not be written";
+            break;
+        case AnswerFailure::None:
+            err << "stopped";
+            break;
+        default:
+            err << DescribeAnswerFailure(why);
+            break;
     }
     err << "\n";
 }
@@ -222,12 +252,14 @@ void PrintSettingsText(std::ostream& out, int com, const BoxPacket& r)
 {
     const char* sync = ClockSyncName(Record::ClockSync(r));
     auto resolution = [](const Resolution& res) {
-        return std::to_string(res.index) + (res.text.empty() ? std::string(" (no entry)") : " (" + res.text + ")");
+        return std::to_string(res.index) +
+               (res.text.empty() ? std::string(" (no entry)") : " (" + res.text + ")");
     };
     out << ComName(com) << ": box ID " << int(r[Record::kBoxId]) << ", firmware " << int(r[Record::kFirmware])
         << "\n"
         << "  Mode:        " << ModeText(r) << "\n"
-        << "  Clock sync:  " << (sync ? sync : ("unknown (" + std::to_string(Record::ClockSync(r)) + ")")) << "\n"
+        << "  Clock sync:  " << (sync ? sync : ("unknown (" + std::to_string(Record::ClockSync(r)) + ")"))
+        << "\n"
         << "  Frame rate:  " << (Record::FrameRateBit(r) ? 120 : 60) << " Hz\n"
         << "  DP1:         " << resolution(ResolutionOf(r, Record::kDp1Resolution)) << "\n"
         << "  DP2:         " << resolution(ResolutionOf(r, Record::kDp2Resolution)) << "\n"
@@ -252,9 +284,11 @@ std::string SettingsJson(int com, const BoxPacket& r)
            ", \"dp2\": " + resolution(ResolutionOf(r, Record::kDp2Resolution)) +
            ", \"h_limit\": " + std::to_string(r[Record::kHLimit]) +
            ", \"v_limit\": " + std::to_string(r[Record::kVLimit]) +
-           ", \"h_bezel\": " + BezelJson(r[Record::kHBezel]) + ", \"v_bezel\": " + BezelJson(r[Record::kVBezel]) +
+           ", \"h_bezel\": " + BezelJson(r[Record::kHBezel]) +
+           ", \"v_bezel\": " + BezelJson(r[Record::kVBezel]) +
            ", \"firmware\": " + std::to_string(r[Record::kFirmware]) +
-           ", \"id\": " + std::to_string(r[Record::kBoxId]) + ", \"raw\": " + JsonString(HexBytes(r, "")) + "}";
+           ", \"id\": " + std::to_string(r[Record::kBoxId]) + ", \"raw\": " + JsonString(HexBytes(r, "")) +
+           "}";
 }
 
 int RunList(const CtlContext& ctx, bool json)
@@ -277,7 +311,8 @@ int RunList(const CtlContext& ctx, bool json)
         for (int i = 0; i < list.count; ++i) {
             const BoxEntry& e = list.entries[i];
             char line[64];
-            std::snprintf(line, sizeof line, "%-5d %-4d %-9d %d\n", i, e.comNumber, e.firmwareVersion, e.boxId);
+            std::snprintf(line, sizeof line, "%-5d %-4d %-9d %d\n", i, e.comNumber, e.firmwareVersion,
+                          e.boxId);
             ctx.out << line;
         }
     }
@@ -289,7 +324,8 @@ int RunList(const CtlContext& ctx, bool json)
             permissionDenied = true;
         if (p.outcome == PortProbe::OpenFailed && p.openError.kind != SerialOpenError::Permission) {
             ctx.err << "zentilectl: skipped " << ComName(p.com) << ": "
-                    << (p.openError.kind == SerialOpenError::Busy ? "in use by another program" : p.openError.reason)
+                    << (p.openError.kind == SerialOpenError::Busy ? "in use by another program"
+                                                                  : p.openError.reason)
                     << "\n";
         }
         if (p.outcome == PortProbe::NoAnswer) {
@@ -299,7 +335,8 @@ int RunList(const CtlContext& ctx, bool json)
     }
     if (permissionDenied) {
         ctx.err << "zentilectl: some ports could not be opened: permission denied\n"
-                << "hint: add yourself to the 'dialout' group (sudo usermod -aG dialout $USER), then log in again\n";
+                << "hint: add yourself to the 'dialout' group (sudo usermod -aG dialout $USER), then log in "
+                   "again\n";
     }
     if (list.count == 0) {
         ctx.err << "zentilectl: no box found on COM1 to COM14\n";
@@ -334,8 +371,8 @@ std::string ZentileCtlUsage(const std::string& command)
     return it == CommandUsages().end() ? kToolUsage : it->second;
 }
 
-int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock, std::ostream& out,
-                  std::ostream& err, DoctorSystem* system)
+int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock,
+                  std::ostream& out, std::ostream& err, DoctorSystem* system)
 {
     const CtlContext ctx{ports, clock, out, err, system};
     if (args.empty())
@@ -357,7 +394,8 @@ int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& port
     if (command == "list" || command == "show") {
         CtlArgs a;
         std::string problem;
-        const std::set<std::string> values = command == "show" ? std::set<std::string>{"--com"} : std::set<std::string>{};
+        const std::set<std::string> values =
+            command == "show" ? std::set<std::string>{"--com"} : std::set<std::string>{};
         if (!SplitArgs(args, 1, values, {"--json"}, a, problem))
             return UsageError(ctx, command, problem);
         if (!a.positional.empty())
@@ -368,7 +406,8 @@ int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& port
         if (!a.Value("--com"))
             return UsageError(ctx, command, "show needs --com N");
         if (!ParsePort(*a.Value("--com"), com))
-            return UsageError(ctx, command, "--com needs a port number from 1 to 255, not '" + *a.Value("--com") + "'");
+            return UsageError(ctx, command,
+                              "--com needs a port number from 1 to 255, not '" + *a.Value("--com") + "'");
         return RunShow(ctx, com, a.Has("--json"));
     }
     if (command == "set")

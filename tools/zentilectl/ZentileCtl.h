@@ -13,8 +13,8 @@ class DoctorSystem;
 // diagnoses the ports. Returns the process exit status: 0 success, 1 a box or
 // port failed, 2 a usage error or an invalid value. `doctor` needs the system
 // questions answered (null: doctor reports that it cannot run).
-int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock, std::ostream& out,
-                  std::ostream& err, DoctorSystem* system = nullptr);
+int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock,
+                  std::ostream& out, std::ostream& err, DoctorSystem* system = nullptr);
 
 // The usage of the tool ("") or of one command.
 std::string ZentileCtlUsage(const std::string& command);

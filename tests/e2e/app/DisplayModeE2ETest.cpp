@@ -17,9 +17,18 @@ namespace {
 constexpr int kMainWidth = 1127, kMainHeight = 679;
 constexpr int kMainX = 236, kMainY = 185;
 
-int Red(uint32_t rgb) { return int(rgb >> 16) & 0xFF; }
-int Green(uint32_t rgb) { return int(rgb >> 8) & 0xFF; }
-int Blue(uint32_t rgb) { return int(rgb) & 0xFF; }
+int Red(uint32_t rgb)
+{
+    return int(rgb >> 16) & 0xFF;
+}
+int Green(uint32_t rgb)
+{
+    return int(rgb >> 8) & 0xFF;
+}
+int Blue(uint32_t rgb)
+{
+    return int(rgb) & 0xFF;
+}
 
 // Brightest red channel in a window rectangle: white text near 255, greyed
 // text near 150.
@@ -33,7 +42,10 @@ int BrightestRed(const Screenshot& shot, int left, int top, int right, int botto
 }
 
 // A preview panel pixel in the live colours (between 0, 170, 255 and 0, 78, 195).
-bool LivePanel(uint32_t rgb) { return Red(rgb) <= 6 && Green(rgb) >= 72 && Blue(rgb) >= 189; }
+bool LivePanel(uint32_t rgb)
+{
+    return Red(rgb) <= 6 && Green(rgb) >= 72 && Blue(rgb) >= 189;
+}
 
 // Bytes of the last settings request (code 0) the box on that port logged.
 std::string LastSettingsBytes(const std::string& log, int com)
@@ -94,19 +106,19 @@ TEST_F(DisplayModeE2e, Stretch2x2WithBezelReachesTheBox)
     ASSERT_GT(idle.width, 0);
     EXPECT_FALSE(LivePanel(idle.At(kMainX + 594, kMainY + 460)));
 
-    ClickWindow(86, 71);   // Serial COM on
+    ClickWindow(86, 71);  // Serial COM on
     ASSERT_TRUE(WaitFor([&] { return simulator_->Log().find("COM3 query") != std::string::npos; }, 20s))
         << simulator_->Log();
     std::this_thread::sleep_for(500ms);
     const Screenshot connected = TakeScreenshot(Screen("connected"));
-    EXPECT_TRUE(LivePanel(connected.At(kMainX + 594, kMainY + 460)));   // 1 x 2 panel L
+    EXPECT_TRUE(LivePanel(connected.At(kMainX + 594, kMainY + 460)));  // 1 x 2 panel L
 
-    ClickWindow(303, 198);   // clock sync "OFF"
-    ClickWindow(180, 198);   // "Stretch 2 x 2"
+    ClickWindow(303, 198);  // clock sync "OFF"
+    ClickWindow(180, 198);  // "Stretch 2 x 2"
     const Screenshot mode = TakeScreenshot(Screen("stretch-2x2"));
     EXPECT_GT(BrightestRed(mode, 219, 322, 333, 341), 200) << "DP1 column white";
     EXPECT_LT(BrightestRed(mode, 385, 322, 500, 341), 175) << "DP2 column grey";
-    EXPECT_TRUE(LivePanel(mode.At(kMainX + 616, kMainY + 400)));   // 2 x 2 panel TL near its left edge
+    EXPECT_TRUE(LivePanel(mode.At(kMainX + 616, kMainY + 400)));  // 2 x 2 panel TL near its left edge
 
     // H bezel to 40 (limit 50): 2 preview pixels, so the outer edges move in by
     // 4. Stops lie 10 px apart from x 475 and the thumb takes the first stop
@@ -117,25 +129,31 @@ TEST_F(DisplayModeE2e, Stretch2x2WithBezelReachesTheBox)
     EXPECT_FALSE(LivePanel(bezel.At(kMainX + 617, kMainY + 400)));
     EXPECT_TRUE(LivePanel(bezel.At(kMainX + 618, kMainY + 400)));
 
-    ClickWindow(1040, 71);   // Apply
+    ClickWindow(1040, 71);  // Apply
     std::string bytes;
-    ASSERT_TRUE(WaitFor([&] {
-        bytes = LastSettingsBytes(simulator_->Log(), 3);
-        return !bytes.empty();
-    }, 20s)) << simulator_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            bytes = LastSettingsBytes(simulator_->Log(), 3);
+            return !bytes.empty();
+        },
+        20s))
+        << simulator_->Log();
     // Settings word: clock sync 2, stretch layout 2, 60 Hz; H bezel 40.
     EXPECT_EQ(bytes.substr(8, 8), "82000000") << bytes;
     EXPECT_EQ(bytes.substr(26, 2), "28") << bytes;
     // The apply ends with the apply-end command and a query; the window takes
     // clicks again once the worker is done.
-    ASSERT_TRUE(WaitFor([&] {
-        const std::string log = simulator_->Log();
-        const size_t end = log.rfind("COM3 apply-end");
-        return end != std::string::npos && log.find("COM3 query", end) != std::string::npos;
-    }, 20s)) << simulator_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::string log = simulator_->Log();
+            const size_t end = log.rfind("COM3 apply-end");
+            return end != std::string::npos && log.find("COM3 query", end) != std::string::npos;
+        },
+        20s))
+        << simulator_->Log();
     std::this_thread::sleep_for(300ms);
     TakeScreenshot(Screen("applied"));
 
-    ClickWindow(1093, 15);   // Exit
+    ClickWindow(1093, 15);  // Exit
     EXPECT_EQ(master->WaitExit(5s), 0);
 }

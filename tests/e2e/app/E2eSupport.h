@@ -1,6 +1,6 @@
 #pragma once
-#include "tests/support/PrivateXServer.h"
 #include "backends/cairo/CairoDrawingBackend.h"
+#include "tests/support/PrivateXServer.h"
 // Support for the whole-program tests: a private X server, the program as a
 // child process with its own instance-lock folder, X window look-ups through
 // xwininfo / xdotool, pointer and key input, and root-window screenshots.
@@ -14,10 +14,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -159,10 +159,14 @@ inline std::vector<XWindow> ShownWindows(pid_t pid)
                 continue;
             const std::string key = line.substr(0, eq);
             const int value = std::atoi(line.c_str() + eq + 1);
-            if (key == "X") w.x = value;
-            else if (key == "Y") w.y = value;
-            else if (key == "WIDTH") w.width = value;
-            else if (key == "HEIGHT") w.height = value;
+            if (key == "X")
+                w.x = value;
+            else if (key == "Y")
+                w.y = value;
+            else if (key == "WIDTH")
+                w.width = value;
+            else if (key == "HEIGHT")
+                w.height = value;
         }
         windows.push_back(w);
     }
@@ -197,8 +201,8 @@ inline std::vector<unsigned long> WindowsTitled(const std::string& title)
 // guarantees a real move.
 inline std::string MoveTo(int x, int y)
 {
-    return "xdotool mousemove " + std::to_string(x + 1) + " " + std::to_string(y + 1) +
-           " mousemove --sync " + std::to_string(x) + " " + std::to_string(y);
+    return "xdotool mousemove " + std::to_string(x + 1) + " " + std::to_string(y + 1) + " mousemove --sync " +
+           std::to_string(x) + " " + std::to_string(y);
 }
 
 inline void Click(int x, int y)
@@ -251,10 +255,11 @@ inline Screenshot TakeScreenshot(const fs::path& file)
     const SkinRectF all{0, 0, double(shot.width), double(shot.height)};
     surface->DrawImage(*image, all, all, 1.0f);
     for (int y = 0; y < shot.height; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(surface->Data() + size_t(y) * size_t(surface->Stride()));
+        auto* row =
+            reinterpret_cast<const uint32_t*>(surface->Data() + size_t(y) * size_t(surface->Stride()));
         shot.pixels.insert(shot.pixels.end(), row, row + shot.width);
     }
     return shot;
 }
 
-} // namespace e2e
+}  // namespace e2e

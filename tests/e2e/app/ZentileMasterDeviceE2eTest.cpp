@@ -53,7 +53,8 @@ public:
         if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
-        ready_ = pid_ > 0 && WaitFor([&] { return Log().find("\"event\":\"ready\"") != std::string::npos; }, 5s);
+        ready_ =
+            pid_ > 0 && WaitFor([&] { return Log().find("\"event\":\"ready\"") != std::string::npos; }, 5s);
         setenv("ZENTILE_COM_DIR", dir_.c_str(), 1);
     }
     ~JsonBoxSim()
@@ -75,7 +76,8 @@ public:
             R"re("event":"request","com":(\d+),"code":(\d+),"name":"[^"]*","value":(null|\d+),"bytes":"([0-9a-f]*)")re");
         std::vector<BoxRequest> out;
         const std::string log = Log();
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), request); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), request); it != std::sregex_iterator();
+             ++it) {
             if (std::stoi((*it)[1]) != com)
                 continue;
             out.push_back({std::stoi((*it)[2]), (*it)[3] == "null" ? -1 : std::stoi((*it)[3]), (*it)[4]});
@@ -103,7 +105,8 @@ protected:
     {
         ASSERT_TRUE(display_.Ready()) << "Xvfb did not start";
         setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
-        boxes_ = std::make_unique<JsonBoxSim>(std::vector<std::string>{"com=3,fw=30,id=1", "com=5,fw=31,id=2"});
+        boxes_ =
+            std::make_unique<JsonBoxSim>(std::vector<std::string>{"com=3,fw=30,id=1", "com=5,fw=31,id=2"});
         ASSERT_TRUE(boxes_->Ready()) << boxes_->Log();
     }
     void TearDown() override
@@ -130,7 +133,8 @@ protected:
     void ConnectBySwitch()
     {
         Click(kMainX + 86, kMainY + 71);
-        ASSERT_TRUE(WaitFor([&] { return boxes_->Codes(3).size() == 2 && boxes_->Codes(5).size() == 1; }, 10s))
+        ASSERT_TRUE(
+            WaitFor([&] { return boxes_->Codes(3).size() == 2 && boxes_->Codes(5).size() == 1; }, 10s))
             << boxes_->Log();
         std::this_thread::sleep_for(300ms);
     }
@@ -181,8 +185,8 @@ TEST_F(ZentileMasterDevicesE2e, SerialComSwitchListsBothBoxes)
 TEST_F(ZentileMasterDevicesE2e, ApplySendsTheChangedDisplayModeToTheSelectedBox)
 {
     StartAndConnect();
-    Click(kMainX + 180, kMainY + 198);   // "Stretch 2 x 2"
-    Click(kMainX + 1040, kMainY + 71);   // Apply
+    Click(kMainX + 180, kMainY + 198);  // "Stretch 2 x 2"
+    Click(kMainX + 1040, kMainY + 71);  // Apply
     ASSERT_TRUE(WaitFor([&] { return boxes_->Codes(3).size() >= 5; }, 10s)) << boxes_->Log();
     TakeScreenshot(Screen("applied"));
 
@@ -217,7 +221,7 @@ TEST_F(ZentileMasterDevicesE2e, EscapeClearsThePatternOnBothBoxesThenQueriesTheS
 TEST_F(ZentileMasterDevicesE2e, F12ResetsTheSelectedBoxAndTheNextHotKeyStillActs)
 {
     StartAndConnect();
-    Shell("xdotool keydown F12 sleep 0.3 keyup F12");   // released while the reset runs
+    Shell("xdotool keydown F12 sleep 0.3 keyup F12");  // released while the reset runs
     ASSERT_TRUE(WaitFor([&] { return boxes_->Codes(3).size() >= 4; }, 10s)) << boxes_->Log();
     EXPECT_EQ(boxes_->Codes(3), (std::vector<int>{255, 255, 1, 255}));
     EXPECT_EQ(boxes_->Requests(3)[2].value, 1);

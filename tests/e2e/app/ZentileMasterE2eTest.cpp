@@ -16,9 +16,12 @@ constexpr int kSplashWidth = 520, kSplashHeight = 340;
 constexpr int kSplashX = (1600 - kSplashWidth) / 2, kSplashY = (1050 - kSplashHeight) / 2;
 constexpr int kMainWidth = 1127, kMainHeight = 679;
 constexpr int kMainX = 236, kMainY = 185;
-constexpr uint32_t kWhite = 0xFFFFFF;   // the bare root window
+constexpr uint32_t kWhite = 0xFFFFFF;  // the bare root window
 
-bool Bright(uint32_t rgb) { return (rgb >> 16) >= 0xD0 && ((rgb >> 8) & 0xFF) >= 0xD0 && (rgb & 0xFF) >= 0xD0; }
+bool Bright(uint32_t rgb)
+{
+    return (rgb >> 16) >= 0xD0 && ((rgb >> 8) & 0xFF) >= 0xD0 && (rgb & 0xFF) >= 0xD0;
+}
 
 class ZentileMasterE2e : public ::testing::Test {
 protected:
@@ -28,8 +31,8 @@ protected:
         // A lock folder of the test's own: parallel tests never see each
         // other's copy of the program.
         setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
-        simulator_ = std::make_unique<Simulator>(
-            std::vector<std::string>{"com=3,fw=30,id=1", "com=5,fw=31,id=2"});
+        simulator_ =
+            std::make_unique<Simulator>(std::vector<std::string>{"com=3,fw=30,id=1", "com=5,fw=31,id=2"});
         ASSERT_TRUE(simulator_->Ready()) << simulator_->Log();
     }
     void TearDown() override { simulator_.reset(); }
@@ -39,8 +42,7 @@ protected:
     {
         return std::make_unique<Process>(program, runtime_.Path(), tag);
     }
-    static bool WaitShown(Process& p, int width, int height, XWindow& found,
-                          std::chrono::milliseconds limit)
+    static bool WaitShown(Process& p, int width, int height, XWindow& found, std::chrono::milliseconds limit)
     {
         return WaitFor([&] { return FindShown(p.Pid(), width, height, found); }, limit);
     }
@@ -62,7 +64,7 @@ protected:
     std::unique_ptr<Simulator> simulator_;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ZentileMasterE2e, SplashComesFirstCentredThenTheMainWindowReplacesIt)
 {
@@ -74,10 +76,13 @@ TEST_F(ZentileMasterE2e, SplashComesFirstCentredThenTheMainWindowReplacesIt)
     XWindow splash, main;
     ASSERT_TRUE(WaitShown(*master, kSplashWidth, kSplashHeight, splash, 10s)) << master->Err();
     // The placement message follows the first show within a moment.
-    EXPECT_TRUE(WaitFor([&] {
-        return FindShown(master->Pid(), kSplashWidth, kSplashHeight, splash) &&
-               splash.x == kSplashX && splash.y == kSplashY;
-    }, 2s)) << splash.x << ", " << splash.y;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return FindShown(master->Pid(), kSplashWidth, kSplashHeight, splash) && splash.x == kSplashX &&
+                   splash.y == kSplashY;
+        },
+        2s))
+        << splash.x << ", " << splash.y;
     EXPECT_FALSE(FindShown(master->Pid(), kMainWidth, kMainHeight, main));
 
     const Screenshot shot = TakeScreenshot(Screen("splash"));
@@ -150,10 +155,13 @@ TEST_F(ZentileMasterE2e, DragStripMovesTheWindowWithThePointer)
     XWindow main;
     auto master = StartToMainWindow(main);
     Drag(kMainX + 500, kMainY + 15, 100, 60);
-    EXPECT_TRUE(WaitFor([&] {
-        return FindShown(master->Pid(), kMainWidth, kMainHeight, main) && main.x == kMainX + 100 &&
-               main.y == kMainY + 60;
-    }, 3s)) << "window at " << main.x << ", " << main.y;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return FindShown(master->Pid(), kMainWidth, kMainHeight, main) && main.x == kMainX + 100 &&
+                   main.y == kMainY + 60;
+        },
+        3s))
+        << "window at " << main.x << ", " << main.y;
     TakeScreenshot(Screen("moved"));
     // Exit still sits where the window now is.
     Click(kMainX + 100 + 1093, kMainY + 60 + 15);
@@ -191,18 +199,26 @@ TEST_F(ZentileMasterE2e, SerialComSwitchReachesBothSimulatedBoxes)
     XWindow main;
     auto master = StartToMainWindow(main);
     Click(kMainX + 86, kMainY + 71);
-    EXPECT_TRUE(WaitFor([&] {
-        const std::string log = simulator_->Log();
-        return log.find("COM3 query") != std::string::npos && log.find("COM5 query") != std::string::npos;
-    }, 20s)) << simulator_->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::string log = simulator_->Log();
+            return log.find("COM3 query") != std::string::npos && log.find("COM5 query") != std::string::npos;
+        },
+        20s))
+        << simulator_->Log();
     std::this_thread::sleep_for(500ms);
     TakeScreenshot(Screen("connected"));
     Click(kMainX + 1093, kMainY + 15);
     EXPECT_EQ(master->WaitExit(5s), 0);
-    EXPECT_TRUE(WaitFor([&] {
-        const std::string log = simulator_->Log();
-        return log.find("COM3 closed") != std::string::npos && log.find("COM5 closed") != std::string::npos;
-    }, 3s)) << "the links are closed at exit\n" << simulator_->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::string log = simulator_->Log();
+            return log.find("COM3 closed") != std::string::npos &&
+                   log.find("COM5 closed") != std::string::npos;
+        },
+        3s))
+        << "the links are closed at exit\n"
+        << simulator_->Log();
 }
 
 TEST_F(ZentileMasterE2e, SerialComErrorBoxClosesWithTheMouseAndExitTakesTheFirstClick)
@@ -247,7 +263,7 @@ TEST(ZentileMasterCommandLine, ArgumentsAndAMissingDisplayEndAtOnceWithAClearLin
     Scratch scratch;
     struct Case {
         std::vector<std::string> args;
-        const char* display;   // null: unset
+        const char* display;  // null: unset
         int status;
         const char* stdoutHas;
         const char* stderrHas;

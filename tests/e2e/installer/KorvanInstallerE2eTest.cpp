@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kWidth = 620, kHeight = 404;
 constexpr int kX = 490, kY = 323;
-constexpr uint32_t kWhite = 0xFFFFFF;   // the bare root window
+constexpr uint32_t kWhite = 0xFFFFFF;  // the bare root window
 // Centres of the buttons in screen pixels.
 constexpr int kControlCenterX = kX + 427, kControlCenterY = kY + 128;
 constexpr int kDriverX = kX + 458, kDriverY = kY + 243;
@@ -91,7 +91,7 @@ protected:
     fs::path log_;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(KorvanInstallerE2e, ButtonsStartTheirProgramsOncePerClickAndCloseEndsIt)
 {
@@ -99,9 +99,12 @@ TEST_F(KorvanInstallerE2e, ButtonsStartTheirProgramsOncePerClickAndCloseEndsIt)
     auto launcher = Start();
     XWindow window;
     ASSERT_TRUE(WaitShown(*launcher, window)) << launcher->Err();
-    EXPECT_TRUE(WaitFor([&] {
-        return FindShown(launcher->Pid(), kWidth, kHeight, window) && window.x == kX && window.y == kY;
-    }, 2s)) << window.x << ", " << window.y;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return FindShown(launcher->Pid(), kWidth, kHeight, window) && window.x == kX && window.y == kY;
+        },
+        2s))
+        << window.x << ", " << window.y;
 
     // The task bar shows the program icon and no title.
     const std::string id = std::to_string(window.id);
@@ -136,7 +139,7 @@ TEST_F(KorvanInstallerE2e, ButtonsStartTheirProgramsOncePerClickAndCloseEndsIt)
     EXPECT_TRUE(WaitFor([&] { return Log() == "setup 0\nsetup 0\n"; }, 5s)) << Log();
 
     ClickAt(kDriverX, kDriverY);
-    utsname names {};
+    utsname names{};
     uname(&names);
     const std::string driver = IsMachine64Bit(names.machine) ? "x64 0\n" : "x86 0\n";
     EXPECT_TRUE(WaitFor([&] { return Log() == "setup 0\nsetup 0\n" + driver; }, 5s)) << Log();
@@ -183,9 +186,13 @@ TEST_F(KorvanInstallerE2e, OneCopyPerLogOnDragStripAndAboutMenu)
 
     // The top strip drags the window.
     Drag(kX + 100, kY + 20, 120, 60);
-    EXPECT_TRUE(WaitFor([&] {
-        return FindShown(first->Pid(), kWidth, kHeight, window) && window.x == kX + 120 && window.y == kY + 60;
-    }, 3s)) << window.x << ", " << window.y;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return FindShown(first->Pid(), kWidth, kHeight, window) && window.x == kX + 120 &&
+                   window.y == kY + 60;
+        },
+        3s))
+        << window.x << ", " << window.y;
 
     // A right click opens the menu; its one item opens the About box.
     const int menuX = window.x + 200, menuY = window.y + 300;

@@ -4,24 +4,29 @@
 
 #include <thread>
 
-#include "tests/support/SimulatorFixture.h"
+#include "backends/posix/PosixClock.h"
+#include "backends/posix/TermiosSerialPort.h"
 #include "device/BoxTransaction.h"
 #include "device/DeviceList.h"
 #include "device/SettingsRecord.h"
-#include "backends/posix/PosixClock.h"
-#include "backends/posix/TermiosSerialPort.h"
+#include "tests/support/SimulatorFixture.h"
 
 namespace {
-PosixClock& clock_() { return PosixClock::Instance(); }
+PosixClock& clock_()
+{
+    return PosixClock::Instance();
+}
 
-double Seconds(clockid_t id) {
+double Seconds(clockid_t id)
+{
     timespec ts{};
     clock_gettime(id, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 }  // namespace
 
-TEST(TermiosLinkTest, QueriesAndConfiguresASimulatedBox) {
+TEST(TermiosLinkTest, QueriesAndConfiguresASimulatedBox)
+{
     Simulator sim({"com=3,fw=42,id=4"});
     ASSERT_TRUE(sim.Ready()) << sim.Log();
     TermiosSerialPortProvider ports;
@@ -47,7 +52,8 @@ TEST(TermiosLinkTest, QueriesAndConfiguresASimulatedBox) {
     EXPECT_EQ(answer[Record::kHLimit], 150);
 }
 
-TEST(TermiosLinkTest, PortsThatAreMissingBusyOrNotSerialDoNotOpen) {
+TEST(TermiosLinkTest, PortsThatAreMissingBusyOrNotSerialDoNotOpen)
+{
     Simulator sim({"com=2"});
     ASSERT_TRUE(sim.Ready()) << sim.Log();
     TermiosSerialPortProvider ports;
@@ -67,18 +73,21 @@ TEST(TermiosLinkTest, PortsThatAreMissingBusyOrNotSerialDoNotOpen) {
     EXPECT_EQ(plain.LastOpenError().kind, SerialOpenError::NotATty);
 }
 
-TEST(TermiosLinkTest, SplitAnswersAreAssembledOnARealLine) {
+TEST(TermiosLinkTest, SplitAnswersAreAssembledOnARealLine)
+{
     Simulator sim({"com=1,fw=30,id=1,fault=split"});
     ASSERT_TRUE(sim.Ready()) << sim.Log();
     TermiosSerialPortProvider ports;
     BoxLink link(&ports);
     ASSERT_TRUE(link.Open(1));
     BoxPacket answer;
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(QueryBox(&link, clock_(), answer)) << "query " << i;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(QueryBox(&link, clock_(), answer)) << "query " << i;
     EXPECT_EQ(answer[2], 30);
 }
 
-TEST(TermiosLinkTest, DiscoveryFindsBoxesAmongMissingPorts) {
+TEST(TermiosLinkTest, DiscoveryFindsBoxesAmongMissingPorts)
+{
     Simulator sim({"com=3,fw=30,id=1", "com=5,fw=31,id=2"});
     ASSERT_TRUE(sim.Ready()) << sim.Log();
     TermiosSerialPortProvider ports;
@@ -90,7 +99,8 @@ TEST(TermiosLinkTest, DiscoveryFindsBoxesAmongMissingPorts) {
     EXPECT_EQ(list.entries[1].firmwareVersion, 31);
 }
 
-TEST(TermiosLinkTest, AHangUpDuringTheAnswerWaitFailsAtOnceWithoutSpinning) {
+TEST(TermiosLinkTest, AHangUpDuringTheAnswerWaitFailsAtOnceWithoutSpinning)
+{
     auto sim = std::make_unique<Simulator>(std::vector<std::string>{"com=1,fault=noanswer"});
     ASSERT_TRUE(sim->Ready()) << sim->Log();
     TermiosSerialPortProvider ports;
@@ -126,7 +136,8 @@ TEST(TermiosLinkTest, AHangUpDuringTheAnswerWaitFailsAtOnceWithoutSpinning) {
     EXPECT_EQ(answer[2], 33);
 }
 
-TEST(TermiosLinkTest, AWriteTheBoundCutsShortFails) {
+TEST(TermiosLinkTest, AWriteTheBoundCutsShortFails)
+{
     // A pseudo-terminal whose other end never reads takes a few kilobytes and
     // then no more: most of this write is still pending when the bound passes.
     const int master = posix_openpt(O_RDWR | O_NOCTTY);

@@ -3,13 +3,15 @@
 #include "tests/support/SimulatorFixture.h"
 
 namespace {
-RunResult Ctl(const Simulator& sim, std::vector<std::string> args, int timeoutSeconds = 60) {
+RunResult Ctl(const Simulator& sim, std::vector<std::string> args, int timeoutSeconds = 60)
+{
     args.insert(args.begin(), ZENTILECTL_PATH);
     return RunProgram(args, sim.Dir(), timeoutSeconds);
 }
 }  // namespace
 
-TEST(ZentileCtlEndToEnd, ListsAndShowsSimulatedBoxes) {
+TEST(ZentileCtlEndToEnd, ListsAndShowsSimulatedBoxes)
+{
     Simulator sim({"com=3,fw=30,id=1", "com=5,fw=31,id=2"});
     ASSERT_TRUE(sim.Ready()) << sim.Log();
 
@@ -25,7 +27,8 @@ TEST(ZentileCtlEndToEnd, ListsAndShowsSimulatedBoxes) {
     EXPECT_NE(show.out.find("\"firmware\": 31, \"id\": 2"), std::string::npos) << show.out;
 }
 
-TEST(ZentileCtlEndToEnd, FaultyBoxesAreReportedWithTheirPort) {
+TEST(ZentileCtlEndToEnd, FaultyBoxesAreReportedWithTheirPort)
+{
     Simulator sim({"com=1,fault=wrongecho", "com=2,fault=noend", "com=3,fault=resync", "com=4"});
     ASSERT_TRUE(sim.Ready()) << sim.Log();
     struct Case {
@@ -53,7 +56,8 @@ TEST(ZentileCtlEndToEnd, FaultyBoxesAreReportedWithTheirPort) {
 }
 
 // Takes the full 20-second answer wait in real time.
-TEST(ZentileCtlEndToEnd, ASilentPortEndsTheSearch) {
+TEST(ZentileCtlEndToEnd, ASilentPortEndsTheSearch)
+{
     Simulator sim({"com=2,fault=noanswer", "com=4"});
     ASSERT_TRUE(sim.Ready()) << sim.Log();
     const auto t0 = std::chrono::steady_clock::now();

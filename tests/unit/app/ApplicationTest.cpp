@@ -27,7 +27,7 @@ public:
     bool display = true;
     std::vector<std::string> calls;
     std::vector<std::string> reports;
-    std::vector<std::string> windowsAtQuit;   // "<width>x<height>+<x>+<y> shown|hidden"
+    std::vector<std::string> windowsAtQuit;  // "<width>x<height>+<x>+<y> shown|hidden"
     VirtualClock clock;
 
     InstanceClaim ClaimInstance(const std::string& name) override
@@ -47,8 +47,8 @@ public:
             for (HeadlessWindow* w : h->Windows()) {
                 const SkinRect r = w->GetWindowRect();
                 windowsAtQuit.push_back(std::to_string(w->FrameWidth()) + "x" +
-                                        std::to_string(w->FrameHeight()) + "+" +
-                                        std::to_string(r.left) + "+" + std::to_string(r.top) +
+                                        std::to_string(w->FrameHeight()) + "+" + std::to_string(r.left) +
+                                        "+" + std::to_string(r.top) +
                                         (w->IsVisible() ? " shown" : " hidden"));
             }
             h->PostQuit(0);
@@ -68,7 +68,7 @@ public:
     void ReportStartFailure(const std::string& text) override { reports.push_back(text); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(Application, SecondCopyNoDisplayAndFailedClaim)
 {

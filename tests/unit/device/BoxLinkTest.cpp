@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/FakeSerial.h"
 #include "device/BoxLink.h"
+#include "tests/support/FakeSerial.h"
 
 class BoxLinkTest : public ::testing::Test {
 protected:
@@ -10,7 +10,8 @@ protected:
     BoxLink link{&ports};
 };
 
-TEST_F(BoxLinkTest, OpenOnAnOpenLinkSucceedsWithoutTouchingThePort) {
+TEST_F(BoxLinkTest, OpenOnAnOpenLinkSucceedsWithoutTouchingThePort)
+{
     ports.Add(3);
     ASSERT_TRUE(link.Open(3));
     EXPECT_TRUE(link.Open(7));  // ignored: the link stays on COM3
@@ -18,7 +19,8 @@ TEST_F(BoxLinkTest, OpenOnAnOpenLinkSucceedsWithoutTouchingThePort) {
     EXPECT_EQ(link.PortNumber(), 3);
 }
 
-TEST_F(BoxLinkTest, FailedOpenLeavesTheLinkClosed) {
+TEST_F(BoxLinkTest, FailedOpenLeavesTheLinkClosed)
+{
     EXPECT_FALSE(link.Open(4));
     EXPECT_FALSE(link.IsOpen());
     EXPECT_EQ(link.LastOpenError().kind, SerialOpenError::Missing);
@@ -30,7 +32,8 @@ TEST_F(BoxLinkTest, FailedOpenLeavesTheLinkClosed) {
     EXPECT_FALSE(line->open) << "the half-opened device must be released";
 }
 
-TEST_F(BoxLinkTest, ReadTakesAtMostMaxAndLeavesTheRestQueued) {
+TEST_F(BoxLinkTest, ReadTakesAtMostMaxAndLeavesTheRestQueued)
+{
     auto line = ports.Add(1);
     ASSERT_TRUE(link.Open(1));
     uint8_t buf[64];
@@ -40,7 +43,8 @@ TEST_F(BoxLinkTest, ReadTakesAtMostMaxAndLeavesTheRestQueued) {
     EXPECT_EQ(link.Read(buf, 32), 8u);
 }
 
-TEST_F(BoxLinkTest, ClosedLinkReadsNothingWritesNothingAndClosesTwice) {
+TEST_F(BoxLinkTest, ClosedLinkReadsNothingWritesNothingAndClosesTwice)
+{
     auto line = ports.Add(1);
     uint8_t b = 0xFF;
     EXPECT_FALSE(link.Write(&b, 1));
@@ -54,7 +58,8 @@ TEST_F(BoxLinkTest, ClosedLinkReadsNothingWritesNothingAndClosesTwice) {
     EXPECT_TRUE(line->writes.empty());
 }
 
-TEST_F(BoxLinkTest, WriteFailureIsReported) {
+TEST_F(BoxLinkTest, WriteFailureIsReported)
+{
     auto line = ports.Add(1);
     ASSERT_TRUE(link.Open(1));
     line->failWrites = true;
@@ -62,7 +67,8 @@ TEST_F(BoxLinkTest, WriteFailureIsReported) {
     EXPECT_FALSE(link.Write(&b, 1));
 }
 
-TEST_F(BoxLinkTest, OnlyAWholeWriteSucceeds) {
+TEST_F(BoxLinkTest, OnlyAWholeWriteSucceeds)
+{
     auto line = ports.Add(1);
     ASSERT_TRUE(link.Open(1));
     const uint8_t packet[16] = {3, 0x54, 0x44, 1};
@@ -74,7 +80,8 @@ TEST_F(BoxLinkTest, OnlyAWholeWriteSucceeds) {
     EXPECT_FALSE(link.PortFailed()) << "a short write is no port failure";
 }
 
-TEST_F(BoxLinkTest, AHungUpPortStaysFailedUntilOpenedAgain) {
+TEST_F(BoxLinkTest, AHungUpPortStaysFailedUntilOpenedAgain)
+{
     auto line = ports.Add(1);
     ASSERT_TRUE(link.Open(1));
     line->rx.assign(3, 0x11);

@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "tests/support/FakeSerial.h"
 #include "device/BoxSession.h"
 #include "device/SettingsRecord.h"
+#include "tests/support/FakeSerial.h"
 
 namespace {
 
@@ -174,23 +174,69 @@ TEST_F(BoxSessionTest, EachSequenceNamesTheStepThatFailed)
     };
     const Case cases[] = {
         {"select", 0, [](BoxSession& s) { return s.Select(0); }, SessionStep::SelectQuery, {kQuery}, -1},
-        {"reset", 0, [](BoxSession& s) { return s.Reset(ResetKind::Hardware); }, SessionStep::ResetCommand,
-         {{1, 1}}, 1},
-        {"reset read-back", 1, [](BoxSession& s) { return s.Reset(ResetKind::Software); },
-         SessionStep::ResetQuery, {{2, 1}, kQuery}, 2},
-        {"settings", 0, [&](BoxSession& s) { changed(s); return s.Apply(); }, SessionStep::ApplySettings,
-         {{0, 1}}, 0},
-        {"set-ID", 1, [&](BoxSession& s) { changed(s); return s.Apply(); }, SessionStep::ApplySetId,
-         {{0, 1}, {8, 4}}, 8},
-        {"apply-end", 2, [&](BoxSession& s) { changed(s); return s.Apply(); }, SessionStep::ApplyEnd,
-         {{0, 1}, {8, 4}, {100, 4}}, 100},
-        {"apply read-back", 1, [](BoxSession& s) { return s.Apply(); }, SessionStep::ApplyQuery,
-         {{100, 1}, kQuery}, 100},
-        {"every box", 1, [](BoxSession& s) { return s.ApplyToEveryBox(); }, SessionStep::ApplyEnd,
-         {{0, 1}, {100, 1}}, 100},
-        {"pattern on", 0, [](BoxSession& s) { return s.PatternOn(0, BoxProtocol::kPatternOn); },
-         SessionStep::PatternOn, {{3, 1}}, 3},
-        {"pattern off", 0, [](BoxSession& s) { return s.PatternOff(0); }, SessionStep::PatternOff, {{4, 1}}, 4},
+        {"reset",
+         0,
+         [](BoxSession& s) { return s.Reset(ResetKind::Hardware); },
+         SessionStep::ResetCommand,
+         {{1, 1}},
+         1},
+        {"reset read-back",
+         1,
+         [](BoxSession& s) { return s.Reset(ResetKind::Software); },
+         SessionStep::ResetQuery,
+         {{2, 1}, kQuery},
+         2},
+        {"settings",
+         0,
+         [&](BoxSession& s) {
+             changed(s);
+             return s.Apply();
+         },
+         SessionStep::ApplySettings,
+         {{0, 1}},
+         0},
+        {"set-ID",
+         1,
+         [&](BoxSession& s) {
+             changed(s);
+             return s.Apply();
+         },
+         SessionStep::ApplySetId,
+         {{0, 1}, {8, 4}},
+         8},
+        {"apply-end",
+         2,
+         [&](BoxSession& s) {
+             changed(s);
+             return s.Apply();
+         },
+         SessionStep::ApplyEnd,
+         {{0, 1}, {8, 4}, {100, 4}},
+         100},
+        {"apply read-back",
+         1,
+         [](BoxSession& s) { return s.Apply(); },
+         SessionStep::ApplyQuery,
+         {{100, 1}, kQuery},
+         100},
+        {"every box",
+         1,
+         [](BoxSession& s) { return s.ApplyToEveryBox(); },
+         SessionStep::ApplyEnd,
+         {{0, 1}, {100, 1}},
+         100},
+        {"pattern on",
+         0,
+         [](BoxSession& s) { return s.PatternOn(0, BoxProtocol::kPatternOn); },
+         SessionStep::PatternOn,
+         {{3, 1}},
+         3},
+        {"pattern off",
+         0,
+         [](BoxSession& s) { return s.PatternOff(0); },
+         SessionStep::PatternOff,
+         {{4, 1}},
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

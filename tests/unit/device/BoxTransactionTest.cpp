@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/FakeSerial.h"
 #include "device/BoxTransaction.h"
+#include "tests/support/FakeSerial.h"
 
 namespace {
 class TransactionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         line = ports.Add(1);
         ASSERT_TRUE(link.Open(1));
     }
@@ -16,14 +17,16 @@ protected:
     std::shared_ptr<FakeLine> line;
 };
 
-BoxPacket ToPacket(const Bytes& b) {
+BoxPacket ToPacket(const Bytes& b)
+{
     BoxPacket p;
     std::copy(b.begin(), b.end(), p.bytes.begin());
     return p;
 }
 }  // namespace
 
-TEST_F(TransactionTest, QueryReturnsTheRecordAsSoonAsItArrives) {
+TEST_F(TransactionTest, QueryReturnsTheRecordAsSoonAsItArrives)
+{
     BehaveLikeBox(*line, 31, 4, 3);
     BoxPacket out;
     AnswerFailure why = AnswerFailure::TimedOut;
@@ -34,7 +37,8 @@ TEST_F(TransactionTest, QueryReturnsTheRecordAsSoonAsItArrives) {
     EXPECT_EQ(clock.NowMs(), 3u) << "the wait wakes when the bytes arrive";
 }
 
-TEST_F(TransactionTest, AnswerSplitOverSeveralReadsIsAssembled) {
+TEST_F(TransactionTest, AnswerSplitOverSeveralReadsIsAssembled)
+{
     line->onWrite = [](FakeLine& l, const Bytes&) {
         Bytes a = Answer(0xFF, 7, 2);
         l.ArriveIn(2, Bytes(a.begin(), a.begin() + 10));
@@ -46,7 +50,8 @@ TEST_F(TransactionTest, AnswerSplitOverSeveralReadsIsAssembled) {
     EXPECT_EQ(clock.NowMs(), 9u);
 }
 
-TEST_F(TransactionTest, FailuresAreJudgedOnTheFirstSixteenBytes) {
+TEST_F(TransactionTest, FailuresAreJudgedOnTheFirstSixteenBytes)
+{
     struct Case {
         const char* name;
         Bytes answer;
@@ -63,7 +68,8 @@ TEST_F(TransactionTest, FailuresAreJudgedOnTheFirstSixteenBytes) {
         line->rx.clear();
         // The bad answer, then a good one 5 ms later that must not be looked at.
         line->onWrite = [&c](FakeLine& l, const Bytes& w) {
-            if (l.writes.size() > 1) return;  // the query sent after a resync gets no answer here
+            if (l.writes.size() > 1)
+                return;  // the query sent after a resync gets no answer here
             (void)w;
             l.ArriveIn(1, c.answer);
             l.ArriveIn(6, Answer(0xFF));
@@ -85,7 +91,8 @@ TEST_F(TransactionTest, FailuresAreJudgedOnTheFirstSixteenBytes) {
     }
 }
 
-TEST_F(TransactionTest, ResyncFlushesWhateverFollowedTheAnswer) {
+TEST_F(TransactionTest, ResyncFlushesWhateverFollowedTheAnswer)
+{
     line->onWrite = [](FakeLine& l, const Bytes&) {
         if (l.writes.size() == 1) {
             Bytes a = Answer(0xFE);
@@ -99,7 +106,8 @@ TEST_F(TransactionTest, ResyncFlushesWhateverFollowedTheAnswer) {
     EXPECT_EQ(line->writes.size(), 2u);
 }
 
-TEST_F(TransactionTest, NoAnswerTimesOutAtTheFirstPollAfterTwentySeconds) {
+TEST_F(TransactionTest, NoAnswerTimesOutAtTheFirstPollAfterTwentySeconds)
+{
     BoxPacket out;
     AnswerFailure why = AnswerFailure::None;
     EXPECT_FALSE(QueryBox(&link, clock, out, &why));
@@ -107,7 +115,8 @@ TEST_F(TransactionTest, NoAnswerTimesOutAtTheFirstPollAfterTwentySeconds) {
     EXPECT_EQ(clock.NowMs(), 20000u);
 }
 
-TEST_F(TransactionTest, TimeOutFollowsTheClockNotTheNumberOfPolls) {
+TEST_F(TransactionTest, TimeOutFollowsTheClockNotTheNumberOfPolls)
+{
     line->waitStepMs = 7;  // each wait oversleeps
     BoxPacket out;
     EXPECT_FALSE(AwaitAnswer(&link, clock, out, 0xFF));
@@ -116,7 +125,8 @@ TEST_F(TransactionTest, TimeOutFollowsTheClockNotTheNumberOfPolls) {
     EXPECT_EQ(line->waitCalls, 2858);  // ceil(20000 / 7)
 }
 
-TEST_F(TransactionTest, StaleBytesAreFlushedEvenBeyondThirtyTwo) {
+TEST_F(TransactionTest, StaleBytesAreFlushedEvenBeyondThirtyTwo)
+{
     line->rx.assign(100, 0xFF);  // would look like a query echo if judged
     BehaveLikeBox(*line, 12, 3);
     BoxPacket out;
@@ -125,7 +135,8 @@ TEST_F(TransactionTest, StaleBytesAreFlushedEvenBeyondThirtyTwo) {
     EXPECT_EQ(out[3], 3);
 }
 
-TEST_F(TransactionTest, BytesBeyondTheAnswerStayQueuedForTheNextFlush) {
+TEST_F(TransactionTest, BytesBeyondTheAnswerStayQueuedForTheNextFlush)
+{
     line->onWrite = [](FakeLine& l, const Bytes&) {
         Bytes a = Answer(0xFF);
         a.insert(a.end(), {1, 2, 3, 4});
@@ -136,10 +147,12 @@ TEST_F(TransactionTest, BytesBeyondTheAnswerStayQueuedForTheNextFlush) {
     EXPECT_EQ(line->rx.size(), 4u);
 }
 
-TEST_F(TransactionTest, SendCommandStampsTheRecordPausesAndAwaitsTheEcho) {
+TEST_F(TransactionTest, SendCommandStampsTheRecordPausesAndAwaitsTheEcho)
+{
     BehaveLikeBox(*line, 30, 2, 1);
     BoxPacket record;
-    for (size_t i = 0; i < 16; ++i) record[i] = uint8_t(0xB0 + i);
+    for (size_t i = 0; i < 16; ++i)
+        record[i] = uint8_t(0xB0 + i);
     ASSERT_TRUE(SendCommand(&link, clock, record, 0, 2, 1000));
     const Bytes expected = {0x00, 0x54, 0x44, 0x02, 0xB4, 0xB5, 0xB6, 0xB7,
                             0xB8, 0xB9, 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF};
@@ -148,7 +161,8 @@ TEST_F(TransactionTest, SendCommandStampsTheRecordPausesAndAwaitsTheEcho) {
     EXPECT_GE(clock.NowMs(), 1000u) << "the pause comes before the wait";
 }
 
-TEST_F(TransactionTest, FailedSendsKeepTheStampAndReportTheStep) {
+TEST_F(TransactionTest, FailedSendsKeepTheStampAndReportTheStep)
+{
     BoxPacket record;
     record[3] = 9;
     EXPECT_FALSE(SendCommand(nullptr, clock, record, 8, 5, 1000));
@@ -165,7 +179,8 @@ TEST_F(TransactionTest, FailedSendsKeepTheStampAndReportTheStep) {
     EXPECT_TRUE(link.IsOpen()) << "a failure leaves the link open";
 }
 
-TEST_F(TransactionTest, APortThatFailsEndsTheTransactionAtOnceWithThatStepsFailure) {
+TEST_F(TransactionTest, APortThatFailsEndsTheTransactionAtOnceWithThatStepsFailure)
+{
     struct Case {
         const char* name;
         std::function<void(FakeLine&)> spoil;
@@ -173,7 +188,8 @@ TEST_F(TransactionTest, APortThatFailsEndsTheTransactionAtOnceWithThatStepsFailu
         uint64_t endsAtMs;
     };
     const Case cases[] = {
-        {"hangs up while the answer is awaited", [](FakeLine& l) { l.HangUpIn(5); }, AnswerFailure::TimedOut, 5},
+        {"hangs up while the answer is awaited", [](FakeLine& l) { l.HangUpIn(5); }, AnswerFailure::TimedOut,
+         5},
         {"hangs up after half an answer",
          [](FakeLine& l) {
              l.onWrite = [](FakeLine& w, const Bytes&) {
@@ -184,7 +200,8 @@ TEST_F(TransactionTest, APortThatFailsEndsTheTransactionAtOnceWithThatStepsFailu
          },
          AnswerFailure::TimedOut, 4},
         {"was hung up before the request", [](FakeLine& l) { l.HangUpIn(0); }, AnswerFailure::WriteFailed, 0},
-        {"takes only part of the request", [](FakeLine& l) { l.acceptBytes = 9; }, AnswerFailure::WriteFailed, 0},
+        {"takes only part of the request", [](FakeLine& l) { l.acceptBytes = 9; }, AnswerFailure::WriteFailed,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

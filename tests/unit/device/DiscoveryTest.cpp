@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/FakeSerial.h"
 #include "device/DeviceList.h"
+#include "tests/support/FakeSerial.h"
 
 class DiscoveryTest : public ::testing::Test {
 protected:
@@ -12,7 +12,8 @@ protected:
     BoxPacket answer;
 };
 
-TEST_F(DiscoveryTest, FillsSlotsInPortOrderAndPausesBetweenPorts) {
+TEST_F(DiscoveryTest, FillsSlotsInPortOrderAndPausesBetweenPorts)
+{
     AddBox(5, 32, 2);
     AddBox(3, 31, 1);
     std::vector<PortProbe> probes;
@@ -30,14 +31,17 @@ TEST_F(DiscoveryTest, FillsSlotsInPortOrderAndPausesBetweenPorts) {
     EXPECT_EQ(clock.NowMs(), 18u);
 }
 
-TEST_F(DiscoveryTest, StopsAfterSixBoxes) {
-    for (int com = 1; com <= 7; ++com) AddBox(com, 30, uint8_t(com));
+TEST_F(DiscoveryTest, StopsAfterSixBoxes)
+{
+    for (int com = 1; com <= 7; ++com)
+        AddBox(com, 30, uint8_t(com));
     EXPECT_EQ(RunDiscovery(list, clock, answer), 6);
     EXPECT_EQ(ports.openAttempts, (std::vector<int>{1, 2, 3, 4, 5, 6})) << "COM7 is never opened";
     EXPECT_EQ(list.entries[5].comNumber, 6);
 }
 
-TEST_F(DiscoveryTest, APortThatOpensButDoesNotAnswerEndsTheSearch) {
+TEST_F(DiscoveryTest, APortThatOpensButDoesNotAnswerEndsTheSearch)
+{
     AddBox(1, 30, 1);
     ports.Add(2);  // opens, never answers
     AddBox(4, 30, 2);
@@ -50,7 +54,8 @@ TEST_F(DiscoveryTest, APortThatOpensButDoesNotAnswerEndsTheSearch) {
     EXPECT_GE(clock.NowMs(), 20000u);
 }
 
-TEST_F(DiscoveryTest, PortsThatRefuseToOpenAreSkipped) {
+TEST_F(DiscoveryTest, PortsThatRefuseToOpenAreSkipped)
+{
     ports.Add(1);
     ports.refusals[1] = SerialOpenError::Busy;
     ports.refusals[2] = SerialOpenError::Permission;
@@ -62,7 +67,8 @@ TEST_F(DiscoveryTest, PortsThatRefuseToOpenAreSkipped) {
     EXPECT_EQ(probes[1].openError.kind, SerialOpenError::Permission);
 }
 
-TEST_F(DiscoveryTest, ClosingTheListLetsTheNextSearchStartEmpty) {
+TEST_F(DiscoveryTest, ClosingTheListLetsTheNextSearchStartEmpty)
+{
     AddBox(2, 30, 1);
     ASSERT_EQ(RunDiscovery(list, clock, answer), 1);
     list.CloseAllAndClear();

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "device/SettingsRecord.h"
 #include "device/ResolutionLists.h"
+#include "device/SettingsRecord.h"
 
-TEST(ResolutionListsTest, ListsFollowModeAndFrameRate) {
+TEST(ResolutionListsTest, ListsFollowModeAndFrameRate)
+{
     struct Case {
         int mode;
         uint32_t frameRate;
@@ -27,13 +28,15 @@ TEST(ResolutionListsTest, ListsFollowModeAndFrameRate) {
         EXPECT_EQ(ResolutionLists::At(list, 0)->text, c.first);
         EXPECT_EQ(ResolutionLists::At(list, c.size - 1)->text, c.last);
         EXPECT_EQ(ResolutionLists::At(list, c.size), nullptr);
-        for (size_t i = 0; i < c.size; ++i) EXPECT_EQ(ResolutionLists::At(list, i)->code, i);
+        for (size_t i = 0; i < c.size; ++i)
+            EXPECT_EQ(ResolutionLists::At(list, i)->code, i);
     }
     EXPECT_EQ(ResolutionLists::At(8, 0), nullptr);
     EXPECT_EQ(ResolutionLists::At(-1, 0), nullptr);
 }
 
-TEST(ResolutionListsTest, StretchColumnsAreTheCloneResolutionTimesTheLayout) {
+TEST(ResolutionListsTest, StretchColumnsAreTheCloneResolutionTimesTheLayout)
+{
     for (size_t i = 0; i < 14; ++i) {
         int w = 0, h = 0;
         ASSERT_EQ(swscanf(std::wstring(ResolutionLists::At(3, i)->text).c_str(), L"%d x %d", &w, &h), 2);

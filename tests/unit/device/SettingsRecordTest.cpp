@@ -2,18 +2,19 @@
 
 #include "device/SettingsRecord.h"
 
-TEST(SettingsEqualTest, ComparesSettingsWordResolutionsAndLimitsOnly) {
+TEST(SettingsEqualTest, ComparesSettingsWordResolutionsAndLimitsOnly)
+{
     struct Case {
         size_t byte;
         uint8_t mask;
         bool equal;
     };
     const Case cases[] = {
-        {0, 0xFF, true},  {1, 0xFF, true},  {2, 0xFF, true},  {3, 0xFF, true},   // framing and ID
-        {10, 0xFF, true}, {13, 0xFF, true}, {14, 0xFF, true}, {15, 0xFF, true},  // byte 10, bezels, end
-        {4, 0x10, false},                                                       // bit 4, inside clock sync
-        {7, 0x80, false},                                                       // reserved field F
-        {5, 0x0F, false},                                                       // reserved fields A, B
+        {0, 0xFF, true},  {1, 0xFF, true},  {2, 0xFF, true},   {3, 0xFF, true},   // framing and ID
+        {10, 0xFF, true}, {13, 0xFF, true}, {14, 0xFF, true},  {15, 0xFF, true},  // byte 10, bezels, end
+        {4, 0x10, false},                                                         // bit 4, inside clock sync
+        {7, 0x80, false},                                                         // reserved field F
+        {5, 0x0F, false},                                                         // reserved fields A, B
         {8, 0x01, false}, {9, 0x01, false}, {11, 0x01, false}, {12, 0x01, false},
     };
     BoxPacket a = Record::InitialWorkingRecord();
@@ -24,7 +25,8 @@ TEST(SettingsEqualTest, ComparesSettingsWordResolutionsAndLimitsOnly) {
     }
 }
 
-TEST(SettingsRecordTest, FieldsSitAtTheirBitsAndLeaveTheRestAlone) {
+TEST(SettingsRecordTest, FieldsSitAtTheirBitsAndLeaveTheRestAlone)
+{
     BoxPacket r;
     Record::SetSettingsWord(r, 0xFFFFFFFFu);
     Record::SetClockSync(r, 2);
@@ -38,7 +40,8 @@ TEST(SettingsRecordTest, FieldsSitAtTheirBitsAndLeaveTheRestAlone) {
     EXPECT_EQ(Record::StretchLayout(r), 0u);
 }
 
-TEST(SettingsRecordTest, ModeIndexReadsLayoutThreeAsClone) {
+TEST(SettingsRecordTest, ModeIndexReadsLayoutThreeAsClone)
+{
     BoxPacket r;
     Record::SetStretchLayout(r, 3);
     EXPECT_EQ(Record::ModeIndex(r), 3);
@@ -48,7 +51,8 @@ TEST(SettingsRecordTest, ModeIndexReadsLayoutThreeAsClone) {
     EXPECT_EQ(Record::ModeIndex(r), 3);
 }
 
-TEST(SettingsRecordTest, FreshWorkingRecordHoldsOnlyTheDefaultLimits) {
+TEST(SettingsRecordTest, FreshWorkingRecordHoldsOnlyTheDefaultLimits)
+{
     BoxPacket expected;
     expected[11] = 50;
     expected[12] = 15;

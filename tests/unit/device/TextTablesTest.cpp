@@ -2,18 +2,52 @@
 
 #include "mainwindow/TextTables.h"
 
-TEST(TextTablesTest, MainWindowTextsWordForWord) {
-    const wchar_t* expected[] = {
-        L"KorvanControlCenter Vx.xx - FWVer: Vx.xx", L"Device List", L"FW:30\nCOM:10\nID:20", L"DP1", L"DP2",
-        L"Mode", L"Stretch 1 x 2", L"Stretch 1 x 4", L"Stretch 2 x 2", L"Clone", L"Clock Sync", L"DP1", L"DP2",
-        L"OFF", L"FrameRate", L"60 Hz", L"120 Hz", L"H Limit", L"0", L"50", L"100", L"150", L"200", L"250",
-        L"V Limit", L"15", L"30", L"45", L"60", L"Set DeviceID", L"ID 1", L"ID 2", L"ID 3", L"ID 4", L"ID 5",
-        L"ID 6", L"Device Setting Sync"};
+TEST(TextTablesTest, MainWindowTextsWordForWord)
+{
+    const wchar_t* expected[] = {L"KorvanControlCenter Vx.xx - FWVer: Vx.xx",
+                                 L"Device List",
+                                 L"FW:30\nCOM:10\nID:20",
+                                 L"DP1",
+                                 L"DP2",
+                                 L"Mode",
+                                 L"Stretch 1 x 2",
+                                 L"Stretch 1 x 4",
+                                 L"Stretch 2 x 2",
+                                 L"Clone",
+                                 L"Clock Sync",
+                                 L"DP1",
+                                 L"DP2",
+                                 L"OFF",
+                                 L"FrameRate",
+                                 L"60 Hz",
+                                 L"120 Hz",
+                                 L"H Limit",
+                                 L"0",
+                                 L"50",
+                                 L"100",
+                                 L"150",
+                                 L"200",
+                                 L"250",
+                                 L"V Limit",
+                                 L"15",
+                                 L"30",
+                                 L"45",
+                                 L"60",
+                                 L"Set DeviceID",
+                                 L"ID 1",
+                                 L"ID 2",
+                                 L"ID 3",
+                                 L"ID 4",
+                                 L"ID 5",
+                                 L"ID 6",
+                                 L"Device Setting Sync"};
     ASSERT_EQ(std::size(expected), TextTables::kMainWindowTextCount);
-    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(TextTables::MainWindowText(i), expected[i]) << i;
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(TextTables::MainWindowText(i), expected[i]) << i;
 }
 
-TEST(TextTablesTest, ErrorMessagesWordForWord) {
+TEST(TextTablesTest, ErrorMessagesWordForWord)
+{
     const wchar_t* expected[] = {
         L"The Serial COM initialize fail.\nPlease check again.",
         L"It found that is disconnect with Serial COM.",
@@ -31,15 +65,20 @@ TEST(TextTablesTest, ErrorMessagesWordForWord) {
         L"ZentileMaster apply fail.\nErrorCode = 0xA004",
     };
     ASSERT_EQ(std::size(expected), TextTables::kErrorMessageCount);
-    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(TextTables::ErrorMessage(i), expected[i]) << i;
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(TextTables::ErrorMessage(i), expected[i]) << i;
     EXPECT_EQ(TextTables::kErrorCaption, L"KorvanError...");
 }
 
-TEST(TextTablesTest, IndexesOutsideTheTablesGiveNoText) {
+TEST(TextTablesTest, IndexesOutsideTheTablesGiveNoText)
+{
     EXPECT_TRUE(TextTables::MainWindowText(37).empty());
     EXPECT_TRUE(TextTables::ErrorMessage(14).empty());
 }
 
 // Code that runs during static initialisation may already read the tables.
 static const std::wstring kReadEarly(TextTables::ErrorMessage(ErrorText::kInitFail));
-TEST(TextTablesTest, AvailableDuringStaticInitialisation) { EXPECT_EQ(kReadEarly, L"ZentileMaster initialize fail."); }
+TEST(TextTablesTest, AvailableDuringStaticInitialisation)
+{
+    EXPECT_EQ(kReadEarly, L"ZentileMaster initialize fail.");
+}

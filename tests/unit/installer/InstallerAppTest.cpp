@@ -20,7 +20,7 @@ public:
     bool display = true;
     std::vector<std::string> calls;
     std::vector<std::string> reports;
-    std::string windowAtEscape;   // "<width>x<height>+<x>+<y>"
+    std::string windowAtEscape;  // "<width>x<height>+<x>+<y>"
     ScriptedSystem system;
 
     InstanceClaim ClaimInstance(const std::string& name) override
@@ -53,7 +53,7 @@ public:
     void ReportStartFailure(const std::string& text) override { reports.push_back(text); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(LauncherApplication, SecondCopyMissingDisplayFailedClaimAndAWholeRun)
 {

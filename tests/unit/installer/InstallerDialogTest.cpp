@@ -14,10 +14,10 @@ namespace {
 
 constexpr SkinRect kControlCenter = InstallerWindow::kControlCenterRect;
 constexpr SkinRect kDriver = InstallerWindow::kDriverRect;
-constexpr int32_t kCcX = 400, kCcY = 120;      // inside the Control Center button
-constexpr int32_t kDrvX = 450, kDrvY = 240;    // inside the Driver button
+constexpr int32_t kCcX = 400, kCcY = 120;    // inside the Control Center button
+constexpr int32_t kDrvX = 450, kDrvY = 240;  // inside the Driver button
 
-} // namespace
+}  // namespace
 
 using LauncherWindow = LauncherFixture;
 
@@ -75,13 +75,12 @@ TEST_F(LauncherWindow, DragStripEndsBeforeTheCloseButton)
     struct Case {
         int32_t x, y;
         bool drags;
-        int pressed;   // button index that goes to state 2, -1 none
+        int pressed;  // button index that goes to state 2, -1 none
     } cases[] = {
-        {100, 20, true, -1},
-        {560, 34, true, -1},   // the strip's far corner
-        {580, 15, false, 0},   // the Close button, right of the strip
-        {561, 15, false, -1},  // between the strip and the button
-        {100, 35, false, -1},  // just below the strip
+        {100, 20, true, -1},    {560, 34, true, -1},  // the strip's far corner
+        {580, 15, false, 0},                          // the Close button, right of the strip
+        {561, 15, false, -1},                         // between the strip and the button
+        {100, 35, false, -1},                         // just below the strip
         {kCcX, kCcY, false, 1},
     };
     for (const Case& c : cases) {
@@ -215,8 +214,10 @@ TEST_F(LauncherWindow, PointerShowsTheHandOnlyOverAButton)
     struct Case {
         int32_t x, y;
         HostCursor cursor;
-    } cases[] = {{kCcX, kCcY, HostCursor::Hand}, {300, 380, HostCursor::Arrow},
-                 {580, 15, HostCursor::Hand},    {kDrvX, kDrvY, HostCursor::Hand},
+    } cases[] = {{kCcX, kCcY, HostCursor::Hand},
+                 {300, 380, HostCursor::Arrow},
+                 {580, 15, HostCursor::Hand},
+                 {kDrvX, kDrvY, HostCursor::Hand},
                  {100, 20, HostCursor::Arrow}};
     for (const Case& c : cases) {
         window_->MoveTo(c.x, c.y);

@@ -37,8 +37,8 @@ public:
     // Puts every file the launcher can start beside it.
     void AddAllFiles()
     {
-        for (const wchar_t* name : {InstallerWindow::kSetupProgram, InstallerWindow::kDriverX64,
-                                    InstallerWindow::kDriverX86})
+        for (const wchar_t* name :
+             {InstallerWindow::kSetupProgram, InstallerWindow::kDriverX64, InstallerWindow::kDriverX86})
             files.insert(Beside(name));
     }
     static std::wstring Beside(const wchar_t* name) { return std::wstring(kFolder) + L"/" + name; }
@@ -86,4 +86,4 @@ protected:
     HeadlessWindow* window_ = nullptr;
 };
 
-} // namespace insttest
+}  // namespace insttest

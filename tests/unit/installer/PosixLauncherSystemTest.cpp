@@ -94,12 +94,12 @@ int ZombieChildren()
     return zombies;
 }
 
-} // namespace
+}  // namespace
 
 TEST(LauncherSystem, MachineNamesOf64BitSystems)
 {
-    for (const char* machine : {"x86_64", "aarch64", "ppc64", "ppc64le", "riscv64", "s390x", "mips64",
-                                "loongarch64", "sparc64"})
+    for (const char* machine :
+         {"x86_64", "aarch64", "ppc64", "ppc64le", "riscv64", "s390x", "mips64", "loongarch64", "sparc64"})
         EXPECT_TRUE(IsMachine64Bit(machine)) << machine;
     for (const char* machine : {"i686", "i386", "armv7l", "armv6l", "ppc", "s390", "mips", "riscv32", ""})
         EXPECT_FALSE(IsMachine64Bit(machine)) << machine;
@@ -143,7 +143,8 @@ TEST(LauncherSystem, OtherFilesGoToXdgOpenAsItsOneArgument)
     PosixLauncherSystem system;
     const fs::path log = scratch.Path() / "log";
     const fs::path bin = scratch.Path() / "bin";
-    WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + log.string() + "'\n", true);
+    WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + log.string() + "'\n",
+              true);
     const fs::path installer = scratch.Path() / "CP210x $(touch pwned)" / "CP210xVCPInstaller_x64.exe";
     WriteFile(installer, "MZ", false);
 

@@ -51,15 +51,16 @@ TEST(BezelPreviewOffset, FollowsTheSinglePrecisionChainForEveryOfferedValue)
 {
     // (preview width, limit, value) -> offset, where it is not v * W / 1920 rounded down.
     const std::set<std::tuple<int, int, int, int>> expectedDifferences = {
-        {144, 50, 40, 2},   {144, 100, 40, 2},   {144, 100, 80, 5},   {144, 200, 40, 2},
-        {144, 200, 80, 5},  {144, 200, 160, 11}, {144, 200, 200, 14},
+        {144, 50, 40, 2},  {144, 100, 40, 2},   {144, 100, 80, 5},   {144, 200, 40, 2},
+        {144, 200, 80, 5}, {144, 200, 160, 11}, {144, 200, 200, 14},
     };
     std::set<std::tuple<int, int, int, int>> differences;
     for (const Chain& c : kChains) {
         for (int32_t n : c.limits) {
             for (int32_t v = 0; v <= n; ++v) {
                 const int32_t got = BezelPreview::Offset(n, v, c.monitor, c.preview);
-                ASSERT_EQ(got, ChainInDoubles(n, v, c.monitor, c.preview)) << c.name << " N=" << n << " v=" << v;
+                ASSERT_EQ(got, ChainInDoubles(n, v, c.monitor, c.preview))
+                    << c.name << " N=" << n << " v=" << v;
                 if (got != v * int32_t(c.preview) / int32_t(c.monitor))
                     differences.insert({int(c.preview) + (c.monitor == 1080 ? 1000 : 0), n, v, got});
             }
@@ -72,7 +73,7 @@ TEST(BezelPreviewOffset, LimitZeroAndNoStopGiveNoOffset)
 {
     EXPECT_EQ(BezelPreview::Offset(0, 0, 1920, 144), 0);
     EXPECT_EQ(BezelPreview::Offset(0, -1, 1920, 166), 0);
-    EXPECT_EQ(BezelPreview::Offset(250, -1, 1920, 166), 0);   // off stop: -0.08 truncates to 0
+    EXPECT_EQ(BezelPreview::Offset(250, -1, 1920, 166), 0);  // off stop: -0.08 truncates to 0
     EXPECT_EQ(BezelPreview::Offset(50, 50, 1920, 166), 4);
     EXPECT_EQ(BezelPreview::Offset(50, 40, 1920, 144), 2);
 }
@@ -102,27 +103,47 @@ TEST(BezelPreviewPanels, OuterEdgesMoveInByTwiceTheOffset)
 {
     const PanelCase cases[] = {
         {"1x2", false, 0, 4, 9, {{{600, 416, 758, 503}, A, B}, {{773, 416, 931, 503}, B, A}}},
-        {"1x4", false, 1, 3, 9,
-         {{{522, 447, 631, 507}, A, B}, {{642, 447, 757, 507}, B, B}, {{768, 447, 883, 507}, B, B},
+        {"1x4",
+         false,
+         1,
+         3,
+         9,
+         {{{522, 447, 631, 507}, A, B},
+          {{642, 447, 757, 507}, B, B},
+          {{768, 447, 883, 507}, B, B},
           {{894, 447, 1003, 507}, B, A}}},
-        {"2x2", false, 2, 2, 5,
-         {{{618, 381, 758, 447}, A, B}, {{772, 381, 912, 447}, B, A}, {{618, 470, 758, 536}, A, B},
+        {"2x2",
+         false,
+         2,
+         2,
+         5,
+         {{{618, 381, 758, 447}, A, B},
+          {{772, 381, 912, 447}, B, A},
+          {{618, 470, 758, 536}, A, B},
           {{772, 470, 912, 536}, B, A}}},
-        {"Clone ignores offsets", true, 0, 7, 7,
-         {{{614, 371, 758, 447}, A, B}, {{772, 371, 916, 447}, B, A}, {{614, 470, 758, 546}, A, B},
+        {"Clone ignores offsets",
+         true,
+         0,
+         7,
+         7,
+         {{{614, 371, 758, 447}, A, B},
+          {{772, 371, 916, 447}, B, A},
+          {{614, 470, 758, 546}, A, B},
           {{772, 470, 916, 546}, B, A}}},
         {"clone with a layout", true, 2, 0, 0, {}},
         {"layout 3", false, 3, 0, 0, {}},
     };
     for (const PanelCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const BezelPreview::Panels got = BezelPreview::PanelsFor(RecordFor(c.clone, c.layout), c.dx, c.dy, A, B);
+        const BezelPreview::Panels got =
+            BezelPreview::PanelsFor(RecordFor(c.clone, c.layout), c.dx, c.dy, A, B);
         ASSERT_EQ(got.count, int(c.panels.size()));
         for (size_t i = 0; i < c.panels.size(); ++i) {
             const BezelPreview::Panel& p = got.panel[i];
             const BezelPreview::Panel& e = c.panels[i];
-            EXPECT_EQ(std::tie(p.rect.left, p.rect.top, p.rect.right, p.rect.bottom, p.leftColour, p.rightColour),
-                      std::tie(e.rect.left, e.rect.top, e.rect.right, e.rect.bottom, e.leftColour, e.rightColour))
+            EXPECT_EQ(
+                std::tie(p.rect.left, p.rect.top, p.rect.right, p.rect.bottom, p.leftColour, p.rightColour),
+                std::tie(e.rect.left, e.rect.top, e.rect.right, e.rect.bottom, e.leftColour, e.rightColour))
                 << "panel " << i;
         }
     }
@@ -183,7 +204,7 @@ protected:
 struct StopCase {
     int choice;
     size_t count;
-    std::vector<std::pair<size_t, int32_t>> stops;   // index, thumb left edge
+    std::vector<std::pair<size_t, int32_t>> stops;  // index, thumb left edge
 };
 
 TEST_F(Bezel, HLimitRebuildsTheSliderWithLimitPlusOneStops)
@@ -214,7 +235,7 @@ TEST_F(Bezel, VLimitRebuildsTheVerticalSlider)
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.choice);
-        ChooseVLimit(c.choice == 0 ? 1 : 0);   // away first, so that the choice posts
+        ChooseVLimit(c.choice == 0 ? 1 : 0);  // away first, so that the choice posts
         ChooseVLimit(c.choice);
         ASSERT_EQ(V().stops.size(), c.count);
         for (const auto& [i, y] : c.stops)
@@ -256,7 +277,7 @@ TEST_F(Bezel, DraggingComposesOneFramePerHandledMove)
     for (int i = 1; i <= 5; ++i) {
         const uint64_t before = Native().PresentCount();
         Native().MoveTo(PointerForH(i), 620);
-        Native().MoveTo(PointerForH(i) + 1, 620);   // a second move while the report waits
+        Native().MoveTo(PointerForH(i) + 1, 620);  // a second move while the report waits
         EXPECT_EQ(Native().PresentCount(), before);
         ASSERT_EQ(Posted().size(), 1u);
         host_.DispatchPending();
@@ -270,22 +291,22 @@ TEST_F(Bezel, DraggingComposesOneFramePerHandledMove)
 TEST_F(Bezel, NewLimitPutsItsValueBackToZero)
 {
     ChooseClockSync(2);
-    ChooseMode(2);                                   // 2 x 2 at 60 Hz with clock sync OFF
+    ChooseMode(2);  // 2 x 2 at 60 Hz with clock sync OFF
     DragHTo(30);
     V().MoveToStop(9);
     Main().SendMsg(MainMsg::kVBezel, 1);
     ASSERT_EQ(Working()[Record::kHBezel], 30);
 
-    ChooseHLimit(2);                                 // "100"
+    ChooseHLimit(2);  // "100"
     EXPECT_EQ(H().stops.size(), 101u);
     EXPECT_EQ(Working()[Record::kHBezel], 0);
     EXPECT_EQ(Main().BezelValueLabels()[0].text, L"HBezel = 0");
-    EXPECT_EQ(Working()[Record::kVBezel], 9);        // V untouched
+    EXPECT_EQ(Working()[Record::kVBezel], 9);  // V untouched
     EXPECT_EQ(H().state, 0);
     EXPECT_EQ(V().state, 0);
 
     DragHTo(60);
-    ChooseHLimit(0);                                 // "0": both back to 0, both disabled
+    ChooseHLimit(0);  // "0": both back to 0, both disabled
     EXPECT_EQ(H().stops.size(), 1u);
     EXPECT_EQ(Working()[Record::kHLimit], 0);
     EXPECT_EQ(Working()[Record::kHBezel], 0);
@@ -341,9 +362,9 @@ TEST_F(Bezel, PreviewPanelsAreDrawnOverTheBezelPicture)
 {
     ChooseClockSync(2);
     const DrawnCase cases[] = {
-        {0, 1, 50, 0, 600, 931, 416, 503, 460, 0},    // dx 4
-        {1, 5, 250, 0, 516 + 2 * 14, 1009 - 2 * 14, 447, 507, 477, 0},   // dx 14
-        {2, 1, 40, 15, 614 + 2 * 2, 916 - 2 * 2, 371 + 2 * 2, 546 - 2 * 2, 400, 700},   // dx 2 (not 3), dy 2
+        {0, 1, 50, 0, 600, 931, 416, 503, 460, 0},                                     // dx 4
+        {1, 5, 250, 0, 516 + 2 * 14, 1009 - 2 * 14, 447, 507, 477, 0},                 // dx 14
+        {2, 1, 40, 15, 614 + 2 * 2, 916 - 2 * 2, 371 + 2 * 2, 546 - 2 * 2, 400, 700},  // dx 2 (not 3), dy 2
         {3, 1, 0, 0, 614, 916, 371, 546, 400, 700},
     };
     const char* dump = std::getenv("ZT_FRAME_DUMP_DIR");

@@ -61,7 +61,7 @@ TEST_F(DeviceConnection, SevenBoxesStopAtSixAndCom7IsNeverOpened)
 
 struct FailedConnectCase {
     const char* name;
-    bool silentCom2;         // a port on COM2 that opens and never answers
+    bool silentCom2;  // a port on COM2 that opens and never answers
     bool boxOnCom4;
     bool queryGoesUnanswered;  // the COM4 box answers the handshake only
 };
@@ -129,7 +129,7 @@ TEST_F(DeviceConnection, SwitchingOffClosesEveryLinkAndLocksThePanelWithTheWorki
     const BoxPacket working = Main().WorkingRecord();
     ClearWrites();
 
-    ConnectBySwitch();   // the same switch, now off
+    ConnectBySwitch();  // the same switch, now off
 
     EXPECT_FALSE(Connected());
     EXPECT_FALSE(com3->open);
@@ -238,8 +238,8 @@ TEST_F(DeviceConnection, SerialComOffWhileAPatternIsOnKeepsTheSelections)
     ASSERT_EQ(ProcessFlags::patternActive.load(), 1u);
     const std::array<std::span<SkinCheck>, 6> groups = {
         std::span<SkinCheck>(Main().DisplayModeRadios()), std::span<SkinCheck>(Main().ClockSyncRadios()),
-        std::span<SkinCheck>(Main().FrameRateRadios()), std::span<SkinCheck>(Main().HLimitRadios()),
-        std::span<SkinCheck>(Main().VLimitRadios()), std::span<SkinCheck>(Main().DeviceIdRadios())};
+        std::span<SkinCheck>(Main().FrameRateRadios()),   std::span<SkinCheck>(Main().HLimitRadios()),
+        std::span<SkinCheck>(Main().VLimitRadios()),      std::span<SkinCheck>(Main().DeviceIdRadios())};
     std::vector<bool> before;
     for (std::span<SkinCheck> group : groups)
         for (const SkinCheck& radio : group)
@@ -303,7 +303,7 @@ TEST_F(DeviceConnection, HotKeysLightTheBoxAtTheirListPositionThenQueryTheSelect
     auto com2 = AddBox(2, 30, 2);
     auto com3 = AddBox(3, 30, 3);
     ConnectBySwitch();
-    Click(kDeviceRadioX, DeviceRadioY(2));   // the third box is the selected one
+    Click(kDeviceRadioX, DeviceRadioY(2));  // the third box is the selected one
     ASSERT_EQ(Main().Devices().selectedDevice, 2);
 
     struct KeyCase {
@@ -340,7 +340,7 @@ TEST_F(DeviceConnection, HotKeysSendNothingBeyondTheListOrWhileHeldBack)
     ConnectBySwitch();
     ClearWrites();
 
-    Post(MainMsg::kPatternHotKey, '3');   // only two boxes
+    Post(MainMsg::kPatternHotKey, '3');  // only two boxes
     ProcessFlags::escapeBusy = 1;
     Post(MainMsg::kEscapeHotKey, 0);
     EXPECT_EQ(ProcessFlags::escapeBusy.load(), 1u) << "the running ESC operation keeps its flag";

@@ -162,13 +162,15 @@ TEST_F(DeviceOperations, ResetsSendTheirCommandThenReloadThePanelAndMapEachFaile
         int code;
         bool commandAnswered;
         bool queryAnswered;
-        size_t message;   // SIZE_MAX: none
+        size_t message;  // SIZE_MAX: none
     } cases[] = {
         {"hardware reset", kHwResetX, 1, true, true, SIZE_MAX},
-        {"hardware reset, command unanswered", kHwResetX, 1, false, true, ErrorText::kHardwareResetNotConfirmed},
+        {"hardware reset, command unanswered", kHwResetX, 1, false, true,
+         ErrorText::kHardwareResetNotConfirmed},
         {"hardware reset, query unanswered", kHwResetX, 1, true, false, ErrorText::kHardwareResetReadBack},
         {"software reset", kSwResetX, 2, true, true, SIZE_MAX},
-        {"software reset, command unanswered", kSwResetX, 2, false, true, ErrorText::kSoftwareResetNotConfirmed},
+        {"software reset, command unanswered", kSwResetX, 2, false, true,
+         ErrorText::kSoftwareResetNotConfirmed},
         {"software reset, query unanswered", kSwResetX, 2, true, false, ErrorText::kSoftwareResetReadBack},
     };
     for (const ResetCase& c : cases) {
@@ -217,7 +219,7 @@ TEST_F(DeviceOperations, NothingStartsWhileAPatternIsOn)
     ASSERT_EQ(ProcessFlags::patternActive.load(), 1u);
     ClearWrites();
 
-    Post(MainMsg::kHardwareReset, 1);   // what F12 posts
+    Post(MainMsg::kHardwareReset, 1);  // what F12 posts
     Post(MainMsg::kSoftwareReset, 2);
     Post(MainMsg::kApply, 4);
 
@@ -262,7 +264,7 @@ TEST_F(DeviceOperations, ClosingTheWindowDuringAnOperationWaitsForTheWorkerWitho
 {
     auto com3 = AddBox(3, 30, 1);
     ConnectBySwitch();
-    com3->onWrite = nullptr;   // every request now waits out its 20 s
+    com3->onWrite = nullptr;  // every request now waits out its 20 s
     ChangeModeAndId();
     ClearWrites();
 
@@ -297,7 +299,7 @@ void SpoilFrom(FakeLine& line, int n, Fault fault)
         }
         if (fault == Fault::Garbage)
             l.ArriveIn(2, Bytes{0x55, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
-                                 0x0D, 0x0E, 0xAA, 0x42, 0x42});
+                                0x0D, 0x0E, 0xAA, 0x42, 0x42});
     };
 }
 
@@ -335,7 +337,7 @@ TEST_F(DeviceOperations, ABoxThatFailsAtAnyStepOfApplyGivesThatStepsMessageAndCo
             ExpectIdle();
             EXPECT_EQ(ProcessFlags::connected.load(), 1u) << "a failure never disconnects";
 
-            ConnectBySwitch();   // off
+            ConnectBySwitch();  // off
             ASSERT_EQ(ProcessFlags::connected.load(), 0u);
         }
     }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "MainWindowTestSupport.h"
-#include "mainwindow/TextTables.h"
 #include "device/SettingsRecord.h"
 #include "mainwindow/ProcessFlags.h"
+#include "mainwindow/TextTables.h"
 #include "tests/support/FakeSerial.h"
 
 namespace devtest {
@@ -25,9 +25,15 @@ constexpr int32_t kSerialSwitchX = 86, kSerialSwitchY = 71;
 constexpr int32_t kPatternSwitchX = 245, kPatternSwitchY = 71;
 constexpr int32_t kRgbwSwitchX = 404, kRgbwSwitchY = 71;
 constexpr int32_t kHwResetX = 563, kSwResetX = 722, kApplyX = 1040, kButtonY = 71;
-inline int32_t DeviceRadioY(int k) { return 183 + 88 * k; }
+inline int32_t DeviceRadioY(int k)
+{
+    return 183 + 88 * k;
+}
 constexpr int32_t kDeviceRadioX = 56;
-inline int32_t RadioRowY(int k) { return 150 + 24 * k; }
+inline int32_t RadioRowY(int k)
+{
+    return 150 + 24 * k;
+}
 constexpr int32_t kDisplayModeX = 180, kDeviceIdX = 686;
 
 class DeviceWindowTest : public ::testing::Test {

@@ -32,18 +32,12 @@ BoxPacket MakeRecord(uint32_t clockSync, uint32_t layout, bool clone, uint32_t r
 // 1 (DP2), 2 (OFF), 3 and 7 (never reported by a box); columns: stretch layout
 // 0 to 3, clone bit clear, H limit above 0.
 const char* const kAt60[5][4] = {
-    {"--", "--", "--", "HV"},
-    {"--", "--", "--", "HV"},
-    {"H-", "H-", "HV", "HV"},
-    {"HV", "HV", "HV", "HV"},
-    {"HV", "HV", "HV", "HV"},
+    {"--", "--", "--", "HV"}, {"--", "--", "--", "HV"}, {"H-", "H-", "HV", "HV"},
+    {"HV", "HV", "HV", "HV"}, {"HV", "HV", "HV", "HV"},
 };
 const char* const kAt120[5][4] = {
-    {"--", "--", "--", "HV"},
-    {"--", "--", "--", "HV"},
-    {"--", "--", "--", "HV"},
-    {"HV", "HV", "HV", "HV"},
-    {"HV", "HV", "HV", "HV"},
+    {"--", "--", "--", "HV"}, {"--", "--", "--", "HV"}, {"--", "--", "--", "HV"},
+    {"HV", "HV", "HV", "HV"}, {"HV", "HV", "HV", "HV"},
 };
 const uint32_t kClockSyncs[5] = {0, 1, 2, 3, 7};
 
@@ -59,9 +53,9 @@ TEST_F(Enablement, BezelSlidersFollowClockSyncLayoutCloneFrameRateAndHLimit)
                     for (uint8_t hLimit : {uint8_t(0), uint8_t(50), uint8_t(250)})
                         for (int32_t before : {0, 2}) {
                             const uint32_t sync = kClockSyncs[row];
-                            SCOPED_TRACE(testing::Message() << "sync " << sync << " layout " << layout << " clone "
-                                                            << clone << " rate " << rate << " h " << int(hLimit)
-                                                            << " from " << before);
+                            SCOPED_TRACE(testing::Message()
+                                         << "sync " << sync << " layout " << layout << " clone " << clone
+                                         << " rate " << rate << " h " << int(hLimit) << " from " << before);
                             std::string expected = (rate ? kAt120 : kAt60)[row][layout];
                             if (clone || hLimit == 0)
                                 expected = "--";
@@ -86,22 +80,26 @@ struct ResolutionCase {
 TEST_F(Enablement, Dp2FollowsDp1WhereItIsNotIndependent)
 {
     const ResolutionCase cases[] = {
-        {"1x2", 0, false, true},  {"1x4", 1, false, false},     {"2x2", 2, false, false},
-        {"Clone", 0, true, true}, {"clone bit, layout 2", 2, true, true}, {"layout 3", 3, false, false},
+        {"1x2", 0, false, true},
+        {"1x4", 1, false, false},
+        {"2x2", 2, false, false},
+        {"Clone", 0, true, true},
+        {"clone bit, layout 2", 2, true, true},
+        {"layout 3", 3, false, false},
     };
     for (uint32_t rate : {0u, 1u}) {
         const int dp1 = rate ? MainCtrl::kSldDp1At120 : MainCtrl::kSldDp1At60;
         const int dp2 = rate ? MainCtrl::kSldDp2At120 : MainCtrl::kSldDp2At60;
         const int otherDp2 = rate ? MainCtrl::kSldDp2At60 : MainCtrl::kSldDp2At120;
-        const std::span<SkinLabel> labels =
-            rate ? std::span<SkinLabel>(Main().Dp2LabelsAt120()) : std::span<SkinLabel>(Main().Dp2LabelsAt60());
-        const std::span<SkinLabel> otherLabels =
-            rate ? std::span<SkinLabel>(Main().Dp2LabelsAt60()) : std::span<SkinLabel>(Main().Dp2LabelsAt120());
+        const std::span<SkinLabel> labels = rate ? std::span<SkinLabel>(Main().Dp2LabelsAt120())
+                                                 : std::span<SkinLabel>(Main().Dp2LabelsAt60());
+        const std::span<SkinLabel> otherLabels = rate ? std::span<SkinLabel>(Main().Dp2LabelsAt60())
+                                                      : std::span<SkinLabel>(Main().Dp2LabelsAt120());
         for (const ResolutionCase& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << " rate " << rate);
             Res(dp1).MoveToStop(3);
             Res(dp2).MoveToStop(1);
-            Res(dp2).state = c.independent ? 2 : 0;     // the opposite of what comes
+            Res(dp2).state = c.independent ? 2 : 0;  // the opposite of what comes
             Res(otherDp2).MoveToStop(2);
             Res(otherDp2).state = 1;
             for (SkinLabel& label : otherLabels)
@@ -128,7 +126,7 @@ TEST_F(Enablement, Dp2FollowsDp1WhereItIsNotIndependent)
 TEST_F(Enablement, Dp1OnNoStopLeavesAFollowingDp2WhereItIs)
 {
     Res(MainCtrl::kSldDp2At60).MoveToStop(6);
-    Res(MainCtrl::kSldDp1At60).thumbRect.top += 3;   // between stops
+    Res(MainCtrl::kSldDp1At60).thumbRect.top += 3;  // between stops
     Res(MainCtrl::kSldDp1At60).thumbRect.bottom += 3;
     ASSERT_EQ(Res(MainCtrl::kSldDp1At60).GetStopIndex(), -1);
     Main().UpdateResolutionEnablement(MakeRecord(2, 2, false, 0, 50));

@@ -19,8 +19,7 @@ class FakeKeySource : public KeySource {
 public:
     explicit FakeKeySource(std::shared_ptr<KeySourceLog> log = std::make_shared<KeySourceLog>())
         : log_(std::move(log))
-    {
-    }
+    {}
     ~FakeKeySource() override { log_->destroyed = true; }
 
     bool Subscribe(KeySink& sink) override

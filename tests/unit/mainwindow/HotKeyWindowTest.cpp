@@ -76,15 +76,15 @@ TEST_F(HotKeyWindowTest, SubscribesAtStartUpAndPostsKeysToItselfOnlyWhileConnect
     EXPECT_EQ(keys_.Held(), 1);
 
     keys_.Tap(0x7B);
-    EXPECT_TRUE(TakeHotKeyPosts().empty());   // not connected yet
+    EXPECT_TRUE(TakeHotKeyPosts().empty());  // not connected yet
 
     Connect();
     keys_.Tap(0x7B);
     keys_.Tap(0x1B);
     keys_.Tap(0x72);
-    EXPECT_EQ(TakeHotKeyPosts(), (Posts{{MainMsg::kHardwareReset, 1},
-                                        {MainMsg::kEscapeHotKey, 0},
-                                        {MainMsg::kRgbwHotKey, 0x72}}));
+    EXPECT_EQ(
+        TakeHotKeyPosts(),
+        (Posts{{MainMsg::kHardwareReset, 1}, {MainMsg::kEscapeHotKey, 0}, {MainMsg::kRgbwHotKey, 0x72}}));
 
     window_->DestroyWindow();
     EXPECT_EQ(keys_.Held(), 0);
@@ -107,8 +107,7 @@ TEST_F(HotKeyWindowTest, KeysWorkAfterEveryConnection)
     keys_.Up(0x32);
     Connect();
     keys_.Tap(0x33);
-    EXPECT_EQ(TakeHotKeyPosts(), (Posts{{MainMsg::kPatternHotKey, 0x32},
-                                        {MainMsg::kPatternHotKey, 0x33}}));
+    EXPECT_EQ(TakeHotKeyPosts(), (Posts{{MainMsg::kPatternHotKey, 0x32}, {MainMsg::kPatternHotKey, 0x33}}));
 
     // Many keys and connections later: still the one subscription.
     for (int i = 0; i < 20; ++i) {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "mainwindow/ProcessFlags.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/KeyboardHook.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ProcessFlags.h"
 #include "tests/unit/mainwindow/FakeKeySource.h"
 
 namespace {
@@ -62,8 +62,8 @@ TEST_F(KeyboardHookTest, AHeldKeyPostsOnceAndAgainAfterItsRelease)
 TEST_F(KeyboardHookTest, OnlyTheReleaseOfTheLatchedKeyArmsTheHookAgain)
 {
     keys_.Down(kKey1);
-    keys_.Down(kKey2);            // while "1" is held
-    keys_.Up(kKey2);              // changes nothing
+    keys_.Down(kKey2);  // while "1" is held
+    keys_.Up(kKey2);    // changes nothing
     keys_.Down(kKey3);
     EXPECT_EQ(TakePosts(), (std::vector<Post>{{MainMsg::kPatternHotKey, 0x31}}));
     EXPECT_EQ(hook_.Latch(), kKey1);
@@ -85,24 +85,24 @@ TEST_F(KeyboardHookTest, KeyTable)
     std::vector<Case> cases = {
         {0x1B, true, {MainMsg::kEscapeHotKey, 0}},
         {0x7B, true, {MainMsg::kHardwareReset, 1}},
-        {0x30, false, {}},                      // '0'
-        {0x37, false, {}},                      // '7'
-        {0x7A, false, {}},                      // F11
-        {0x100 + 38, false, {}},                // a key without a virtual-key code
+        {0x30, false, {}},        // '0'
+        {0x37, false, {}},        // '7'
+        {0x7A, false, {}},        // F11
+        {0x100 + 38, false, {}},  // a key without a virtual-key code
     };
     for (uint32_t vk = 0x31; vk <= 0x36; ++vk)
         cases.push_back({vk, true, {MainMsg::kPatternHotKey, vk}});
     for (uint32_t vk = 0x70; vk <= 0x75; ++vk)
         cases.push_back({vk, true, {MainMsg::kRgbwHotKey, vk}});
-    for (uint32_t vk = 0x76; vk <= 0x7A; ++vk)   // F7..F11
+    for (uint32_t vk = 0x76; vk <= 0x7A; ++vk)  // F7..F11
         cases.push_back({vk, false, {}});
-    for (uint32_t vk = 0x60; vk <= 0x69; ++vk)   // keypad digits
+    for (uint32_t vk = 0x60; vk <= 0x69; ++vk)  // keypad digits
         cases.push_back({vk, false, {}});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << c.vk);
         keys_.Down(c.vk);
-        keys_.Down(kKey5);   // held by the first key: posts nothing
+        keys_.Down(kKey5);  // held by the first key: posts nothing
         if (c.posts)
             EXPECT_EQ(TakePosts(), std::vector<Post>{c.post});
         else
@@ -125,7 +125,7 @@ TEST_F(KeyboardHookTest, SystemKeysAreIgnored)
     EXPECT_TRUE(hook_.Armed());
 
     keys_.Down(kKey1);
-    keys_.Send(kKey1, KeyTransition::SysUp);   // released with Alt down: still latched
+    keys_.Send(kKey1, KeyTransition::SysUp);  // released with Alt down: still latched
     keys_.Down(kKey2);
     EXPECT_EQ(TakePosts(), (std::vector<Post>{{MainMsg::kPatternHotKey, 0x31}}));
     EXPECT_EQ(hook_.Latch(), kKey1);
@@ -165,7 +165,7 @@ TEST_F(KeyboardHookTest, SilencedWhileDisconnectedOrAnOperationRuns)
         keys_.Down(kKey1);
         ASSERT_EQ(TakePosts().size(), 1u);
         s.flag = s.silentValue;
-        keys_.Down(kKey3);   // pressed meanwhile: passed over
+        keys_.Down(kKey3);  // pressed meanwhile: passed over
         keys_.Up(kKey3);
         keys_.Up(kKey1);
         EXPECT_TRUE(TakePosts().empty());
@@ -205,13 +205,13 @@ TEST(SystemKeyTracker, AltMakesSystemKeysUnlessCtrlIsHeldToo)
         T expected;
     };
     const Step steps[] = {
-        {true, kKey3, T::Down},      {false, kKey3, T::Up},
-        {true, 0xA5, T::SysDown},    // right Alt's own press
-        {true, kKey3, T::SysDown},   {false, kKey3, T::SysUp},
-        {true, 0xA4, T::SysDown},    {false, 0xA5, T::SysUp},   // left Alt still held
-        {true, 0xA2, T::Down},       // Ctrl with Alt: AltGr, not a system key
-        {true, kKey4, T::Down},      {false, 0xA2, T::SysUp},
-        {false, kKey4, T::SysUp},    {false, 0xA4, T::Up},
+        {true, kKey3, T::Down},    {false, kKey3, T::Up},
+        {true, 0xA5, T::SysDown},  // right Alt's own press
+        {true, kKey3, T::SysDown}, {false, kKey3, T::SysUp},
+        {true, 0xA4, T::SysDown},  {false, 0xA5, T::SysUp},  // left Alt still held
+        {true, 0xA2, T::Down},                               // Ctrl with Alt: AltGr, not a system key
+        {true, kKey4, T::Down},    {false, 0xA2, T::SysUp},
+        {false, kKey4, T::SysUp},  {false, 0xA4, T::Up},
         {true, kKey4, T::Down},
     };
     SystemKeyTracker tracker;

@@ -30,11 +30,8 @@ struct DragCase {
 TEST_F(MainWindowInput, DragStripEndsAtItsEdges)
 {
     const DragCase cases[] = {
-        {1069, 32, true},
-        {0, 0, true},
-        {1070, 32, false},
-        {1069, 33, false},
-        {1069, 10, true},   // inside Exit's leftmost column: drags instead
+        {1069, 32, true},  {0, 0, true},     {1070, 32, false},
+        {1069, 33, false}, {1069, 10, true},  // inside Exit's leftmost column: drags instead
     };
     for (const DragCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -70,11 +67,11 @@ TEST_F(MainWindowInput, ExitButtonQuits)
 TEST_F(MainWindowInput, RadioGroupSelectsOnceAndIgnoresTheSelectedButton)
 {
     EnablePanel();
-    Click(180, 150);    // "Stretch 1 x 2", already selected
+    Click(180, 150);  // "Stretch 1 x 2", already selected
     EXPECT_TRUE(Posted().empty());
     EXPECT_EQ(Main().DisplayModeRadios()[0].state, 1);
 
-    Click(180, 150 + 3 * 24);   // "Clone"
+    Click(180, 150 + 3 * 24);  // "Clone"
     const std::vector<QueuedWindowMessage> posted = Posted();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].message, MainMsg::kDisplayMode);
@@ -96,7 +93,7 @@ TEST_F(MainWindowInput, GroupRuleLeavesDisabledButtonsAlone)
 {
     auto& radios = Main().HLimitRadios();
     radios[1].state = 0;
-    radios[2].state = 3;    // selected but disabled
+    radios[2].state = 3;  // selected but disabled
     radios[3].state = 2;
     radios[0].state = 1;
     Main().SendMsg(MainMsg::kHLimit, 1);
@@ -133,7 +130,7 @@ TEST_F(MainWindowInput, ApplyPostsOnlyWhenReleasedInside)
     Click(1000, 70);
     EXPECT_EQ(CountPosted(MainMsg::kApply), 1u);
     host_.DispatchPending();
-    FinishWorker();   // apply frees its button when its operation ends
+    FinishWorker();  // apply frees its button when its operation ends
     EXPECT_FALSE(Main().Buttons()[MainCtrl::kBtnApply].pending);
 }
 
@@ -146,7 +143,7 @@ TEST_F(MainWindowInput, At120HzTheFiveStopSliderTakesTheDrag)
     auto& sliders = Main().ResolutionSliders();
     const SkinRect idle60 = sliders[MainCtrl::kSldDp1At60].thumbRect;
 
-    Native().Press(210, 480);       // on the DP1 bar at the third 120 Hz stop
+    Native().Press(210, 480);  // on the DP1 bar at the third 120 Hz stop
     const std::vector<QueuedWindowMessage> posted = Posted();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].message, MainMsg::kDp1Resolution);
@@ -195,7 +192,7 @@ TEST_F(MainWindowInput, BusyWindowIgnoresPressesButStillDrags)
     Main().ComposeFrame();
     EXPECT_NE(Native().FramePixel(600, 600), unshaded);
 
-    Native().MoveTo(1000, 70);      // over Apply
+    Native().MoveTo(1000, 70);  // over Apply
     EXPECT_EQ(Native().Cursor(), HostCursor::Arrow);
     const uint64_t frames = Native().PresentCount();
     Click(1000, 70);
@@ -362,7 +359,7 @@ TEST_F(MainWindowInput, EveryHandlerClearsItsPendingFlag)
     for (const Case& c : cases) {
         *c.pending = true;
         EXPECT_EQ(m.SendMsg(c.message, c.wParam), 0) << c.message - WM_USER;
-        FinishWorker();   // resets and apply free their button when they end
+        FinishWorker();  // resets and apply free their button when they end
         EXPECT_FALSE(*c.pending) << c.message - WM_USER;
     }
     // Hot keys and out-of-range indexes are handled without touching anything.

@@ -98,8 +98,8 @@ TEST_F(MainWindowStartup, PanelIsDisabledButSerialComAndExit)
         EXPECT_LT(error, 2.0) << s.file;
     }
     EXPECT_GT(BrightestRed(Native(), SkinRect{10, 7, 550, 27}), 210);
-    EXPECT_LT(BrightestRed(Native(), SkinRect{173, 111, 222, 130}), 175);   // "Mode"
-    EXPECT_LT(BrightestRed(Native(), SkinRect{703, 261, 770, 280}), 175);   // "ID 6"
+    EXPECT_LT(BrightestRed(Native(), SkinRect{173, 111, 222, 130}), 175);  // "Mode"
+    EXPECT_LT(BrightestRed(Native(), SkinRect{703, 261, 770, 280}), 175);  // "ID 6"
 }
 
 TEST_F(MainWindowStartup, PlacesResolutionLabelsAndBuildsBezelSliders)
@@ -176,11 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, MainWindowSkinFault,
     ::testing::Values(
         SkinFault{"ThirtiethFile",
-                  [](const ProgramFolder& f) {
-                      std::ofstream(f.Skin("GUIFrameMain/readme.txt")) << "x";
-                  }},
-        SkinFault{"FileMissing",
-                  [](const ProgramFolder& f) { fs::remove(f.Skin("GUIFrameMain/GUIFrameMainCtrlBtn_Apply.qmg")); }},
+                  [](const ProgramFolder& f) { std::ofstream(f.Skin("GUIFrameMain/readme.txt")) << "x"; }},
+        SkinFault{
+            "FileMissing",
+            [](const ProgramFolder& f) { fs::remove(f.Skin("GUIFrameMain/GUIFrameMainCtrlBtn_Apply.qmg")); }},
         SkinFault{"SplashMissing",
                   [](const ProgramFolder& f) { fs::remove(f.Skin("GUIFrameSplash/GUIFrameSplashBK.qmg")); }},
         SkinFault{"OtherSize",
@@ -189,8 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
                                     std::ios::binary | std::ios::app)
                           << '\0';
                   }},
-        SkinFault{"UndecodableControlImage",
-                  [](const ProgramFolder& f) { Garble(f.Skin("GUIFrameMain/GUIFrameMainCtrlSwitch_RGBW.qmg")); }},
+        SkinFault{
+            "UndecodableControlImage",
+            [](const ProgramFolder& f) { Garble(f.Skin("GUIFrameMain/GUIFrameMainCtrlSwitch_RGBW.qmg")); }},
         SkinFault{"UndecodableBackground",
                   [](const ProgramFolder& f) { Garble(f.Skin("GUIFrameMain/GUIFrameMainBK.qmg")); }},
         SkinFault{"NoSkinFolder", [](const ProgramFolder& f) { fs::remove_all(f.Path() / "GUISkin"); }}),
@@ -202,8 +202,8 @@ TEST_F(MainWindowStartup, AcceptsSubfolderAndSameSizeReplacement)
     fs::create_directories(folder_.Skin("GUIFrameMain/extra"));
     const fs::path rgbw = folder_.Skin("GUIFrameMain/GUIFrameMainCtrlSwitch_RGBW.qmg");
     const PngImage original(rgbw);
-    ASSERT_TRUE(WriteSolidPngOfSize(rgbw, original.Width(), original.Height(), 0xFF0000,
-                                    fs::file_size(rgbw)));
+    ASSERT_TRUE(
+        WriteSolidPngOfSize(rgbw, original.Width(), original.Height(), 0xFF0000, fs::file_size(rgbw)));
     Start();
     EXPECT_TRUE(host_.MessageBoxes().empty());
     EXPECT_TRUE(Native().IsVisible());

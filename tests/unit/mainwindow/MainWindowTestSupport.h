@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowTestAccess.h"
+#include "backends/headless/VirtualClock.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/DrawingBackend.h"
 #include "platform/SerialDevice.h"
-#include "mainwindow/MainWindow.h"
-#include "MainWindowTestAccess.h"
 #include "tests/support/HeadlessHost.h"
-#include "backends/headless/VirtualClock.h"
 
 namespace mwtest {
 
@@ -120,8 +120,7 @@ private:
 
 // Writes a width x height PNG of one opaque colour (0xRRGGBB), padded with zero
 // bytes after its end to exactly `size` bytes; decoders stop at the end chunk.
-inline bool WriteSolidPngOfSize(const fs::path& path, int width, int height, uint32_t rgb,
-                                uintmax_t size)
+inline bool WriteSolidPngOfSize(const fs::path& path, int width, int height, uint32_t rgb, uintmax_t size)
 {
     auto surface = ztest::Drawing().CreateSurface(width, height);
     if (!surface)
@@ -157,8 +156,8 @@ inline int ShownFrame(const HeadlessWindow& window, const PngImage& background, 
                 const uint32_t shown = window.FramePixel(rect.left + x, rect.top + y);
                 const uint32_t fa = f >> 24;
                 for (int shift = 0; shift < 32; shift += 8) {
-                    const int expected = int((f >> shift) & 0xFF) +
-                                         int(((b >> shift) & 0xFF) * (255 - fa) / 255);
+                    const int expected =
+                        int((f >> shift) & 0xFF) + int(((b >> shift) & 0xFF) * (255 - fa) / 255);
                     error += std::abs(expected - int((shown >> shift) & 0xFF));
                 }
             }

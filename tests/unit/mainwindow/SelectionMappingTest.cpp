@@ -86,11 +86,11 @@ TEST_F(SelectionMapping, LoadSelectsTheMatchingChoiceOrTheFallback)
 TEST_F(SelectionMapping, DisabledButtonsKeepTheirState)
 {
     auto& modes = Main().DisplayModeRadios();
-    modes[1].state = 3;   // disabled and selected
-    modes[2].state = 2;   // disabled
-    Record::SetStretchLayout(Working(), 2);   // names the disabled "Stretch 2 x 2"
+    modes[1].state = 3;                      // disabled and selected
+    modes[2].state = 2;                      // disabled
+    Record::SetStretchLayout(Working(), 2);  // names the disabled "Stretch 2 x 2"
     Load();
-    EXPECT_EQ(modes[0].state, 0);   // was selected, usable: turned off
+    EXPECT_EQ(modes[0].state, 0);  // was selected, usable: turned off
     EXPECT_EQ(modes[1].state, 3);
     EXPECT_EQ(modes[2].state, 2);
     EXPECT_EQ(modes[3].state, 0);
@@ -109,11 +109,11 @@ TEST_F(SelectionMapping, LoadPutsSlidersOnTheRecordsStops)
 {
     Record::SetClone(Working(), true);
     Working()[Record::kDp1Resolution] = 3;
-    Working()[Record::kDp2Resolution] = 12;     // beyond the 5-stop sliders
+    Working()[Record::kDp2Resolution] = 12;  // beyond the 5-stop sliders
     Working()[Record::kHLimit] = 100;
     Working()[Record::kHBezel] = 30;
     Working()[Record::kVLimit] = 30;
-    Working()[Record::kVBezel] = 31;            // beyond the V limit: stays on stop 0
+    Working()[Record::kVBezel] = 31;  // beyond the V limit: stays on stop 0
     Load();
     EXPECT_EQ(Res(MainCtrl::kSldDp1At60).GetStopIndex(), 3);
     EXPECT_EQ(Res(MainCtrl::kSldDp1At120).GetStopIndex(), 3);
@@ -130,7 +130,7 @@ TEST_F(SelectionMapping, LoadPutsSlidersOnTheRecordsStops)
 
     // 0xFF (no stop) and values beyond the stops leave the sliders alone.
     Working()[Record::kDp1Resolution] = 0xFF;
-    Working()[Record::kDp2Resolution] = 0x80;   // -128 as a signed byte
+    Working()[Record::kDp2Resolution] = 0x80;  // -128 as a signed byte
     Load();
     EXPECT_EQ(Res(MainCtrl::kSldDp1At60).GetStopIndex(), 3);
     EXPECT_EQ(Res(MainCtrl::kSldDp1At120).GetStopIndex(), 3);
@@ -140,7 +140,7 @@ TEST_F(SelectionMapping, LoadPutsSlidersOnTheRecordsStops)
 TEST_F(SelectionMapping, PackTakesTheFirstSelectedChoiceInItsOrder)
 {
     auto& modes = Main().DisplayModeRadios();
-    modes[2].state = 1;           // "Stretch 1 x 2" (already on), "Stretch 2 x 2" and "Clone" all shown
+    modes[2].state = 1;  // "Stretch 1 x 2" (already on), "Stretch 2 x 2" and "Clone" all shown
     modes[3].state = 3;
     Main().ClockSyncRadios()[0].state = 0;
     Main().ClockSyncRadios()[2].state = 1;
@@ -155,7 +155,7 @@ TEST_F(SelectionMapping, PackTakesTheFirstSelectedChoiceInItsOrder)
     Res(MainCtrl::kSldDp1At60).MoveToStop(9);
     Res(MainCtrl::kSldDp1At120).MoveToStop(4);
     Res(MainCtrl::kSldDp2At120).thumbRect.top += 1;   // on no stop
-    Record::SetSettingsWord(Working(), 0xFFFF0000u);     // reserved bits that must survive
+    Record::SetSettingsWord(Working(), 0xFFFF0000u);  // reserved bits that must survive
     Working()[Record::kHBezel] = 7;
     Working()[Record::kVBezel] = 8;
 
@@ -169,7 +169,7 @@ TEST_F(SelectionMapping, PackTakesTheFirstSelectedChoiceInItsOrder)
     EXPECT_EQ(r[Record::kHLimit], 200);
     EXPECT_EQ(r[Record::kVLimit], 45);
     EXPECT_EQ(r[Record::kBoxId], 6);
-    EXPECT_EQ(r[Record::kDp1Resolution], 4);      // the 120 Hz sliders
+    EXPECT_EQ(r[Record::kDp1Resolution], 4);  // the 120 Hz sliders
     EXPECT_EQ(r[Record::kDp2Resolution], 0xFF);
     EXPECT_EQ(r[Record::kHBezel], 7);
     EXPECT_EQ(r[Record::kVBezel], 8);
@@ -182,7 +182,7 @@ TEST_F(SelectionMapping, PackLeavesFieldsOfGroupsWithNothingSelected)
     for (SkinCheck& radio : Main().DisplayModeRadios())
         radio.state = 2;
     Main().HLimitRadios()[1].state = 0;
-    Main().HLimitRadios()[0].state = 1;          // "0" is never tried
+    Main().HLimitRadios()[0].state = 1;  // "0" is never tried
     Record::SetClockSync(Working(), 1);
     Record::SetStretchLayout(Working(), 2);
     Working()[Record::kHLimit] = 150;
@@ -196,7 +196,7 @@ TEST_F(SelectionMapping, PackLeavesFieldsOfGroupsWithNothingSelected)
 TEST_F(SelectionMapping, LoadThenPackGivesTheSameSettings)
 {
     BoxPacket r = Working();
-    Record::SetSettingsWord(r, 0x00A38082u);   // clock sync 2, layout 2, 120 Hz, reserved bits
+    Record::SetSettingsWord(r, 0x00A38082u);  // clock sync 2, layout 2, 120 Hz, reserved bits
     r[Record::kDp1Resolution] = 4;
     r[Record::kDp2Resolution] = 2;
     r[Record::kHLimit] = 250;

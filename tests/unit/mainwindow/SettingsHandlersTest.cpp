@@ -1,8 +1,8 @@
 // The display-mode, clock-sync, frame-rate and resolution handlers driven the
 // way a user drives them: presses and releases on the headless host.
 #include "MainWindowTestSupport.h"
-#include "device/SettingsRecord.h"
 #include "device/ResolutionLists.h"
+#include "device/SettingsRecord.h"
 
 using namespace mwtest;
 
@@ -86,7 +86,8 @@ TEST(ResolutionListTable, EntriesAreTheCloneResolutionTimesTheLayout)
             // Width x height of the clone panel, times 2 x 1, 4 x 1 or 2 x 2.
             int w = 0, h = 0, cw = 0, ch = 0;
             ASSERT_EQ(swscanf(std::wstring(e.text).c_str(), L"%d x %d", &w, &h), 2);
-            ASSERT_EQ(swscanf(std::wstring(ResolutionLists::At(3, i)->text).c_str(), L"%d x %d", &cw, &ch), 2);
+            ASSERT_EQ(swscanf(std::wstring(ResolutionLists::At(3, i)->text).c_str(), L"%d x %d", &cw, &ch),
+                      2);
             const int factorW[] = {2, 4, 2, 1};
             const int factorH[] = {1, 1, 2, 1};
             EXPECT_EQ(w, cw * factorW[mode]) << list << "/" << i;
@@ -135,7 +136,7 @@ struct ModeCase {
 // decides whether DP2 follows DP1.
 TEST_F(SettingsHandlers, DisplayModeWritesTheRecordAndRelabels)
 {
-    Record::SetSettingsWord(Working(), 0xFFFF0F02u);   // clock sync OFF, reserved bits set
+    Record::SetSettingsWord(Working(), 0xFFFF0F02u);  // clock sync OFF, reserved bits set
     const ModeCase cases[] = {
         {1, false, 1, L"4096 x 768", true},
         {2, false, 2, L"2048 x 1536", true},
@@ -165,7 +166,7 @@ TEST_F(SettingsHandlers, DisplayModeWritesTheRecordAndRelabels)
 // column grey on screen, the DP2 slider disabled on DP1's stop; byte 9 waits.
 TEST_F(SettingsHandlers, Stretch1x4GreysAndMovesDp2)
 {
-    DragResolution(210, 331, 418);                 // DP1 to stop 4 (thumb top 418)
+    DragResolution(210, 331, 418);  // DP1 to stop 4 (thumb top 418)
     ASSERT_EQ(Working()[Record::kDp1Resolution], 4);
     Working()[Record::kDp2Resolution] = 0;
     ChooseMode(1);
@@ -174,8 +175,8 @@ TEST_F(SettingsHandlers, Stretch1x4GreysAndMovesDp2)
     EXPECT_EQ(Res(MainCtrl::kSldDp2At60).state, 2);
     EXPECT_EQ(Res(MainCtrl::kSldDp2At60).GetStopIndex(), 4);
     EXPECT_EQ(Working()[Record::kDp2Resolution], 0);
-    EXPECT_GT(BrightestRed(Native(), SkinRect{219, 322, 333, 341}), 200);   // DP1 column white
-    EXPECT_LT(BrightestRed(Native(), SkinRect{385, 322, 500, 341}), 175);   // DP2 column grey
+    EXPECT_GT(BrightestRed(Native(), SkinRect{219, 322, 333, 341}), 200);  // DP1 column white
+    EXPECT_LT(BrightestRed(Native(), SkinRect{385, 322, 500, 341}), 175);  // DP2 column grey
     // A press on the disabled DP2 slider does nothing.
     Native().Press(373, 500);
     EXPECT_TRUE(Posted().empty());
@@ -192,7 +193,7 @@ TEST_F(SettingsHandlers, Stretch1x4GreysAndMovesDp2)
 
 TEST_F(SettingsHandlers, ClockSyncWritesItsFieldAndBezelEnablement)
 {
-    Record::SetSettingsWord(Working(), 0x80000080u);   // 2 x 2 and a reserved bit
+    Record::SetSettingsWord(Working(), 0x80000080u);  // 2 x 2 and a reserved bit
     const struct {
         int k;
         int bezelState;
@@ -211,7 +212,7 @@ TEST_F(SettingsHandlers, FrameRateKeepsTheResolutionBytesUntilASliderReports)
 {
     ChooseClockSync(2);
     ChooseMode(3);
-    DragResolution(210, 331, 562);                 // DP1 60 Hz to stop 10
+    DragResolution(210, 331, 562);  // DP1 60 Hz to stop 10
     ASSERT_EQ(Working()[Record::kDp1Resolution], 10);
     ChooseMode(0);
     ASSERT_EQ(Bezel(0).state, 0);
@@ -224,7 +225,7 @@ TEST_F(SettingsHandlers, FrameRateKeepsTheResolutionBytesUntilASliderReports)
     EXPECT_EQ(Bezel(0).state, 2);
     EXPECT_EQ(Bezel(1).state, 2);
 
-    DragResolution(210, 331, 478);                 // DP1 120 Hz to stop 2
+    DragResolution(210, 331, 478);  // DP1 120 Hz to stop 2
     EXPECT_EQ(Working()[Record::kDp1Resolution], 2);
     EXPECT_EQ(Res(MainCtrl::kSldDp1At60).GetStopIndex(), 10);
 
@@ -242,14 +243,14 @@ TEST_F(SettingsHandlers, Dp1ResetsTheBezelsAndDp2DoesNot)
     Main().SendMsg(MainMsg::kHBezel, 0);
     Bezel(1).MoveToStop(7);
     Main().SendMsg(MainMsg::kVBezel, 1);
-    ChooseMode(0);                                 // DP2 independent again
+    ChooseMode(0);  // DP2 independent again
 
-    DragResolution(373, 331, 394);                 // DP2 to stop 3
+    DragResolution(373, 331, 394);  // DP2 to stop 3
     EXPECT_EQ(Working()[Record::kDp2Resolution], 3);
     EXPECT_EQ(Working()[Record::kHBezel], 20);
     EXPECT_EQ(Working()[Record::kVBezel], 7);
 
-    DragResolution(210, 331, 394);                 // DP1 to stop 3
+    DragResolution(210, 331, 394);  // DP1 to stop 3
     EXPECT_EQ(Working()[Record::kDp1Resolution], 3);
     EXPECT_EQ(Bezel(0).GetStopIndex(), 0);
     EXPECT_EQ(Bezel(1).GetStopIndex(), 0);

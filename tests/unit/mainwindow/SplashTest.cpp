@@ -7,13 +7,13 @@
 #include <algorithm>
 
 #include "mainwindow/SplashWindow.h"
-#include "tests/support/HeadlessHost.h"
 #include "skin/SkinUtil.h"
 #include "skin/WaitPumpingMessages.h"
+#include "tests/support/HeadlessHost.h"
 
 namespace {
 
-constexpr int32_t kWidth = 520;    // the shipped splash picture
+constexpr int32_t kWidth = 520;  // the shipped splash picture
 constexpr int32_t kHeight = 340;
 
 // The main window's side of the splash: create it owned by the main window,
@@ -34,21 +34,21 @@ struct ShownSplash {
     }
 };
 
-uint32_t Channel(uint32_t argb, int shift) { return (argb >> shift) & 0xFFu; }
+uint32_t Channel(uint32_t argb, int shift)
+{
+    return (argb >> shift) & 0xFFu;
+}
 
-} // namespace
+}  // namespace
 
 TEST(Splash, CornerCentresTheWindowOnTheFixedAreaRoundingTowardZero)
 {
     struct Case {
         int32_t width, height, left, top;
     } cases[] = {
-        {520, 340, 540, 355},
-        {400, 300, 600, 375},
-        {1600, 1050, 0, 0},
-        {1601, 1051, 0, 0},       // -1 / 2 is 0, not -1
-        {1603, 1053, -1, -1},
-        {2000, 1250, -200, -100},
+        {520, 340, 540, 355}, {400, 300, 600, 375},
+        {1600, 1050, 0, 0},   {1601, 1051, 0, 0},  // -1 / 2 is 0, not -1
+        {1603, 1053, -1, -1}, {2000, 1250, -200, -100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -94,8 +94,7 @@ TEST(Splash, VersionTextIsWhiteRightAlignedAgainst264AndCentredIn313To330)
     // The picture alone, drawn by a plain window, shows what the text added.
     SkinDialog plain(shown.host, 104);
     ASSERT_TRUE(plain.Create());
-    const std::wstring picture = GetProgramFolder(ztest::Files()) + L"/GUISkin/" +
-                                 SplashWindow::kImageFile;
+    const std::wstring picture = GetProgramFolder(ztest::Files()) + L"/GUISkin/" + SplashWindow::kImageFile;
     ASSERT_TRUE(plain.InitSkinSurface(0, 0, picture));
     plain.DrawSkinBackground(0, 0, 0, 0, 255, picture);
     plain.UpdateLayeredFrame();
@@ -112,8 +111,8 @@ TEST(Splash, VersionTextIsWhiteRightAlignedAgainst264AndCentredIn313To330)
             right = std::max(right, x);
             top = std::min(top, y);
             bottom = std::max(bottom, y);
-            brightest = std::max(brightest, std::min({Channel(with, 16), Channel(with, 8),
-                                                      Channel(with, 0)}));
+            brightest =
+                std::max(brightest, std::min({Channel(with, 16), Channel(with, 8), Channel(with, 0)}));
         }
     ASSERT_GE(right, 0) << "no version text drawn";
     EXPECT_GE(left, 200) << "right-aligned: a short text stays near the right edge";
@@ -136,7 +135,7 @@ TEST(Splash, EnterAndEscapeDoNothingAndAPressAnywhereDragsTheWindow)
     }
 
     struct Case {
-        int32_t x, y;   // press point in window pixels
+        int32_t x, y;  // press point in window pixels
     } cases[] = {{10, 10}, {260, 170}, {515, 335}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "press at " << c.x << ", " << c.y);

@@ -18,8 +18,8 @@ namespace {
 
 struct Fixture {
     ScratchFolder folder;
-    std::wstring large = folder.File("large.qmg");      // 1000 x 600
-    std::wstring small = folder.File("small.qmg");      // 40 x 20, half red
+    std::wstring large = folder.File("large.qmg");  // 1000 x 600
+    std::wstring small = folder.File("small.qmg");  // 40 x 20, half red
     std::wstring missing = folder.File("missing.qmg");
     std::wstring garbage = folder.File("garbage.qmg");
 
@@ -41,7 +41,7 @@ void ShowSmallWindow(RecordingDialog& dialog, const std::wstring& background)
     dialog.UpdateLayeredFrame();
 }
 
-} // namespace
+}  // namespace
 
 TEST(BaseDialogSurface, SizeComesFromBothGivenSidesOrElseTheImage)
 {
@@ -184,10 +184,8 @@ TEST(BaseDialogInput, DoubleClickArrivesAsTwoCompleteClicks)
     ShowSmallWindow(dialog, files.small);
 
     host.DoubleClick(110, 105);
-    const std::vector<Event> expected = {{WM_LBUTTONDOWN, 10, 5},
-                                         {WM_LBUTTONUP, 10, 5},
-                                         {WM_LBUTTONDOWN, 10, 5},
-                                         {WM_LBUTTONUP, 10, 5}};
+    const std::vector<Event> expected = {
+        {WM_LBUTTONDOWN, 10, 5}, {WM_LBUTTONUP, 10, 5}, {WM_LBUTTONDOWN, 10, 5}, {WM_LBUTTONUP, 10, 5}};
     EXPECT_EQ(dialog.events, expected);
 }
 
@@ -218,14 +216,13 @@ TEST(BaseDialogInput, CaptureHoldsThePointerOnlyWhileTheButtonIsDownAndBoxesCanc
     Fixture files;
     // What opens while the window holds the capture: nothing, a message box,
     // a pop-up menu.
-    const std::vector<std::pair<const char*, std::function<void(HeadlessHost&, RecordingDialog&)>>>
-        cases = {
-            {"nothing", [](HeadlessHost&, RecordingDialog&) {}},
-            {"message box",
-             [](HeadlessHost&, RecordingDialog& d) { d.ShowMessageBox(L"fail", L"", MB_ICONERROR); }},
-            {"pop-up menu",
-             [](HeadlessHost& h, RecordingDialog& d) { h.ShowPopupMenu(d.WindowId(), {L"&About"}, 0, 0); }},
-        };
+    const std::vector<std::pair<const char*, std::function<void(HeadlessHost&, RecordingDialog&)>>> cases = {
+        {"nothing", [](HeadlessHost&, RecordingDialog&) {}},
+        {"message box",
+         [](HeadlessHost&, RecordingDialog& d) { d.ShowMessageBox(L"fail", L"", MB_ICONERROR); }},
+        {"pop-up menu",
+         [](HeadlessHost& h, RecordingDialog& d) { h.ShowPopupMenu(d.WindowId(), {L"&About"}, 0, 0); }},
+    };
     for (const auto& [name, open] : cases) {
         SCOPED_TRACE(name);
         TestHost host;
@@ -303,7 +300,7 @@ TEST(BaseDialogInput, PressInTheDragStripMovesTheWindowWithThePointer)
     HeadlessWindow* window = host.FindWindow(dialog.WindowId());
 
     host.MouseDown(105, 103);
-    host.DispatchPending();   // the posted caption press starts the move
+    host.DispatchPending();  // the posted caption press starts the move
     host.MouseMove(130, 110);
     host.MouseMove(155, 123);
     host.MouseUp(155, 123);

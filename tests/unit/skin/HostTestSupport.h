@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/DrawingBackend.h"
 #include "skin/SkinDialog.h"
 #include "tests/support/ScratchFiles.h"
-#include "platform/DrawingBackend.h"
 
 namespace hosttest {
 
@@ -18,7 +18,10 @@ using ztest::ScratchFolder;
 using ztest::WritePng;
 
 // Opaque red on the left half, fully transparent on the right half.
-inline uint32_t HalfRed(int x, int width) { return x < width / 2 ? 0xFFFF0000u : 0x00000000u; }
+inline uint32_t HalfRed(int x, int width)
+{
+    return x < width / 2 ? 0xFFFF0000u : 0x00000000u;
+}
 
 struct Event {
     unsigned message;
@@ -31,9 +34,9 @@ struct Event {
 // and moves itself with the pointer when pressed inside its drag strip.
 class RecordingDialog : public SkinDialog {
 public:
-    using SkinDialog::SkinDialog;
     using SkinDialog::m_background;
     using SkinDialog::m_currentCursor;
+    using SkinDialog::SkinDialog;
 
     SkinRect dragStrip{0, 0, 0, 0};
     std::vector<Event> events;
@@ -72,4 +75,4 @@ protected:
     }
 };
 
-} // namespace hosttest
+}  // namespace hosttest

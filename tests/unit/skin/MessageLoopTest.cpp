@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "HostTestSupport.h"
-#include "tests/support/HeadlessHost.h"
 #include "skin/WaitPumpingMessages.h"
+#include "tests/support/HeadlessHost.h"
 
 using hosttest::RecordingDialog;
 

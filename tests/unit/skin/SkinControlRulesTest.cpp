@@ -55,14 +55,14 @@ TEST(ButtonRules, ReleaseOutsideOrWhilePendingPostsNothing)
 {
     auto buttons = Buttons();
     PressButtons(buttons, 10, 5);
-    ControlAction outside = ReleaseButtons(buttons, 50, 5);   // right edge excluded
+    ControlAction outside = ReleaseButtons(buttons, 50, 5);  // right edge excluded
     EXPECT_FALSE(outside.post);
     EXPECT_TRUE(outside.changed);
     EXPECT_EQ(buttons[0].state, 0);
     EXPECT_FALSE(buttons[0].pending);
 
     buttons[0].pending = true;
-    PressButtons(buttons, 0, 0);   // left and top edges count
+    PressButtons(buttons, 0, 0);  // left and top edges count
     EXPECT_EQ(buttons[0].state, 2);
     ControlAction blocked = ReleaseButtons(buttons, 0, 0);
     EXPECT_FALSE(blocked.post);
@@ -113,7 +113,7 @@ TEST(CheckRules, PendingFlagBlocksTheSecondPostButNotTheToggle)
     ControlAction second = PressCheckBoxes(checks, 5, 5);
     EXPECT_FALSE(second.post);
     EXPECT_EQ(checks[0].state, 0);
-    checks[0].pending = false;   // the handler ran
+    checks[0].pending = false;  // the handler ran
     EXPECT_TRUE(PressCheckBoxes(checks, 5, 5).post);
 }
 
@@ -131,7 +131,7 @@ TEST(RadioRules, OnlyAnOffButtonTurnsOn)
     EXPECT_TRUE(pick.post);
     EXPECT_EQ(pick.wParam, 2u);
     EXPECT_EQ(radios[2].state, 1);
-    EXPECT_EQ(radios[0].state, 1);   // the handler turns the others off
+    EXPECT_EQ(radios[0].state, 1);  // the handler turns the others off
 
     radios[1].state = 2;
     EXPECT_FALSE(PressRadioButtons(radios, 5, 30).post);
@@ -170,18 +170,18 @@ TEST(SliderRules, PressDragReleasePostsThroughThePendingFlag)
         slider.message = kWmUser + 403;
         ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
     }
-    sliders[0].state = 2;   // disabled: passed over, the second one is under it
+    sliders[0].state = 2;  // disabled: passed over, the second one is under it
 
     ControlAction press = PressSliders(sliders, 205, 25);
     EXPECT_EQ(press.index, 1);
     EXPECT_TRUE(press.post);
     EXPECT_EQ(press.wParam, 1u);
     EXPECT_EQ(sliders[1].state, 1);
-    EXPECT_EQ(sliders[1].GetStopIndex(), 1);   // Track ran with the press point
+    EXPECT_EQ(sliders[1].GetStopIndex(), 1);  // Track ran with the press point
 
     ControlAction move = MoveSliders(sliders, 300, 300);
     EXPECT_EQ(move.index, 1);
-    EXPECT_FALSE(move.post);                    // still pending
+    EXPECT_FALSE(move.post);  // still pending
     EXPECT_TRUE(move.changed);
     EXPECT_EQ(sliders[1].GetStopIndex(), 2);
 

@@ -15,13 +15,13 @@ namespace {
 
 // Horizontal slider from 100 to 400 with 4 stops and a 20-pixel thumb.
 SkinSlider MakeSlider(int32_t stopCount = 4, int32_t minimum = 100, int32_t maximum = 400,
-                          int32_t orientation = 0)
+                      int32_t orientation = 0)
 {
     SkinSlider slider;
     slider.thumbPath = Fixture("strip4.png");
     slider.barPath = Fixture("strip4.png");
-    slider.thumbRect = orientation == 0 ? SkinRect {0, 0, 20, 10} : SkinRect {0, 0, 10, 20};
-    slider.barRect = orientation == 0 ? SkinRect {100, 20, 400, 30} : SkinRect {20, 100, 30, 400};
+    slider.thumbRect = orientation == 0 ? SkinRect{0, 0, 20, 10} : SkinRect{0, 0, 10, 20};
+    slider.barRect = orientation == 0 ? SkinRect{100, 20, 400, 30} : SkinRect{20, 100, 30, 400};
     slider.minimum = minimum;
     slider.maximum = maximum;
     slider.stopCount = stopCount;
@@ -50,10 +50,10 @@ TEST(Slider, LoadingBuildsStopsAndPutsTheThumbOnStopZero)
     const Case cases[] = {
         {4, 100, 400, 0, {90, 190, 290, 390}},
         {4, 100, 400, 1, {90, 190, 290, 390}},
-        {3, 0, 101, 0, {-10, 40, 91}},        // last stop is maximum - half, not 2 x 50 - half
+        {3, 0, 101, 0, {-10, 40, 91}},  // last stop is maximum - half, not 2 x 50 - half
         {1, 100, 400, 0, {90}},
         {1, 100, 400, 1, {90}},
-        {3, 400, 100, 0, {390, 540, 90}},     // step from |maximum - minimum|
+        {3, 400, 100, 0, {390, 540, 90}},  // step from |maximum - minimum|
     };
     for (const Case& c : cases) {
         SkinSlider slider = MakeSlider(c.count, c.minimum, c.maximum, c.orientation);
@@ -77,12 +77,12 @@ TEST(Slider, DraggingSnapsClampsAndPrefersTheLowerStop)
         int32_t snap, x, expectedLeft;
     };
     const Case cases[] = {
-        {20, 205, 190},   // |205 - 190| = 15
-        {20, 240, 90},    // 50 from both neighbours: the thumb stays
-        {20, 500, 390},   // clamped to 400
-        {20, 400, 390},   // at the maximum: the maximum
-        {20, -50, 90},    // clamped to 100
-        {60, 240, 190},   // both stops in reach: the lower index
+        {20, 205, 190},  // |205 - 190| = 15
+        {20, 240, 90},   // 50 from both neighbours: the thumb stays
+        {20, 500, 390},  // clamped to 400
+        {20, 400, 390},  // at the maximum: the maximum
+        {20, -50, 90},   // clamped to 100
+        {60, 240, 190},  // both stops in reach: the lower index
     };
     for (const Case& c : cases) {
         SkinSlider slider = MakeSlider();
@@ -141,9 +141,9 @@ TEST(Slider, WithoutStopTableNothingMovesOrCopies)
 {
     // Not loaded yet.
     SkinSlider unloaded = MakeSlider();
-    std::vector<int32_t> list {7, 8};
+    std::vector<int32_t> list{7, 8};
     EXPECT_FALSE(unloaded.CopyStops(list));
-    EXPECT_EQ(list, (std::vector<int32_t> {7, 8}));
+    EXPECT_EQ(list, (std::vector<int32_t>{7, 8}));
     unloaded.MoveToStop(1);
     EXPECT_EQ(unloaded.thumbRect.left, 0);
     EXPECT_EQ(unloaded.GetStopIndex(), -1);
@@ -161,7 +161,7 @@ TEST(Slider, WithoutStopTableNothingMovesOrCopies)
         SkinSlider empty = MakeSlider(count);
         EXPECT_FALSE(empty.LoadSkinImages(ztest::Drawing())) << count;
         EXPECT_FALSE(empty.CopyStops(list)) << count;
-        EXPECT_EQ(list, (std::vector<int32_t> {7, 8}));
+        EXPECT_EQ(list, (std::vector<int32_t>{7, 8}));
     }
 }
 
@@ -179,7 +179,7 @@ TEST(Slider, LoadsOnceUntilReleased)
     EXPECT_TRUE(slider.stops.empty());
     slider.stopCount = 2;
     ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
-    EXPECT_EQ(Stops(slider), (std::vector<int32_t> {90, 390}));
+    EXPECT_EQ(Stops(slider), (std::vector<int32_t>{90, 390}));
 
     SkinSlider broken = MakeSlider();
     broken.barPath = Fixture("not_an_image.png");
@@ -191,7 +191,7 @@ TEST(Records, LoadOnceAndFailOnMissingImages)
     SkinButton button;
     button.imagePath = Fixture("strip4.png");
     EXPECT_TRUE(button.LoadSkinImage(ztest::Drawing()));
-    EXPECT_FALSE(button.LoadSkinImage(ztest::Drawing()));   // already loaded
+    EXPECT_FALSE(button.LoadSkinImage(ztest::Drawing()));  // already loaded
 
     SkinButton fromResource;
     fromResource.resourceId = 129;
@@ -255,7 +255,7 @@ TEST(Records, DrawTheFrameOfTheirState)
     SkinSlider slider = MakeSlider(1, 5, 5, 1);
     slider.thumbPath = dir.File("thumb.qmg");
     slider.barPath = dir.File("bar.qmg");
-    slider.thumbRect = {0, 4, 4, 14};   // thumb lands on 5 - 5 = 0 .. 10
+    slider.thumbRect = {0, 4, 4, 14};  // thumb lands on 5 - 5 = 0 .. 10
     slider.barRect = {2, 6, 4, 8};
     ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
     slider.Draw(surface);

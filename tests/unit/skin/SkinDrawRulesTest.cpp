@@ -9,11 +9,8 @@ TEST(SkinDrawRules, FrameSourceStartsAtWholeFrameWidthsAndKeepsRealWidth)
         double x, w;
     };
     const Case cases[] = {
-        {101, 4, 2, 50.0, 25.25},   // 2 x floor(101 / 4), width 101 / 4
-        {101, 4, 3, 75.0, 25.25},
-        {100, 3, 2, 66.0, 100.0 / 3.0},
-        {7, 2, 1, 3.0, 3.5},
-        {96, 4, 0, 0.0, 24.0},
+        {101, 4, 2, 50.0, 25.25},  // 2 x floor(101 / 4), width 101 / 4
+        {101, 4, 3, 75.0, 25.25}, {100, 3, 2, 66.0, 100.0 / 3.0}, {7, 2, 1, 3.0, 3.5}, {96, 4, 0, 0.0, 24.0},
     };
     for (const Case& c : cases) {
         const SkinRectF source = SkinFrameSource(c.width, 9, c.frames, c.index);

@@ -23,7 +23,7 @@ protected:
         painter.Startup();
         surface.Create(0, 0, 64, 32);
         ASSERT_TRUE(surface.IsCreated());
-        white = dir.File("white.qmg");   // the extension says nothing about the content
+        white = dir.File("white.qmg");  // the extension says nothing about the content
         ASSERT_TRUE(WritePng(white, 4, 4, [](int, int) { return 0xFFFFFFFFu; }));
     }
 
@@ -103,8 +103,8 @@ TEST_F(PainterTest, ResourceImagesDrawLikeFiles)
     EXPECT_EQ(Pixel(surface, 0, 0), 0xFFFF0000u);
     EXPECT_EQ(Pixel(surface, 5, 1), 0xFF0000FFu);
     surface.Clear();
-    painter.DrawImageResource(131, L"PNG", surface, 0, 0, 8, 2, 255);   // no such resource
-    painter.DrawImageResource(130, L"PNG", surface, 0, 0, 8, 2, 255);   // not an image
+    painter.DrawImageResource(131, L"PNG", surface, 0, 0, 8, 2, 255);  // no such resource
+    painter.DrawImageResource(130, L"PNG", surface, 0, 0, 8, 2, 255);  // not an image
     EXPECT_FALSE(FindInk(surface).Any());
 }
 
@@ -145,7 +145,7 @@ TEST_F(PainterTest, UndecodableFilesGiveWidthZeroAndDrawNothing)
         ASSERT_TRUE(image);
         EXPECT_EQ(image->Width(), 0);
 
-        SkinRect size {1, 2, 3, 4};
+        SkinRect size{1, 2, 3, 4};
         GetSkinImageSize(ztest::Drawing(), ztest::Files(), 0, path, size);
         EXPECT_EQ(size.right, 0);
         EXPECT_EQ(size.bottom, 0);
@@ -160,7 +160,7 @@ TEST_F(PainterTest, UndecodableFilesGiveWidthZeroAndDrawNothing)
         painter.DrawImageFile(path, surface, 0, 0, 8, 8, 255);
     }
     EXPECT_FALSE(ztest::Drawing().DecodeFile(missing));
-    SkinRect untouched {1, 2, 3, 4};
+    SkinRect untouched{1, 2, 3, 4};
     GetSkinImageSize(ztest::Drawing(), ztest::Files(), 0, missing, untouched);
     EXPECT_EQ(untouched.right, 3);
     painter.DrawImageFile(missing, surface, 0, 0, 8, 8, 255);

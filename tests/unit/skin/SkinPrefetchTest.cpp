@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "SkinTestSupport.h"
-#include "tests/support/TestPlatform.h"
 #include "skin/SkinControls.h"
 #include "skin/SkinImageCache.h"
 #include "skin/SkinPrefetch.h"
+#include "tests/support/TestPlatform.h"
 
 using skintest::TempDir;
 
@@ -20,7 +20,8 @@ TEST(SkinPrefetchTest, DecodesEveryFileOnceAndControlsUseWhatItDecoded)
         ASSERT_TRUE(skintest::WritePng(path, 40, 10, [](int, int) { return 0xFF102030u; }));
     ClearSkinImageCache();
 
-    SkinPrefetch prefetch(ztest::Drawing(), ztest::Files(), dir.File(""), {L"A", L"B"}, {{L"Arial", 12, false, false}});
+    SkinPrefetch prefetch(ztest::Drawing(), ztest::Files(), dir.File(""), {L"A", L"B"},
+                          {{L"Arial", 12, false, false}});
     int steps = 1;
     while (prefetch.Step())
         ++steps;

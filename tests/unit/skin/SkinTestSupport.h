@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
+#include "platform/DrawingBackend.h"
 #include "skin/SkinSurface.h"
 #include "tests/support/ScratchFiles.h"
-#include "platform/DrawingBackend.h"
 
 namespace skintest {
 
@@ -21,14 +21,26 @@ inline uint32_t Pixel(SkinSurface& surface, int x, int y)
     return surface.Pixels()[static_cast<size_t>(y) * (surface.Stride() / 4) + x];
 }
 
-inline uint32_t Alpha(uint32_t pixel) { return pixel >> 24; }
-inline uint32_t Red(uint32_t pixel) { return (pixel >> 16) & 0xFF; }
-inline uint32_t Green(uint32_t pixel) { return (pixel >> 8) & 0xFF; }
-inline uint32_t Blue(uint32_t pixel) { return pixel & 0xFF; }
+inline uint32_t Alpha(uint32_t pixel)
+{
+    return pixel >> 24;
+}
+inline uint32_t Red(uint32_t pixel)
+{
+    return (pixel >> 16) & 0xFF;
+}
+inline uint32_t Green(uint32_t pixel)
+{
+    return (pixel >> 8) & 0xFF;
+}
+inline uint32_t Blue(uint32_t pixel)
+{
+    return pixel & 0xFF;
+}
 
 // Box around every pixel with alpha above 0, and the largest alpha seen.
 struct Ink {
-    int left = 0, top = 0, right = -1, bottom = -1;   // inclusive; right < left: no ink
+    int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; right < left: no ink
     uint32_t maxAlpha = 0;
     bool Any() const { return right >= left; }
 };

@@ -26,8 +26,8 @@ protected:
              const std::wstring& family, SkinRect r, int32_t size = 20)
     {
         surface.Clear();
-        painter.DrawSkinText(surface, text, false, size, 0x00FFFFFF, alpha, angle, alignment, family,
-                             r.left, r.top, r.right, r.bottom);
+        painter.DrawSkinText(surface, text, false, size, 0x00FFFFFF, alpha, angle, alignment, family, r.left,
+                             r.top, r.right, r.bottom);
         return FindInk(surface);
     }
 
@@ -39,7 +39,7 @@ protected:
 
     SkinPainter painter{ztest::Drawing(), ztest::Files()};
     SkinSurface surface{ztest::Drawing()};
-    const SkinRect box {20, 20, 220, 100};
+    const SkinRect box{20, 20, 220, 100};
 };
 
 }  // namespace
@@ -76,7 +76,7 @@ TEST_F(TextTest, AlignmentAndVerticalCentring)
     const int middleOfInk = (nearInk.top + nearInk.bottom) / 2;
     EXPECT_NEAR(middleOfInk, (box.top + box.bottom) / 2, 5);
 
-    Draw(L"Mode", 255, 0, 7, L"Arial", box);   // unknown alignment: near
+    Draw(L"Mode", 255, 0, 7, L"Arial", box);  // unknown alignment: near
     EXPECT_EQ(Snapshot(), nearPixels);
 }
 
@@ -84,7 +84,7 @@ TEST_F(TextTest, LineBreaksAndWrappingAddLines)
 {
     const Ink one = Draw(L"Mode", 255, 0, 0, L"Arial", box, 14);
     const Ink broken = Draw(L"Mode\nMode", 255, 0, 0, L"Arial", box, 14);
-    const Ink wrapped = Draw(L"Mode Mode", 255, 0, 0, L"Arial", SkinRect {20, 20, 70, 100}, 14);
+    const Ink wrapped = Draw(L"Mode Mode", 255, 0, 0, L"Arial", SkinRect{20, 20, 70, 100}, 14);
     const int height = one.bottom - one.top;
     EXPECT_GT(broken.bottom - broken.top, height + 8);
     EXPECT_GT(wrapped.bottom - wrapped.top, height + 8);
@@ -93,7 +93,7 @@ TEST_F(TextTest, LineBreaksAndWrappingAddLines)
 
 TEST_F(TextTest, TextOutsideTheRectangleIsClipped)
 {
-    const Ink ink = Draw(L"A long line that cannot fit", 255, 0, 0, L"Arial", SkinRect {20, 40, 220, 46});
+    const Ink ink = Draw(L"A long line that cannot fit", 255, 0, 0, L"Arial", SkinRect{20, 40, 220, 46});
     EXPECT_GE(ink.top, 40);
     EXPECT_LE(ink.bottom, 45);
 }
@@ -103,14 +103,14 @@ TEST_F(TextTest, TextOutsideTheRectangleIsClipped)
 // left side, and one near the top-left lands left of the surface.
 TEST_F(TextTest, RotationTurnsAboutTheSurfaceOrigin)
 {
-    EXPECT_FALSE(Draw(L"Mode", 255, 90, 0, L"Arial", SkinRect {20, 20, 200, 60}).Any());
+    EXPECT_FALSE(Draw(L"Mode", 255, 90, 0, L"Arial", SkinRect{20, 20, 200, 60}).Any());
 
-    const Ink turned = Draw(L"Mode", 255, 90, 0, L"Arial", SkinRect {20, -60, 200, -20});
+    const Ink turned = Draw(L"Mode", 255, 90, 0, L"Arial", SkinRect{20, -60, 200, -20});
     ASSERT_TRUE(turned.Any());
     EXPECT_GE(turned.left, 20);
     EXPECT_LE(turned.right, 60);
     EXPECT_GE(turned.top, 20);
-    EXPECT_GT(turned.bottom - turned.top, turned.right - turned.left);   // reads downwards
+    EXPECT_GT(turned.bottom - turned.top, turned.right - turned.left);  // reads downwards
 }
 
 TEST_F(TextTest, MissingFamilyFallsBackToArial)
@@ -126,17 +126,17 @@ TEST_F(TextTest, MissingFamilyFallsBackToArial)
     const std::vector<uint32_t> dejaVu = Snapshot();
     Draw(L"Hamburgefonstiv", 255, 0, 0, L"Zentile No Such Face", box);
     EXPECT_EQ(Snapshot(), arial);
-    EXPECT_NE(dejaVu, arial);   // the comparison tells faces apart
+    EXPECT_NE(dejaVu, arial);  // the comparison tells faces apart
 }
 
 TEST_F(TextTest, LabelUsesGreyWhenGreyedAndAbsoluteRectangle)
 {
     SkinLabel label;
     label.text = L"Device List";
-    label.rect = {220, 20, 20, 100};    // right edge left of the left edge
+    label.rect = {220, 20, 20, 100};  // right edge left of the left edge
     label.family = L"Arial";
     label.size = 16;
-    label.colour = 0x000000FF;          // red
+    label.colour = 0x000000FF;  // red
     label.alpha = 255;
     label.visible = true;
     label.alignment = 0;
@@ -145,7 +145,7 @@ TEST_F(TextTest, LabelUsesGreyWhenGreyedAndAbsoluteRectangle)
     Ink ink = FindInk(surface);
     ASSERT_TRUE(ink.Any());
     EXPECT_EQ(ink.maxAlpha, 254u);
-    EXPECT_GE(ink.left, 220);           // laid out from the left field, width 200
+    EXPECT_GE(ink.left, 220);  // laid out from the left field, width 200
 
     label.rect = {20, 20, 220, 100};
     label.greyed = true;

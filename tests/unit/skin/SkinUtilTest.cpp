@@ -41,17 +41,16 @@ TEST(ProgramFolder, IsTheFolderOfTheRunningProgram)
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.front(), L'/');
     EXPECT_NE(folder.back(), L'/');
-    EXPECT_EQ(std::filesystem::path(folder),
-              std::filesystem::canonical("/proc/self/exe").parent_path());
+    EXPECT_EQ(std::filesystem::path(folder), std::filesystem::canonical("/proc/self/exe").parent_path());
 }
 
 TEST_F(FolderTest, StarDotStarListsEveryFileAndSubfolder)
 {
-    std::vector<std::wstring> folders {L"kept"};
+    std::vector<std::wstring> folders{L"kept"};
     std::vector<std::wstring> files;
     ListFolderEntries(ztest::Files(), Folder(), L"*.*", folders, files);
-    EXPECT_EQ(Sorted(files), (std::vector<std::wstring> {L"B.QMG", L"a.qmg", L"readme"}));
-    EXPECT_EQ(folders, (std::vector<std::wstring> {L"kept", L"x"}));   // appended, never "." or ".."
+    EXPECT_EQ(Sorted(files), (std::vector<std::wstring>{L"B.QMG", L"a.qmg", L"readme"}));
+    EXPECT_EQ(folders, (std::vector<std::wstring>{L"kept", L"x"}));  // appended, never "." or ".."
 }
 
 TEST_F(FolderTest, PatternsMatchWithoutRegardToCase)
@@ -59,7 +58,7 @@ TEST_F(FolderTest, PatternsMatchWithoutRegardToCase)
     std::vector<std::wstring> folders;
     std::vector<std::wstring> files;
     ListFolderEntries(ztest::Files(), Folder(), L"*.QMG", folders, files);
-    EXPECT_EQ(Sorted(files), (std::vector<std::wstring> {L"B.QMG", L"a.qmg"}));
+    EXPECT_EQ(Sorted(files), (std::vector<std::wstring>{L"B.QMG", L"a.qmg"}));
     EXPECT_TRUE(folders.empty());
 }
 
@@ -69,14 +68,14 @@ TEST_F(FolderTest, DanglingLinksAreNotListed)
     std::vector<std::wstring> folders;
     std::vector<std::wstring> files;
     ListFolderEntries(ztest::Files(), Folder(), L"*", folders, files);
-    EXPECT_EQ(Sorted(files), (std::vector<std::wstring> {L"B.QMG", L"a.qmg", L"readme"}));
-    EXPECT_EQ(folders, (std::vector<std::wstring> {L"x"}));
+    EXPECT_EQ(Sorted(files), (std::vector<std::wstring>{L"B.QMG", L"a.qmg", L"readme"}));
+    EXPECT_EQ(folders, (std::vector<std::wstring>{L"x"}));
 }
 
 TEST_F(FolderTest, MissingFolderAddsNothing)
 {
-    std::vector<std::wstring> folders {L"f"};
-    std::vector<std::wstring> files {L"g"};
+    std::vector<std::wstring> folders{L"f"};
+    std::vector<std::wstring> files{L"g"};
     ListFolderEntries(ztest::Files(), Folder() + L"/nope", L"*.*", folders, files);
     EXPECT_EQ(folders.size(), 1u);
     EXPECT_EQ(files.size(), 1u);
@@ -97,7 +96,7 @@ TEST_F(FolderTest, PathExistsWithAndWithoutWildcards)
     std::wstring longPath = Folder() + L"/";
     const std::wstring name(260 - longPath.size() - 1, L'n');
     std::ofstream(std::filesystem::path(longPath + name)) << "n";
-    EXPECT_TRUE(PathExists(ztest::Files(), longPath + name));   // 259 characters
+    EXPECT_TRUE(PathExists(ztest::Files(), longPath + name));  // 259 characters
     std::ofstream(std::filesystem::path(longPath + name + L"m")) << "m";
     EXPECT_FALSE(PathExists(ztest::Files(), longPath + name + L"m"));
     EXPECT_FALSE(PathExists(ztest::Files(), std::wstring(300, L'p')));
@@ -112,7 +111,7 @@ TEST(EmbeddedResources, FoundByIdAndType)
     EXPECT_EQ(image->Height(), 2);
 
     SkinImagePtr undecodable;
-    EXPECT_TRUE(LoadPngResourceImage(ztest::Drawing(), 130, L"png", undecodable));   // exists, width 0
+    EXPECT_TRUE(LoadPngResourceImage(ztest::Drawing(), 130, L"png", undecodable));  // exists, width 0
     ASSERT_TRUE(undecodable);
     EXPECT_EQ(undecodable->Width(), 0);
 
@@ -125,7 +124,7 @@ TEST(EmbeddedResources, FoundByIdAndType)
     GetSkinImageSize(ztest::Drawing(), ztest::Files(), 129, L"ignored", size);
     EXPECT_EQ(size.right, 8);
     EXPECT_EQ(size.bottom, 2);
-    SkinRect untouched {0, 0, 5, 5};
+    SkinRect untouched{0, 0, 5, 5};
     GetSkinImageSize(ztest::Drawing(), ztest::Files(), 131, L"", untouched);
     EXPECT_EQ(untouched.right, 5);
     GetSkinImageSize(ztest::Drawing(), ztest::Files(), 0, Fixture("strip4.png"), size);

@@ -63,15 +63,18 @@ struct Png {
 };
 
 // Reads the IHDR chunk, which a PNG file must start with after its signature.
-bool ReadPngHeader(const fs::path& path, Png* out) {
+bool ReadPngHeader(const fs::path& path, Png* out)
+{
     std::ifstream in(path, std::ios::binary);
     unsigned char b[33];
-    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b))
+        return false;
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+    if (std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0)
+        return false;
     const auto be32 = [&](int at) {
-        return static_cast<int>((uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
-                                uint32_t{b[at + 3]});
+        return static_cast<int>((uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) |
+                                (uint32_t{b[at + 2]} << 8) | uint32_t{b[at + 3]});
     };
     out->width = be32(16);
     out->height = be32(20);
@@ -88,7 +91,8 @@ public:
     bool Ok() const { return cairo_surface_status(s_) == CAIRO_STATUS_SUCCESS; }
     bool HasAlpha() const { return cairo_image_surface_get_format(s_) == CAIRO_FORMAT_ARGB32; }
     // The frame's pixels, row by row.
-    std::vector<uint32_t> Frame(int index, int frameWidth) const {
+    std::vector<uint32_t> Frame(int index, int frameWidth) const
+    {
         std::vector<uint32_t> px;
         const int h = cairo_image_surface_get_height(s_), stride = cairo_image_surface_get_stride(s_);
         const unsigned char* data = cairo_image_surface_get_data(s_);
@@ -103,30 +107,37 @@ private:
     cairo_surface_t* s_;
 };
 
-bool AnyVisible(const std::vector<uint32_t>& px) {
+bool AnyVisible(const std::vector<uint32_t>& px)
+{
     for (uint32_t p : px) {
-        if ((p >> 24) != 0) return true;
+        if ((p >> 24) != 0)
+            return true;
     }
     return false;
 }
 
-std::set<std::string> FilesIn(const fs::path& dir) {
+std::set<std::string> FilesIn(const fs::path& dir)
+{
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        names.insert(e.path().filename().string());
     return names;
 }
 
 const fs::path kSkinDir = ZT_SKIN_SOURCE_DIR;
 
-TEST(SkinSet, HoldsExactlyTheFilesTheProgramsLoad) {
+TEST(SkinSet, HoldsExactlyTheFilesTheProgramsLoad)
+{
     std::set<std::string> expectedMain;
-    for (const Expected& e : kMainWindow) expectedMain.insert(e.name);
+    for (const Expected& e : kMainWindow)
+        expectedMain.insert(e.name);
     EXPECT_EQ(FilesIn(kSkinDir / "GUIFrameMain"), expectedMain);
     EXPECT_EQ(FilesIn(kSkinDir / "GUIFrameSplash"), std::set<std::string>{"GUIFrameSplashBK.qmg"});
     EXPECT_EQ(FilesIn(kSkinDir), (std::set<std::string>{"GUIFrameMain", "GUIFrameSplash"}));
 }
 
-TEST(SkinSet, CompiledSizeMatchesTheCommittedFiles) {
+TEST(SkinSet, CompiledSizeMatchesTheCommittedFiles)
+{
     unsigned long long total = 0;
     int count = 0;
     for (const char* sub : {"GUIFrameSplash", "GUIFrameMain"}) {
@@ -139,7 +150,8 @@ TEST(SkinSet, CompiledSizeMatchesTheCommittedFiles) {
     EXPECT_EQ(total, kExpectedSkinSetSize);
 }
 
-TEST(SkinSet, EveryStripIsAnRgbaPngOfItsControlsSize) {
+TEST(SkinSet, EveryStripIsAnRgbaPngOfItsControlsSize)
+{
     for (const Expected& e : kMainWindow) {
         SCOPED_TRACE(e.name);
         const fs::path path = kSkinDir / "GUIFrameMain" / e.name;
@@ -155,7 +167,8 @@ TEST(SkinSet, EveryStripIsAnRgbaPngOfItsControlsSize) {
     }
 }
 
-TEST(SkinSet, EveryFrameIsDrawnAndEveryStateLooksDifferent) {
+TEST(SkinSet, EveryFrameIsDrawnAndEveryStateLooksDifferent)
+{
     for (const Expected& e : kMainWindow) {
         SCOPED_TRACE(e.name);
         const Decoded d(kSkinDir / "GUIFrameMain" / e.name);
@@ -173,7 +186,8 @@ TEST(SkinSet, EveryFrameIsDrawnAndEveryStateLooksDifferent) {
     }
 }
 
-TEST(SkinSet, SplashHasRoomForTheVersionText) {
+TEST(SkinSet, SplashHasRoomForTheVersionText)
+{
     const fs::path path = kSkinDir / "GUIFrameSplash" / "GUIFrameSplashBK.qmg";
     Png png;
     ASSERT_TRUE(ReadPngHeader(path, &png));
@@ -186,7 +200,8 @@ TEST(SkinSet, SplashHasRoomForTheVersionText) {
     EXPECT_LE(png.height, 1050);
 }
 
-TEST(LauncherResources, HaveTheSizesOfTheLauncherWindow) {
+TEST(LauncherResources, HaveTheSizesOfTheLauncherWindow)
+{
     struct Res {
         const char* file;
         int width, height;

@@ -16,17 +16,17 @@
 
 #include "XServerFixture.h"
 #include "backends/gtk/GtkHost.h"
+#include "platform/DrawingBackend.h"
 #include "skin/SkinDialog.h"
 #include "skin/UiHost.h"
-#include "platform/DrawingBackend.h"
 #include "skin/WaitPumpingMessages.h"
 
 namespace {
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 120;
-constexpr uint32_t kFace = 0x2060A0;            // opaque colour of the window
-const SkinRect kHole{140, 60, 180, 100};         // fully transparent part
+constexpr uint32_t kFace = 0x2060A0;      // opaque colour of the window
+const SkinRect kHole{140, 60, 180, 100};  // fully transparent part
 constexpr int kDragStripHeight = 20;
 
 struct Event {
@@ -165,7 +165,8 @@ protected:
         const SkinRectF all{0, 0, double(shot.width), double(shot.height)};
         surface->DrawImage(*image, all, all, 1.0f);
         for (int y = 0; y < shot.height; ++y) {
-            auto* row = reinterpret_cast<const uint32_t*>(surface->Data() + size_t(y) * size_t(surface->Stride()));
+            auto* row =
+                reinterpret_cast<const uint32_t*>(surface->Data() + size_t(y) * size_t(surface->Stride()));
             shot.pixels.insert(shot.pixels.end(), row, row + shot.width);
         }
         return shot;
@@ -187,7 +188,7 @@ GtkHost* GtkHostTest::host_ = nullptr;
 UiHost* GtkHostTest::ui_ = nullptr;
 std::filesystem::path* GtkHostTest::folder_ = nullptr;
 
-} // namespace
+}  // namespace
 
 TEST_F(GtkHostTest, WindowLandsAtItsPositionAndShowsItsPixels)
 {
@@ -243,8 +244,9 @@ TEST_F(GtkHostTest, PressInTheDragStripMovesTheWindow)
     auto window = OpenWindow(400, 200);
     ASSERT_TRUE(PumpUntil([] { return ServerHasGeometry("200x120+400+200"); }, 3000));
 
-    ASSERT_TRUE(RunWhilePumping("xdotool mousemove 450 205 mousedown 1 sleep 0.3 mousemove 500 255 "
-                                "sleep 0.2 mousemove 570 305 sleep 0.3 mouseup 1"));
+    ASSERT_TRUE(
+        RunWhilePumping("xdotool mousemove 450 205 mousedown 1 sleep 0.3 mousemove 500 255 "
+                        "sleep 0.2 mousemove 570 305 sleep 0.3 mouseup 1"));
     EXPECT_TRUE(PumpUntil([] { return ServerHasGeometry("200x120+520+300"); }, 3000))
         << gtktest::Capture("xwininfo -root -tree");
     EXPECT_EQ(window->GetWindowRect().left, 520);
@@ -286,8 +288,8 @@ TEST_F(GtkHostTest, ErrorBoxIsFoundByItsTitleShowsItsIconAndClosesWithReturn)
         std::system(("timeout 10 import -window root png:" + (*folder_ / "box.png").string()).c_str());
         std::system(("timeout 10 xdotool windowfocus --sync " + id + " key Return").c_str());
     });
-    const int answer = window->ShowMessageBox(L"ZentileMaster initialize fail.", L"KorvanError...",
-                                          MB_OK | MB_ICONERROR);
+    const int answer =
+        window->ShowMessageBox(L"ZentileMaster initialize fail.", L"KorvanError...", MB_OK | MB_ICONERROR);
     user.join();
     EXPECT_EQ(answer, IDOK);
     ASSERT_FALSE(geometry.empty()) << "no visible window titled KorvanError...";
@@ -305,7 +307,8 @@ TEST_F(GtkHostTest, ErrorBoxIsFoundByItsTitleShowsItsIconAndClosesWithReturn)
     surface->DrawImage(*shot, all, all, 1.0f);
     int red = 0;
     for (int y = std::max(by, 0); y < std::min(by + bh, shot->Height()); ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(surface->Data() + size_t(y) * size_t(surface->Stride()));
+        auto* row =
+            reinterpret_cast<const uint32_t*>(surface->Data() + size_t(y) * size_t(surface->Stride()));
         for (int x = std::max(bx, 0); x < std::min(bx + bw, shot->Width()); ++x) {
             const uint32_t r = (row[x] >> 16) & 0xFF, g = (row[x] >> 8) & 0xFF, b = row[x] & 0xFF;
             if (r > 150 && g < 100 && b < 100)
@@ -337,8 +340,9 @@ TEST_F(GtkHostTest, PumpingWaitKeepsDispatchingWithoutSpinning)
     const std::clock_t cpuStart = std::clock();
     WaitPumpingMessages(*ui_);
     const double cpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    const auto wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - start).count();
+    const auto wallMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
     worker.join();
 
     EXPECT_GE(wallMs, 2500);

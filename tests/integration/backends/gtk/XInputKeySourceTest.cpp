@@ -112,8 +112,7 @@ TEST_F(XInputKeySourceTest, SeesKeysTypedIntoAnotherProgramsWindowWithoutTakingT
 {
     Display* other = XOpenDisplay(nullptr);
     ASSERT_TRUE(other);
-    const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 100, 100, 0,
-                                              0, 0);
+    const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 100, 100, 0, 0, 0);
     XSelectInput(other, window, KeyPressMask | ExposureMask);
     XMapWindow(other, window);
     XSync(other, False);
@@ -124,10 +123,9 @@ TEST_F(XInputKeySourceTest, SeesKeysTypedIntoAnotherProgramsWindowWithoutTakingT
     ASSERT_TRUE(Shell("xdotool key 3 F12 Escape"));
     PumpUntil(sink_, 6);
 
-    const std::vector<KeyEvent> expected = {
-        {0x33, KeyTransition::Down}, {0x33, KeyTransition::Up},
-        {0x7B, KeyTransition::Down}, {0x7B, KeyTransition::Up},
-        {0x1B, KeyTransition::Down}, {0x1B, KeyTransition::Up}};
+    const std::vector<KeyEvent> expected = {{0x33, KeyTransition::Down}, {0x33, KeyTransition::Up},
+                                            {0x7B, KeyTransition::Down}, {0x7B, KeyTransition::Up},
+                                            {0x1B, KeyTransition::Down}, {0x1B, KeyTransition::Up}};
     ASSERT_EQ(sink_.events.size(), expected.size()) << Describe(sink_.events);
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(sink_.events[i].virtualKey, expected[i].virtualKey) << i;
@@ -149,16 +147,17 @@ TEST_F(XInputKeySourceTest, KeysWithAltHeldAreSystemKeysAndAltGrIsNot)
 {
     ASSERT_TRUE(source_->Subscribe(sink_));
     // Each press and release spelled out: "key alt+3" lets Alt go first.
-    ASSERT_TRUE(Shell("xdotool keydown alt keydown 3 keyup 3 keyup alt "
-                      "keydown ctrl keydown alt keydown 4 keyup 4 keyup alt keyup ctrl key 5"));
+    ASSERT_TRUE(
+        Shell("xdotool keydown alt keydown 3 keyup 3 keyup alt "
+              "keydown ctrl keydown alt keydown 4 keyup 4 keyup alt keyup ctrl key 5"));
     PumpUntil(sink_, 12);
     const std::vector<KeyEvent> digits = Only(sink_.events, {0x33, 0x34, 0x35});
     ASSERT_EQ(digits.size(), 6u) << Describe(sink_.events);
     EXPECT_EQ(digits[0].transition, KeyTransition::SysDown);
     EXPECT_EQ(digits[1].transition, KeyTransition::SysUp);
-    EXPECT_EQ(digits[2].transition, KeyTransition::Down);   // Ctrl with Alt: not a system key
+    EXPECT_EQ(digits[2].transition, KeyTransition::Down);  // Ctrl with Alt: not a system key
     EXPECT_EQ(digits[3].transition, KeyTransition::Up);
-    EXPECT_EQ(digits[4].transition, KeyTransition::Down);   // Alt released: plain again
+    EXPECT_EQ(digits[4].transition, KeyTransition::Down);  // Alt released: plain again
     EXPECT_EQ(digits[5].transition, KeyTransition::Up);
 }
 
@@ -185,7 +184,7 @@ TEST_F(XInputKeySourceTest, NothingArrivesAfterUnsubscribe)
 TEST_F(XInputKeySourceTest, KeycodeTableFollowsKeyPositionsUnderAFrenchLayout)
 {
     ASSERT_TRUE(Shell("setxkbmap fr"));
-    Display* probe = XOpenDisplay(nullptr);   // opened after the change: fresh keymap
+    Display* probe = XOpenDisplay(nullptr);  // opened after the change: fresh keymap
     ASSERT_TRUE(probe);
 
     struct Case {
@@ -193,19 +192,17 @@ TEST_F(XInputKeySourceTest, KeycodeTableFollowsKeyPositionsUnderAFrenchLayout)
         uint32_t virtualKey;
     };
     const Case cases[] = {
-        {XK_ampersand, 0x31}, {XK_eacute, 0x32},   {XK_quotedbl, 0x33},  {XK_apostrophe, 0x34},
-        {XK_parenleft, 0x35}, {XK_minus, 0x36},    {XK_agrave, 0x30},    {XK_Escape, 0x1B},
-        {XK_F1, 0x70},        {XK_F6, 0x75},       {XK_F7, 0x76},        {XK_F12, 0x7B},
+        {XK_ampersand, 0x31}, {XK_eacute, 0x32},    {XK_quotedbl, 0x33},   {XK_apostrophe, 0x34},
+        {XK_parenleft, 0x35}, {XK_minus, 0x36},     {XK_agrave, 0x30},     {XK_Escape, 0x1B},
+        {XK_F1, 0x70},        {XK_F6, 0x75},        {XK_F7, 0x76},         {XK_F12, 0x7B},
         {XK_KP_End, 0x61},    {XK_KP_Insert, 0x60}, {XK_KP_Page_Up, 0x69}, {XK_Alt_L, 0xA4},
     };
     for (const Case& c : cases) {
         const KeyCode keycode = XKeysymToKeycode(probe, c.unshifted);
         ASSERT_NE(keycode, 0) << XKeysymToString(c.unshifted);
         // The layout is in force: the symbol sits on the key unshifted.
-        ASSERT_EQ(XkbKeycodeToKeysym(probe, keycode, 0, 0), c.unshifted)
-            << XKeysymToString(c.unshifted);
-        EXPECT_EQ(source_->VirtualKeyForKeycode(keycode), c.virtualKey)
-            << XKeysymToString(c.unshifted);
+        ASSERT_EQ(XkbKeycodeToKeysym(probe, keycode, 0, 0), c.unshifted) << XKeysymToString(c.unshifted);
+        EXPECT_EQ(source_->VirtualKeyForKeycode(keycode), c.virtualKey) << XKeysymToString(c.unshifted);
     }
     // A letter has no layout-independent code: above the virtual-key range.
     EXPECT_GT(source_->VirtualKeyForKeycode(XKeysymToKeycode(probe, XK_a)), 0xFFu);

@@ -2,16 +2,16 @@
 // The private X server of the GTK host tests, and a shell-command helper.
 #include <cstdio>
 
-#include "tests/support/PrivateXServer.h"
 #include <cstdlib>
 #include <string>
+#include "tests/support/PrivateXServer.h"
 
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 extern char** environ;
 
@@ -38,4 +38,4 @@ inline std::string Capture(const std::string& command)
     return out;
 }
 
-} // namespace gtktest
+}  // namespace gtktest

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -28,42 +28,53 @@ const Bytes kQuery = {0xFF};
 
 class Port {
 public:
-    explicit Port(const std::string& path) {
+    explicit Port(const std::string& path)
+    {
         fd_ = open(path.c_str(), O_RDWR | O_NOCTTY);
-        if (fd_ < 0) return;
+        if (fd_ < 0)
+            return;
         termios tio{};
         tcgetattr(fd_, &tio);
         cfmakeraw(&tio);
         tcsetattr(fd_, TCSANOW, &tio);
         tcflush(fd_, TCIOFLUSH);
     }
-    ~Port() {
-        if (fd_ >= 0) close(fd_);
+    ~Port()
+    {
+        if (fd_ >= 0)
+            close(fd_);
     }
     bool ok() const { return fd_ >= 0; }
     int fd() const { return fd_; }
 
-    bool Write(const Bytes& bytes) {
+    bool Write(const Bytes& bytes)
+    {
         return write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     }
     // Reads until `want` bytes are in or the time is up; records each read's size.
-    Bytes Read(size_t want, int timeoutMs, std::vector<size_t>* chunks = nullptr) {
+    Bytes Read(size_t want, int timeoutMs, std::vector<size_t>* chunks = nullptr)
+    {
         Bytes got;
         long long deadline = NowMs() + timeoutMs;
         while (got.size() < want) {
             long long left = deadline - NowMs();
-            if (left <= 0) break;
+            if (left <= 0)
+                break;
             pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+            if (poll(&p, 1, static_cast<int>(left)) <= 0)
+                continue;
             uint8_t buf[64];
             ssize_t n = read(fd_, buf, std::min(sizeof buf, want - got.size()));
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             got.insert(got.end(), buf, buf + n);
-            if (chunks) chunks->push_back(static_cast<size_t>(n));
+            if (chunks)
+                chunks->push_back(static_cast<size_t>(n));
         }
         return got;
     }
-    Bytes Transact(const Bytes& request, int timeoutMs = 3000) {
+    Bytes Transact(const Bytes& request, int timeoutMs = 3000)
+    {
         return Write(request) ? Read(16, timeoutMs) : Bytes{};
     }
 
@@ -71,15 +82,18 @@ private:
     int fd_ = -1;
 };
 
-Bytes Hex(const std::string& text) {
+Bytes Hex(const std::string& text)
+{
     Bytes out;
-    for (size_t i = 0; i + 1 < text.size(); i += 2) out.push_back(std::stoi(text.substr(i, 2), nullptr, 16));
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        out.push_back(std::stoi(text.substr(i, 2), nullptr, 16));
     return out;
 }
 
 class BoxSimRun : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char tmpl[] = "/tmp/boxsim-run-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
@@ -88,7 +102,8 @@ protected:
 
     std::string Link(int com) const { return dir_ + "/COM" + std::to_string(com); }
     // Starts the simulator in JSON mode and waits for its ready line.
-    void StartSim(SimProcess& sim, std::vector<std::string> boxes, int runAs = -1) {
+    void StartSim(SimProcess& sim, std::vector<std::string> boxes, int runAs = -1)
+    {
         std::vector<std::string> args = {"--dir", dir_, "--json"};
         for (auto& b : boxes) {
             args.push_back("--box");
@@ -102,7 +117,8 @@ protected:
 };
 }  // namespace
 
-TEST_F(BoxSimRun, AnswersQueriesAndKeepsSettingsAcrossReopens) {
+TEST_F(BoxSimRun, AnswersQueriesAndKeepsSettingsAcrossReopens)
+{
     SimProcess sim;
     StartSim(sim, {"com=3,fw=30,id=1", "com=5,fw=31"});
 
@@ -136,7 +152,8 @@ TEST_F(BoxSimRun, AnswersQueriesAndKeepsSettingsAcrossReopens) {
     EXPECT_NE(line->find("\"answered\":true"), std::string::npos) << *line;
 }
 
-TEST_F(BoxSimRun, FaultsDelayAndGarbageOnTheWire) {
+TEST_F(BoxSimRun, FaultsDelayAndGarbageOnTheWire)
+{
     SimProcess sim;
     StartSim(sim, {"com=1,fault=split,gap=200", "com=2,fault=noanswer", "com=4,delay=150", "com=7"});
 
@@ -181,24 +198,31 @@ TEST_F(BoxSimRun, FaultsDelayAndGarbageOnTheWire) {
 // be able to open it again after closing it, also without root's privilege to
 // ignore the exclusive flag. When the tests run as root, both the simulator
 // and the client run as an unprivileged user.
-TEST_F(BoxSimRun, ExclusiveClientCanOpenThePortAgain) {
+TEST_F(BoxSimRun, ExclusiveClientCanOpenThePortAgain)
+{
     int user = geteuid() == 0 ? 65534 : -1;
-    if (user >= 0) chmod(dir_.c_str(), 0777);
+    if (user >= 0)
+        chmod(dir_.c_str(), 0777);
     SimProcess sim;
     StartSim(sim, {"com=9,id=4"}, user);
 
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (user >= 0 && (setgid(user) != 0 || setuid(user) != 0)) _exit(9);
+        if (user >= 0 && (setgid(user) != 0 || setuid(user) != 0))
+            _exit(9);
         std::string link = Link(9);
         {
             Port first(link);
-            if (!first.ok()) _exit(10);
-            if (ioctl(first.fd(), TIOCEXCL) != 0) _exit(10);
+            if (!first.ok())
+                _exit(10);
+            if (ioctl(first.fd(), TIOCEXCL) != 0)
+                _exit(10);
             int second = open(link.c_str(), O_RDWR | O_NOCTTY);
-            if (second >= 0 || errno != EBUSY) _exit(11);
-            if (first.Transact(kQuery).size() != 16) _exit(13);
+            if (second >= 0 || errno != EBUSY)
+                _exit(11);
+            if (first.Transact(kQuery).size() != 16)
+                _exit(13);
         }
         // The simulator notices the close asynchronously; allow it a moment.
         for (long long deadline = NowMs() + 2000; NowMs() < deadline;) {
@@ -221,14 +245,26 @@ TEST_F(BoxSimRun, ExclusiveClientCanOpenThePortAgain) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(WIFEXITED(status));
-    const char* meaning[] = {"ok", "", "", "", "", "", "", "", "", "cannot drop privileges",
-                             "first open failed", "second open was not refused",
-                             "port could not be opened again", "wrong answer"};
+    const char* meaning[] = {"ok",
+                             "",
+                             "",
+                             "",
+                             "",
+                             "",
+                             "",
+                             "",
+                             "",
+                             "cannot drop privileges",
+                             "first open failed",
+                             "second open was not refused",
+                             "port could not be opened again",
+                             "wrong answer"};
     int code = WEXITSTATUS(status);
     EXPECT_EQ(code, 0) << (code < 14 ? meaning[code] : "?");
 }
 
-TEST_F(BoxSimRun, SignalsRemoveLinksAndStaleLinksAreReplaced) {
+TEST_F(BoxSimRun, SignalsRemoveLinksAndStaleLinksAreReplaced)
+{
     for (int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
         ASSERT_EQ(symlink("/nonexistent/stale", Link(3).c_str()), 0);
@@ -242,7 +278,8 @@ TEST_F(BoxSimRun, SignalsRemoveLinksAndStaleLinksAreReplaced) {
     }
 }
 
-TEST_F(BoxSimRun, RefusesToReplaceAFileAndRejectsBadArguments) {
+TEST_F(BoxSimRun, RefusesToReplaceAFileAndRejectsBadArguments)
+{
     std::ofstream(Link(4)) << "keep";
     SimProcess sim;
     ASSERT_TRUE(sim.Start({"--dir", dir_, "--box", "com=2", "--box", "com=4"}));

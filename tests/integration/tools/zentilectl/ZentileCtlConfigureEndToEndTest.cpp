@@ -17,18 +17,21 @@ TEST(ZentileCtlConfigureEndToEnd, SetDumpAndLoadReachTheBoxes)
     Simulator sim({"com=3,fw=30,id=1", "com=5,fw=31,id=2"});
     ASSERT_TRUE(sim.Ready()) << sim.Log();
 
-    RunResult set = Ctl(sim, {"set", "--com", "3", "--mode", "2x2", "--clock-sync", "OFF", "--dp1", "3840 x 2160",
-                              "--h-bezel", "30", "--v-bezel", "12", "--json"});
+    RunResult set = Ctl(sim, {"set", "--com", "3", "--mode", "2x2", "--clock-sync", "OFF", "--dp1",
+                              "3840 x 2160", "--h-bezel", "30", "--v-bezel", "12", "--json"});
     ASSERT_EQ(set.status, 0) << set.err;
-    EXPECT_NE(set.out.find("\"mode\": \"Stretch 2 x 2\", \"clock_sync\": \"OFF\""), std::string::npos) << set.out;
-    EXPECT_NE(set.out.find("\"dp1\": {\"index\": 12, \"text\": \"3840 x 2160\"}"), std::string::npos) << set.out;
+    EXPECT_NE(set.out.find("\"mode\": \"Stretch 2 x 2\", \"clock_sync\": \"OFF\""), std::string::npos)
+        << set.out;
+    EXPECT_NE(set.out.find("\"dp1\": {\"index\": 12, \"text\": \"3840 x 2160\"}"), std::string::npos)
+        << set.out;
     EXPECT_NE(set.out.find("\"h_bezel\": 30, \"v_bezel\": 12"), std::string::npos) << set.out;
 
     const std::string preset = sim.Dir() + "/wall.json";
     ASSERT_EQ(Ctl(sim, {"dump", "--com", "3", "--output", preset}).status, 0);
     RunResult load = Ctl(sim, {"load", "--com", "5", preset, "--json"});
     ASSERT_EQ(load.status, 0) << load.err;
-    EXPECT_NE(load.out.find("\"h_bezel\": 30, \"v_bezel\": 12, \"firmware\": 31, \"id\": 2"), std::string::npos)
+    EXPECT_NE(load.out.find("\"h_bezel\": 30, \"v_bezel\": 12, \"firmware\": 31, \"id\": 2"),
+              std::string::npos)
         << load.out;
 
     // The simulator saw the window's sequence: query, settings, apply-end, query.

@@ -4,12 +4,12 @@
 // is under the test's control.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "backends/posix/InstanceLock.h"
 
@@ -112,7 +112,7 @@ private:
     InstanceClaim claim_ = InstanceClaim::Unavailable;
 };
 
-} // namespace
+}  // namespace
 
 TEST(InstanceLock, LockFileIsInTheRuntimeFolderElseInTheTempFolderWithTheUserId)
 {
@@ -153,7 +153,7 @@ TEST(InstanceLock, SecondProcessFindsTheClaimHeldUntilTheHolderDiesEvenKilled)
         EXPECT_EQ(ClaimInChild(name), InstanceClaim::HeldElsewhere);
         EXPECT_EQ(ClaimInChild(name), InstanceClaim::HeldElsewhere) << "a failed claim frees nothing";
         EXPECT_EQ(ClaimInChild("ZtLockTestOther"), InstanceClaim::Acquired) << "names are separate";
-        first.Kill();   // a crash: nothing is cleaned up, the file stays
+        first.Kill();  // a crash: nothing is cleaned up, the file stays
         EXPECT_TRUE(fs::exists(runtime.Path() + "/" + name + ".lock"));
         EXPECT_EQ(ClaimInChild(name), InstanceClaim::Acquired);
     }

@@ -48,8 +48,8 @@ TEST_F(LiteralPathTest, BracketsAndBackslashesInPathsAreLiteral)
         {Skin() + L"/x[ab].qmg", true},
         {Skin() + L"/back\\slash.qmg", true},
         {Skin() + L"/x[ab]*", true},
-        {Skin() + L"/xa.qmg", false},          // not a bracket expression
-        {Skin() + L"/backslash.qmg", false},   // not an escaped 's'
+        {Skin() + L"/xa.qmg", false},         // not a bracket expression
+        {Skin() + L"/backslash.qmg", false},  // not an escaped 's'
         {Skin() + L"/x[b].qmg", false},
         {Skin() + L"/*.png", false},
         {Skin() + L"/GUIFrameMain?.qmg", false},
@@ -80,5 +80,5 @@ TEST_F(LiteralPathTest, ListingsMatchBracketsLiterally)
     }
     std::vector<std::wstring> folders, files;
     ListFolderEntries(ztest::Files(), root.wstring(), L"*.*", folders, files);
-    EXPECT_EQ(folders, std::vector<std::wstring> {L"GUISkin"});
+    EXPECT_EQ(folders, std::vector<std::wstring>{L"GUISkin"});
 }

@@ -9,7 +9,8 @@
 namespace {
 using Bytes = std::vector<uint8_t>;
 
-Bytes Request(uint8_t code, uint8_t value, const BoxPacket& record = DefaultBoxRecord()) {
+Bytes Request(uint8_t code, uint8_t value, const BoxPacket& record = DefaultBoxRecord())
+{
     Bytes r(record.bytes.begin(), record.bytes.end());
     r[0] = code;
     r[1] = BoxProtocol::kMarker1;
@@ -20,7 +21,8 @@ Bytes Request(uint8_t code, uint8_t value, const BoxPacket& record = DefaultBoxR
 
 const Bytes kQueryByte = {0xFF};
 
-BoxConfig Config(BoxFault fault = BoxFault::None, int faultCount = -1) {
+BoxConfig Config(BoxFault fault = BoxFault::None, int faultCount = -1)
+{
     BoxConfig c;
     c.com = 3;
     c.firmware = 31;
@@ -31,36 +33,53 @@ BoxConfig Config(BoxFault fault = BoxFault::None, int faultCount = -1) {
 }
 
 // Feeds bytes at time t and expects exactly one event.
-BoxEvent One(BoxModel& box, const Bytes& bytes, int64_t t = 0) {
+BoxEvent One(BoxModel& box, const Bytes& bytes, int64_t t = 0)
+{
     auto events = box.Receive(bytes, t);
     EXPECT_EQ(events.size(), 1u);
     return events.empty() ? BoxEvent{} : events.front();
 }
 
-BoxPacket Settings(uint32_t word, uint8_t dp1, uint8_t dp2, uint8_t b10, uint8_t h, uint8_t v,
-                   uint8_t hb, uint8_t vb) {
+BoxPacket Settings(uint32_t word, uint8_t dp1, uint8_t dp2, uint8_t b10, uint8_t h, uint8_t v, uint8_t hb,
+                   uint8_t vb)
+{
     BoxPacket p;
     Record::SetSettingsWord(p, word);
-    p[8] = dp1; p[9] = dp2; p[10] = b10; p[11] = h; p[12] = v; p[13] = hb; p[14] = vb;
+    p[8] = dp1;
+    p[9] = dp2;
+    p[10] = b10;
+    p[11] = h;
+    p[12] = v;
+    p[13] = hb;
+    p[14] = vb;
     return p;
 }
 }  // namespace
 
-TEST(BoxModel, QueryAnswersRecordWithFirmwareIdAndMarkers) {
+TEST(BoxModel, QueryAnswersRecordWithFirmwareIdAndMarkers)
+{
     BoxConfig c = Config();
     // Bytes 0, 2, 3 and 15 of a given record are replaced; byte 1, 10 and the
     // reserved bits travel as given.
     c.record = Settings(0xABC08081, 1, 2, 0x77, 100, 30, 5, 6);
-    c.record[0] = 0x12; c.record[1] = 0x34; c.record[2] = 0x56; c.record[3] = 0x78; c.record[15] = 0x9A;
+    c.record[0] = 0x12;
+    c.record[1] = 0x34;
+    c.record[2] = 0x56;
+    c.record[3] = 0x78;
+    c.record[15] = 0x9A;
     BoxModel box(c);
     BoxEvent e = One(box, kQueryByte);
     ASSERT_TRUE(e.query && e.answered);
     BoxPacket want = c.record;
-    want[0] = 0xFF; want[2] = 31; want[3] = 2; want[15] = 0xAA;
+    want[0] = 0xFF;
+    want[2] = 31;
+    want[3] = 2;
+    want[15] = 0xAA;
     EXPECT_EQ(e.answer, want);
 }
 
-TEST(BoxModel, DefaultRecordIsStretch1x2At60HzWithDefaultLimits) {
+TEST(BoxModel, DefaultRecordIsStretch1x2At60HzWithDefaultLimits)
+{
     BoxPacket r = DefaultBoxRecord();
     EXPECT_EQ(Record::ModeIndex(r), 0);
     EXPECT_EQ(Record::FrameRateBit(r), 0u);
@@ -72,7 +91,8 @@ TEST(BoxModel, DefaultRecordIsStretch1x2At60HzWithDefaultLimits) {
     EXPECT_EQ(r[Record::kVBezel], 0);
 }
 
-TEST(BoxModel, SettingsCommandStoresBytes4To14AndEchoes) {
+TEST(BoxModel, SettingsCommandStoresBytes4To14AndEchoes)
+{
     BoxModel box(Config());
     BoxPacket wanted = Settings(0x00808042, 3, 0xFF, 0x11, 250, 60, 0xFF, 7);
     wanted[15] = 0x00;  // a request's byte 15 is not part of the settings
@@ -82,12 +102,14 @@ TEST(BoxModel, SettingsCommandStoresBytes4To14AndEchoes) {
     EXPECT_EQ(e.answer[15], 0xAA);
 
     BoxPacket q = One(box, kQueryByte).answer;
-    for (size_t i = 4; i <= 14; ++i) EXPECT_EQ(q[i], wanted[i]) << "byte " << i;
+    for (size_t i = 4; i <= 14; ++i)
+        EXPECT_EQ(q[i], wanted[i]) << "byte " << i;
     EXPECT_EQ(q[3], 2);  // the value byte of a settings command is not an ID change
     EXPECT_EQ(q[15], 0xAA);
 }
 
-TEST(BoxModel, CommandsChangeIdPatternsAndResetsRestorePowerOnSettings) {
+TEST(BoxModel, CommandsChangeIdPatternsAndResetsRestorePowerOnSettings)
+{
     using namespace BoxProtocol;
     struct Step {
         uint8_t code, value;
@@ -118,11 +140,15 @@ TEST(BoxModel, CommandsChangeIdPatternsAndResetsRestorePowerOnSettings) {
     // is the one the box was given last.
     BoxPacket q = One(box, kQueryByte).answer;
     BoxPacket want = box.Config().record;
-    want[0] = 0xFF; want[2] = 31; want[3] = 6; want[15] = 0xAA;
+    want[0] = 0xFF;
+    want[2] = 31;
+    want[3] = 6;
+    want[15] = 0xAA;
     EXPECT_EQ(q, want);
 }
 
-TEST(BoxModel, ApplyEndStoresTheBezelsItCarries) {
+TEST(BoxModel, ApplyEndStoresTheBezelsItCarries)
+{
     using namespace BoxProtocol;
     BoxModel box(Config());
     const BoxPacket before = One(box, kQueryByte).answer;
@@ -133,7 +159,8 @@ TEST(BoxModel, ApplyEndStoresTheBezelsItCarries) {
     EXPECT_EQ(One(box, kQueryByte).answer, want) << "only the bezels change";
 }
 
-TEST(BoxModel, UnknownCodeIsEchoedAndFlagged) {
+TEST(BoxModel, UnknownCodeIsEchoedAndFlagged)
+{
     BoxModel box(Config());
     BoxEvent e = One(box, Request(7, 2));
     EXPECT_FALSE(e.known);
@@ -143,7 +170,8 @@ TEST(BoxModel, UnknownCodeIsEchoedAndFlagged) {
     EXPECT_EQ(One(box, kQueryByte).answer[3], 2);  // state untouched
 }
 
-TEST(BoxModel, FramingQueryOnlyBetweenRequestsAndRequestsAcrossReads) {
+TEST(BoxModel, FramingQueryOnlyBetweenRequestsAndRequestsAcrossReads)
+{
     BoxModel box(Config());
     // A query, a request whose bytes include 0xFF (no-stop values), a query,
     // all in one read: three events in order.
@@ -169,7 +197,8 @@ TEST(BoxModel, FramingQueryOnlyBetweenRequestsAndRequestsAcrossReads) {
     EXPECT_EQ(events[0].code, BoxProtocol::kApplyEnd);
 }
 
-TEST(BoxModel, StalledFragmentIsDroppedAndFramingStartsAfresh) {
+TEST(BoxModel, StalledFragmentIsDroppedAndFramingStartsAfresh)
+{
     BoxConfig c = Config();
     c.stallMs = 50;
     BoxModel box(c);
@@ -194,7 +223,8 @@ TEST(BoxModel, StalledFragmentIsDroppedAndFramingStartsAfresh) {
     EXPECT_TRUE(events[1].answered);
 }
 
-TEST(BoxModel, FaultsShapeTheAnswer) {
+TEST(BoxModel, FaultsShapeTheAnswer)
+{
     struct Case {
         BoxFault fault;
         bool answered;
@@ -212,7 +242,8 @@ TEST(BoxModel, FaultsShapeTheAnswer) {
         BoxEvent e = One(box, kQueryByte);
         EXPECT_EQ(e.answered, c.answered);
         EXPECT_EQ(e.fault, c.fault);
-        if (!c.answered) continue;
+        if (!c.answered)
+            continue;
         EXPECT_EQ(e.answer[0], c.byte0);
         EXPECT_EQ(e.answer[15], c.byte15);
         EXPECT_EQ(e.answer[3], 2);
@@ -227,7 +258,8 @@ TEST(BoxModel, FaultsShapeTheAnswer) {
     }
 }
 
-TEST(BoxModel, NoAnswerStillCarriesOutTheCommand) {
+TEST(BoxModel, NoAnswerStillCarriesOutTheCommand)
+{
     BoxModel box(Config(BoxFault::NoAnswer, 1));
     EXPECT_FALSE(One(box, Request(BoxProtocol::kSetId, 4)).answered);
     BoxEvent q = One(box, kQueryByte);
@@ -235,7 +267,8 @@ TEST(BoxModel, NoAnswerStillCarriesOutTheCommand) {
     EXPECT_EQ(q.answer[3], 4);
 }
 
-TEST(BoxModel, FaultCountLimitsSpoiledAnswers) {
+TEST(BoxModel, FaultCountLimitsSpoiledAnswers)
+{
     BoxModel twice(Config(BoxFault::NoEnd, 2));
     EXPECT_EQ(One(twice, kQueryByte).answer[15], 0x55);
     EXPECT_EQ(One(twice, Request(BoxProtocol::kApplyEnd, 2)).answer[15], 0x55);
@@ -247,7 +280,8 @@ TEST(BoxModel, FaultCountLimitsSpoiledAnswers) {
     EXPECT_TRUE(One(never, kQueryByte).answered);
 }
 
-TEST(BoxModel, QueryAfterResyncAnswerIsAnsweredNormally) {
+TEST(BoxModel, QueryAfterResyncAnswerIsAnsweredNormally)
+{
     BoxModel box(Config(BoxFault::Resync));  // every answer, except the follow-up query
     EXPECT_EQ(One(box, Request(BoxProtocol::kPatternOn, 2)).answer[0], 0xFE);
     EXPECT_TRUE(box.PatternOn());  // the command itself was carried out

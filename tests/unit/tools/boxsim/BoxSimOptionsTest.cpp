@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::optional<BoxSimOptions> Parse(std::vector<std::string> args, std::string* errorOut = nullptr) {
+std::optional<BoxSimOptions> Parse(std::vector<std::string> args, std::string* errorOut = nullptr)
+{
     std::string error;
     auto options = ParseBoxSimOptions(args, error);
-    if (errorOut) *errorOut = error;
+    if (errorOut)
+        *errorOut = error;
     return options;
 }
 }  // namespace
 
-TEST(BoxSimOptions, ParsesEveryOptionAndBoxKey) {
+TEST(BoxSimOptions, ParsesEveryOptionAndBoxKey)
+{
     auto o = Parse({"--dir", "/tmp/x", "--box", "com=3,fw=30,id=1",
                     "--box=com=5,fw=0x1f,record=00112233445566778899aabbccddeeff,fault=noanswer,"
                     "faultcount=3,delay=20,gap=5",
@@ -48,14 +51,16 @@ TEST(BoxSimOptions, ParsesEveryOptionAndBoxKey) {
     EXPECT_EQ(o->boxes[2].id, 3);
 }
 
-TEST(BoxSimOptions, HelpNeedsNothingElse) {
+TEST(BoxSimOptions, HelpNeedsNothingElse)
+{
     auto o = Parse({"--help"});
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->help);
     EXPECT_NE(BoxSimUsage().find("--box SPEC"), std::string::npos);
 }
 
-TEST(BoxSimOptions, RejectsWrongCommandLines) {
+TEST(BoxSimOptions, RejectsWrongCommandLines)
+{
     struct Case {
         std::vector<std::string> args;
         const char* error;  // part of the message
@@ -86,7 +91,8 @@ TEST(BoxSimOptions, RejectsWrongCommandLines) {
     };
     for (const Case& c : cases) {
         std::string joined;
-        for (const auto& a : c.args) joined += a + " ";
+        for (const auto& a : c.args)
+            joined += a + " ";
         SCOPED_TRACE(joined);
         std::string error;
         EXPECT_FALSE(Parse(c.args, &error));

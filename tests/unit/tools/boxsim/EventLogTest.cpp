@@ -5,12 +5,14 @@
 #include <vector>
 
 namespace {
-BoxEvent FirstEvent(BoxModel& box, std::vector<uint8_t> bytes) {
+BoxEvent FirstEvent(BoxModel& box, std::vector<uint8_t> bytes)
+{
     auto events = box.Receive(bytes, 0);
     return events.at(0);
 }
 
-BoxConfig Box(BoxFault fault = BoxFault::None) {
+BoxConfig Box(BoxFault fault = BoxFault::None)
+{
     BoxConfig c;
     c.com = 4;
     c.id = 3;
@@ -18,12 +20,14 @@ BoxConfig Box(BoxFault fault = BoxFault::None) {
     return c;
 }
 
-void ExpectHas(const std::string& line, const std::string& part) {
+void ExpectHas(const std::string& line, const std::string& part)
+{
     EXPECT_NE(line.find(part), std::string::npos) << "missing " << part << " in " << line;
 }
 }  // namespace
 
-TEST(EventLog, JsonRequestLinesCarryTheAgreedKeys) {
+TEST(EventLog, JsonRequestLinesCarryTheAgreedKeys)
+{
     EventLog log(true, false);
     BoxModel box(Box());
     std::vector<uint8_t> req = {0x00, 0x54, 0x44, 0x03, 0x80, 0, 0, 0, 1, 2, 0, 100, 30, 0, 0, 0xAA};
@@ -35,7 +39,9 @@ TEST(EventLog, JsonRequestLinesCarryTheAgreedKeys) {
     ExpectHas(line, "\"code\":0");
     ExpectHas(line, "\"name\":\"settings\"");
     ExpectHas(line, "\"value\":3");
-    ExpectHas(line, "\"bytes\":\"00544403800000000102006" "41e0000aa\"");
+    ExpectHas(line,
+              "\"bytes\":\"00544403800000000102006"
+              "41e0000aa\"");
     ExpectHas(line, "\"answered\":true");
     ExpectHas(line, "\"answer\":\"00");
 
@@ -55,7 +61,8 @@ TEST(EventLog, JsonRequestLinesCarryTheAgreedKeys) {
     ExpectHas(line, "\"fault\":\"noanswer\"");
 }
 
-TEST(EventLog, ReadyLineInBothFormatsEvenWhenQuiet) {
+TEST(EventLog, ReadyLineInBothFormatsEvenWhenQuiet)
+{
     BoxConfig c = Box();
     std::vector<ReadyBox> boxes = {{4, "/d\"x/COM4", "/dev/pts/9", &c}};
     std::string text = EventLog(false, true).Ready("/d\"x", boxes);

@@ -7,9 +7,9 @@
 
 struct FakeBox {
     Bytes record = Bytes(16, 0);
-    std::vector<Bytes> requests;   // 16-byte requests, in order (queries are not kept)
+    std::vector<Bytes> requests;  // 16-byte requests, in order (queries are not kept)
     int queries = 0;
-    bool answerCommands = true;    // false: silent after the query
+    bool answerCommands = true;  // false: silent after the query
 
     FakeBox(const FakeBox&) = delete;
     FakeBox& operator=(const FakeBox&) = delete;

@@ -16,8 +16,9 @@ TEST(PresetJson, ReadsWhatDumpWritesAndRefusesBrokenText)
     EXPECT_EQ(v.Find("list")->items.at(1).number, -25);
     EXPECT_EQ(v.Find("name")->text, "a\"b\xc3\xa9\xf0\x9f\x98\x80");
 
-    const char* broken[] = {"",         "{",           "{\"a\" 1}",  "{\"a\": 1,}",  "[1 2]",  "\"open",
-                            "{\"a\": 1, \"a\": 2}", "tru", "01x", "\"\\ud800\"", "{\"a\": 1} x", "-"};
+    const char* broken[] = {
+        "",    "{",   "{\"a\" 1}",   "{\"a\": 1,}",  "[1 2]", "\"open", "{\"a\": 1, \"a\": 2}",
+        "tru", "01x", "\"\\ud800\"", "{\"a\": 1} x", "-"};
     for (const char* text : broken) {
         EXPECT_FALSE(ParseJson(text, v, error)) << text;
         EXPECT_NE(error.find("line 1"), std::string::npos) << error;

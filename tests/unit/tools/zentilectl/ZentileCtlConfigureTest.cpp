@@ -46,7 +46,10 @@ protected:
 };
 
 // A box that offers both bezels: 60 Hz, clock sync OFF, Stretch 2 x 2, H limit 50.
-void MakeBezelReady(FakeBox& box) { SetSettings(box.record, 2, false, 2, false); }
+void MakeBezelReady(FakeBox& box)
+{
+    SetSettings(box.record, 2, false, 2, false);
+}
 
 TEST_F(ZentileCtlConfigure, SetSendsTheApplySequenceOfTheWindow)
 {
@@ -60,8 +63,8 @@ TEST_F(ZentileCtlConfigure, SetSendsTheApplySequenceOfTheWindow)
         {"bezels only", {"--h-bezel", "20", "--v-bezel", "7"}, {{100, 1}}},
         {"nothing", {}, {{100, 1}}},
         {"everything",
-         {"--mode", "Stretch 1 x 2", "--clock-sync", "off", "--frame-rate", "60", "--dp1", "3840x1200", "--dp2",
-          "2560 x 720", "--h-limit", "100", "--v-limit", "30", "--h-bezel", "60", "--id", "6"},
+         {"--mode", "Stretch 1 x 2", "--clock-sync", "off", "--frame-rate", "60", "--dp1", "3840x1200",
+          "--dp2", "2560 x 720", "--h-limit", "100", "--v-limit", "30", "--h-bezel", "60", "--id", "6"},
          {{0, 1}, {8, 6}, {100, 6}}},
     };
     for (const Case& c : cases) {
@@ -84,8 +87,8 @@ TEST_F(ZentileCtlConfigure, SetCarriesTheChangedFieldsAndKeepsTheRest)
     box.record[7] = 0x5A;   // reserved bits travel back unchanged
     box.record[10] = 0x33;  // so does byte 10
     box.record[13] = 9;
-    ASSERT_EQ(Run({"set", "--com", "3", "--mode", "1x2", "--dp1", "13", "--dp2", "1", "--h-limit", "100", "--v-limit",
-                   "30", "--h-bezel", "60", "--json"}),
+    ASSERT_EQ(Run({"set", "--com", "3", "--mode", "1x2", "--dp1", "13", "--dp2", "1", "--h-limit", "100",
+                   "--v-limit", "30", "--h-bezel", "60", "--json"}),
               0)
         << err.str();
     ASSERT_FALSE(box.requests.empty());
@@ -212,10 +215,8 @@ TEST_F(ZentileCtlConfigure, ResetAndPatternRunTheButtonAndHotKeySequences)
         std::vector<std::string> args;
         Codes expected;
     } cases[] = {
-        {{"reset", "--com", "3", "--hard"}, {{1, 1}}},
-        {{"reset", "--com", "3", "--soft"}, {{2, 1}}},
-        {{"pattern", "--com", "3", "test"}, {{3, 1}}},
-        {{"pattern", "--com", "3", "rgbw"}, {{11, 1}}},
+        {{"reset", "--com", "3", "--hard"}, {{1, 1}}}, {{"reset", "--com", "3", "--soft"}, {{2, 1}}},
+        {{"pattern", "--com", "3", "test"}, {{3, 1}}}, {{"pattern", "--com", "3", "rgbw"}, {{11, 1}}},
         {{"pattern", "--com", "3", "off"}, {{4, 1}}},
     };
     for (const Case& c : cases) {
@@ -227,8 +228,10 @@ TEST_F(ZentileCtlConfigure, ResetAndPatternRunTheButtonAndHotKeySequences)
         EXPECT_EQ(box.queries, 2);
     }
     for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"reset", "--com", "3"}, {"reset", "--com", "3", "--hard", "--soft"},
-                                               {"pattern", "--com", "3"}, {"pattern", "--com", "3", "blink"}}) {
+         std::vector<std::vector<std::string>>{{"reset", "--com", "3"},
+                                               {"reset", "--com", "3", "--hard", "--soft"},
+                                               {"pattern", "--com", "3"},
+                                               {"pattern", "--com", "3", "blink"}}) {
         EXPECT_EQ(Run(args), 2) << args.back();
     }
 }

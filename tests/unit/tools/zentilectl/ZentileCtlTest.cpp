@@ -7,7 +7,8 @@
 
 class ZentileCtlTest : public ::testing::Test {
 protected:
-    int Run(std::vector<std::string> args) {
+    int Run(std::vector<std::string> args)
+    {
         out.str("");
         err.str("");
         return RunZentileCtl(args, ports, clock, out, err);
@@ -17,10 +18,18 @@ protected:
     std::ostringstream out, err;
 };
 
-TEST_F(ZentileCtlTest, WrongArgumentsPrintUsageAndExitTwo) {
+TEST_F(ZentileCtlTest, WrongArgumentsPrintUsageAndExitTwo)
+{
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"frobnicate"}, {"show"}, {"show", "--com"}, {"show", "--com", "0"}, {"show", "--com", "x3"},
-        {"show", "--com", "256"}, {"list", "--com", "3"}, {"list", "--verbose"},
+        {},
+        {"frobnicate"},
+        {"show"},
+        {"show", "--com"},
+        {"show", "--com", "0"},
+        {"show", "--com", "x3"},
+        {"show", "--com", "256"},
+        {"list", "--com", "3"},
+        {"list", "--verbose"},
     };
     for (const auto& args : cases) {
         EXPECT_EQ(Run(args), 2) << (args.empty() ? "(none)" : args[0]);
@@ -30,7 +39,8 @@ TEST_F(ZentileCtlTest, WrongArgumentsPrintUsageAndExitTwo) {
     EXPECT_TRUE(ports.openAttempts.empty()) << "a usage error touches no port";
 }
 
-TEST_F(ZentileCtlTest, ListPrintsEveryBoxFound) {
+TEST_F(ZentileCtlTest, ListPrintsEveryBoxFound)
+{
     BehaveLikeBox(*ports.Add(3), 30, 1);
     BehaveLikeBox(*ports.Add(5), 41, 2);
     ASSERT_EQ(Run({"list", "--json"}), 0);
@@ -41,7 +51,8 @@ TEST_F(ZentileCtlTest, ListPrintsEveryBoxFound) {
     EXPECT_NE(out.str().find("1     5    41        2"), std::string::npos) << out.str();
 }
 
-TEST_F(ZentileCtlTest, ListWithoutBoxesFailsAndSaysWhy) {
+TEST_F(ZentileCtlTest, ListWithoutBoxesFailsAndSaysWhy)
+{
     ports.Add(2);  // opens, never answers
     ports.refusals[1] = SerialOpenError::Permission;
     EXPECT_EQ(Run({"list", "--json"}), 1);
@@ -51,24 +62,27 @@ TEST_F(ZentileCtlTest, ListWithoutBoxesFailsAndSaysWhy) {
     EXPECT_NE(err.str().find("no box found"), std::string::npos);
 }
 
-TEST_F(ZentileCtlTest, ShowDecodesTheRecord) {
+TEST_F(ZentileCtlTest, ShowDecodesTheRecord)
+{
     auto line = ports.Add(4);
     line->onWrite = [](FakeLine& l, const Bytes&) {
         // Clone at 120 Hz, clock sync OFF, DP1 stop 4, DP2 no stop.
         l.ArriveIn(1, Bytes{0xFF, 0x00, 33, 5, 0x22, 0x80, 0x00, 0x00, 4, 0xFF, 0, 100, 30, 7, 9, 0xAA});
     };
     ASSERT_EQ(Run({"show", "--com", "4", "--json"}), 0) << err.str();
-    EXPECT_EQ(out.str(),
-              "{\"com\": 4, \"mode\": \"Clone\", \"clock_sync\": \"OFF\", \"frame_rate\": 120, "
-              "\"dp1\": {\"index\": 4, \"text\": \"1280 x 1024\"}, \"dp2\": {\"index\": 255, \"text\": null}, "
-              "\"h_limit\": 100, \"v_limit\": 30, \"h_bezel\": 7, \"v_bezel\": 9, \"firmware\": 33, \"id\": 5, "
-              "\"raw\": \"ff0021052280000004ff00641e0709aa\"}\n");
+    EXPECT_EQ(
+        out.str(),
+        "{\"com\": 4, \"mode\": \"Clone\", \"clock_sync\": \"OFF\", \"frame_rate\": 120, "
+        "\"dp1\": {\"index\": 4, \"text\": \"1280 x 1024\"}, \"dp2\": {\"index\": 255, \"text\": null}, "
+        "\"h_limit\": 100, \"v_limit\": 30, \"h_bezel\": 7, \"v_bezel\": 9, \"firmware\": 33, \"id\": 5, "
+        "\"raw\": \"ff0021052280000004ff00641e0709aa\"}\n");
     ASSERT_EQ(Run({"show", "--com=4"}), 0);
     EXPECT_NE(out.str().find("Mode:        Clone"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("DP2:         255 (no entry)"), std::string::npos);
 }
 
-TEST_F(ZentileCtlTest, ShowReportsWhatWentWrongAndWhere) {
+TEST_F(ZentileCtlTest, ShowReportsWhatWentWrongAndWhere)
+{
     ports.Add(3);  // never answers
     auto wrong = ports.Add(6);
     wrong->onWrite = [](FakeLine& l, const Bytes&) { l.ArriveIn(1, Answer(0x04)); };
@@ -81,7 +95,8 @@ TEST_F(ZentileCtlTest, ShowReportsWhatWentWrongAndWhere) {
         {"3", "zentilectl: no box answered on COM3 within 20 s\n"},
         {"6", "zentilectl: COM6 answered with the wrong code\n"},
         {"7", "zentilectl: COM7 does not exist (/fake/COM7)\n"},
-        {"8", "zentilectl: cannot open COM8 (/fake/COM8): refused\nhint: add yourself to the 'dialout' group"},
+        {"8",
+         "zentilectl: cannot open COM8 (/fake/COM8): refused\nhint: add yourself to the 'dialout' group"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run({"show", "--com", c.com}), 1);
