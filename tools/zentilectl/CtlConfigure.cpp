@@ -346,7 +346,9 @@ bool ReadPreset(const CtlContext& ctx, const std::string& file, SettingsChanges&
         return fail("a preset is a JSON object, not " + std::string(doc.KindName()));
 
     static const std::set<std::string> ignored = {"firmware", "id", "raw", "com"};
-    for (const auto& [key, value] : doc.members) {
+    for (const auto& member : doc.members) {
+        const std::string& key = member.first;
+        const JsonValue& value = member.second;
         if (ignored.count(key))
             continue;
         const bool resolution = key == "dp1" || key == "dp2";
