@@ -12,7 +12,8 @@
 # from; the links in bin/ resolve to lib/zentile, so nothing in bin/ needs a
 # skin folder of its own. KorvanInstaller is not installed: it is the launcher
 # of an installation medium and starts the programs that lie beside it there.
-if(ZENTILE_UNIT_ONLY)
+# The Windows build ships as a zip instead (scripts/build-windows --zip).
+if(ZENTILE_UNIT_ONLY OR NOT ZENTILE_LINUX_BACKENDS)
   return()
 endif()
 

@@ -137,6 +137,9 @@ void MainWindow::UpdateTitle()
     wchar_t title[kTitleBufferChars] = {};
     std::swprintf(title, kTitleBufferChars, kTitleFormat, kVersionText);
     m_fixedLabels[MainCtrl::kTitleLabel].text = title;
+    // The task bar and window switcher name the window as its title label does.
+    if (Window())
+        Window()->SetTitle(title);
 }
 
 void MainWindow::OnDestroy()

@@ -78,6 +78,9 @@ public:
     // The window's icon (task bar, window switcher) from the bytes of a PNG
     // file. False, icon unchanged, when the bytes do not decode.
     virtual bool SetIcon(const uint8_t* png, size_t size) = 0;
+    // The name the task bar and window switcher show for the window; the
+    // window draws no caption of its own.
+    virtual void SetTitle(const std::wstring& title) = 0;
 };
 
 // What a host serves: the portable message queue of the user-interface

@@ -127,6 +127,7 @@ public:
     void SetCapture() override;
     void ReleaseCapture() override;
     bool SetIcon(const uint8_t* png, size_t size) override;
+    void SetTitle(const std::wstring& title) override;
 
     GtkWindow* Widget() const { return GTK_WINDOW(window_); }
     WindowMessageTarget& Target() { return target_; }
@@ -425,6 +426,11 @@ void GtkNativeWindow::SetCapture()
 void GtkNativeWindow::ReleaseCapture()
 {
     captured_ = false;
+}
+
+void GtkNativeWindow::SetTitle(const std::wstring& title)
+{
+    gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(title).c_str());
 }
 
 bool GtkNativeWindow::SetIcon(const uint8_t* png, size_t size)

@@ -69,6 +69,7 @@ public:
     // Keeps the icon's size from the PNG header; false when the bytes do not
     // start as a PNG image.
     bool SetIcon(const uint8_t* png, size_t size) override;
+    void SetTitle(const std::wstring& title) override { title_ = title; }
 
     // What the test looks at.
     HostWindowId Owner() const { return owner_; }
@@ -76,6 +77,7 @@ public:
     HostCursor Cursor() const { return cursor_; }
     bool HasCapture() const;
     int MoveDragsBegun() const { return moveDragsBegun_; }
+    const std::wstring& Title() const { return title_; }
     // Size of the last icon set, 0 x 0 when none.
     int32_t IconWidth() const { return iconWidth_; }
     int32_t IconHeight() const { return iconHeight_; }
@@ -109,6 +111,7 @@ private:
     bool visible_ = false;
     HostCursor cursor_ = HostCursor::Arrow;
     int moveDragsBegun_ = 0;
+    std::wstring title_;
     int32_t iconWidth_ = 0;
     int32_t iconHeight_ = 0;
     uint64_t presentCount_ = 0;

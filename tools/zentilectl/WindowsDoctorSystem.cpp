@@ -1,0 +1,2 @@
+// Windows entry point: being written.
+int placeholder_zentilectl;
