@@ -1,0 +1,27 @@
+// Stands in, in the Windows end-to-end tests, for the programs the launcher
+// starts (setup, driver installers): it appends its own file name and the
+// number of arguments it got to "<its own path>.ran", and ends.
+#include <shellapi.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+int wmain()
+{
+    wchar_t self[MAX_PATH * 4] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, self, DWORD(std::size(self)));
+    if (length == 0 || length >= std::size(self))
+        return 1;
+    int argc = 0;
+    if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc))
+        LocalFree(argv);
+    const std::wstring path(self, length);
+    FILE* log = _wfopen((path + L".ran").c_str(), L"a");
+    if (!log)
+        return 1;
+    const size_t slash = path.find_last_of(L"\\/");
+    std::fwprintf(log, L"%ls %d\n", path.substr(slash + 1).c_str(), argc - 1);
+    std::fclose(log);
+    return 0;
+}
