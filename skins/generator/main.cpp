@@ -48,7 +48,8 @@ bool WriteAll(const std::vector<const skingen::Picture*>& pictures, const std::f
 
 int main(int argc, char** argv)
 {
-    std::string skinsDir, installerDir, iconsDir, windowsIcon, preview, splashPreview, launcherPreview, sheet, only;
+    std::string skinsDir, installerDir, iconsDir, windowsIcon, preview, splashPreview, launcherPreview, sheet,
+        only;
     skingen::PreviewOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
