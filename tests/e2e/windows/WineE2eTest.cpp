@@ -1,6 +1,8 @@
 // The Windows programs under Wine on a private X server, against two
-// simulated boxes reached as COM3 and COM5 through links in the Wine prefix's
-// dosdevices folder. ZentileMaster.exe shows the splash and the main window,
+// simulated boxes reached as COM3 and COM5: the prefix's COM n is
+// <prefix>/ports/COM<n> (scripts/wine-run sets Wine's port table so, and Wine
+// links dosdevices/com<n> there), linked here to the simulator's
+// pseudo-terminals. ZentileMaster.exe shows the splash and the main window,
 // connects, applies a changed display mode and answers a hot key typed into
 // its focused window; KorvanInstaller.exe starts the x64 driver installer (a
 // stand-in); zentilectl.exe lists and shows the boxes. Checked by what the
@@ -17,7 +19,7 @@ using namespace e2e;
 namespace {
 
 const fs::path kBin = ZENTILE_WINDOWS_BIN;
-const fs::path kDosDevices = fs::path(ZENTILE_WINE_PREFIX) / "dosdevices";
+const fs::path kPorts = fs::path(ZENTILE_WINE_PREFIX) / "ports";
 
 constexpr int kSplashWidth = 520, kSplashHeight = 340;
 constexpr int kSplashX = (1600 - kSplashWidth) / 2, kSplashY = (1050 - kSplashHeight) / 2;
@@ -76,14 +78,13 @@ protected:
         boxes_ =
             std::make_unique<JsonBoxSim>(std::vector<std::string>{"com=3,fw=30,id=1", "com=5,fw=31,id=2"});
         ASSERT_TRUE(boxes_->Ready()) << boxes_->Log();
-        // COM3 and COM5 are the boxes; no other COM port exists for the
-        // programs, so a serial port of this machine is never probed.
-        for (const auto& entry : fs::directory_iterator(kDosDevices))
-            if (entry.path().filename().string().rfind("com", 0) == 0)
-                fs::remove(entry.path());
+        // COM3 and COM5 are the boxes; the other COM ports of the prefix lead
+        // nowhere.
+        for (const auto& entry : fs::directory_iterator(kPorts))
+            fs::remove(entry.path());
         for (int com : {3, 5})
             fs::create_symlink(fs::read_symlink(fs::path(boxes_->Dir()) / ("COM" + std::to_string(com))),
-                               kDosDevices / ("com" + std::to_string(com)));
+                               kPorts / ("COM" + std::to_string(com)));
     }
     void TearDown() override
     {
@@ -91,7 +92,7 @@ protected:
         std::system(ZENTILE_WINE_RUN " --stop");
         std::error_code ignored;
         for (int com : {3, 5})
-            fs::remove(kDosDevices / ("com" + std::to_string(com)), ignored);
+            fs::remove(kPorts / ("COM" + std::to_string(com)), ignored);
         boxes_.reset();
     }
 
