@@ -10,7 +10,12 @@ InstanceClaim Win32InstanceMutex::Claim(const std::string& name)
     HANDLE mutex = CreateMutexW(nullptr, FALSE, full.c_str());
     if (!mutex)
         return InstanceClaim::Unavailable;
-    // The handle is kept open on purpose, also when the name was already
-    // there: the claim lasts until the process ends.
-    return GetLastError() == ERROR_ALREADY_EXISTS ? InstanceClaim::HeldElsewhere : InstanceClaim::Acquired;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        // Someone else's mutex: this handle must not keep it alive once its
+        // holder has ended, or no later start could claim the name.
+        CloseHandle(mutex);
+        return InstanceClaim::HeldElsewhere;
+    }
+    // The handle of a won claim stays open on purpose until the process ends.
+    return InstanceClaim::Acquired;
 }
