@@ -8,6 +8,18 @@
 
 namespace {
 
+uint64_t NowMs()
+{
+    static const uint64_t frequency = [] {
+        LARGE_INTEGER f{};
+        QueryPerformanceFrequency(&f);
+        return uint64_t(f.QuadPart);
+    }();
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return uint64_t(now.QuadPart) * 1000 / frequency;
+}
+
 // Waiting for bytes uses a one-byte overlapped read whose total time-out is
 // the wait's bound: the read completes as soon as one byte arrives, or
 // reports nothing when the bound passes. The byte it takes is carried over to
@@ -145,19 +157,19 @@ public:
 
     void WaitForBytes(uint32_t timeoutMs) override
     {
-        const ULONGLONG start = GetTickCount64();
+        const uint64_t start = NowMs();
         if (!failed_) {
             const long waiting = BytesWaiting();
-            if (waiting != 0)
-                return;  // bytes are there, or the port just failed (slept out below)
-            if (!failed_ && WaitForOneByte(timeoutMs))
+            if (waiting > 0)
+                return;
+            if (waiting == 0 && WaitForOneByte(timeoutMs))
                 return;
         }
-        if (!failed_)
-            return;  // the bound passed without a byte
-        // A failed port delivers nothing: sleep out the bound so callers
-        // that poll never spin.
-        const ULONGLONG spent = GetTickCount64() - start;
+        // The bound passed without a byte, or the port failed and can deliver
+        // nothing. Whatever of the bound is left is slept out, so that a
+        // caller that polls never spins: not on a failed port, and not on a
+        // driver that ends the read before its time-out.
+        const uint64_t spent = NowMs() - start;
         if (spent < timeoutMs)
             Sleep(DWORD(timeoutMs - spent));
     }
