@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 #include "backends/win32/Win32Text.h"
 
 namespace {
@@ -150,8 +148,10 @@ public:
         // Only what the driver already holds is asked for, so the read
         // completes at once; the wait below is a guard, not a data wait.
         DWORD read = 0;
-        if (!OverlappedRead(buffer + got, DWORD(want), 2000, read))
-            return got > 0 ? long(got) : Fail();
+        if (!OverlappedRead(buffer + got, DWORD(want), 2000, read)) {
+            Fail();  // the carried byte still goes out; the next call reports the failure
+            return got > 0 ? long(got) : -1;
+        }
         return long(got + read);
     }
 
