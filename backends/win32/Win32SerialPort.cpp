@@ -30,6 +30,10 @@ uint64_t NowMs()
 // pseudo-terminal lacks), so neither the tests against the box simulator nor
 // the benchmark could cover it. The read-with-time-out behaves the same on
 // Windows drivers and under Wine.
+//
+// An arriving byte ends the read at once, so the system timer's granularity
+// (about 15 ms unless a program raises it) only stretches waits in which
+// nothing arrives; it never delays an answer.
 class Win32SerialDevice : public SerialDevice {
 public:
     Win32SerialDevice(HANDLE port, HANDLE readEvent, HANDLE writeEvent)
