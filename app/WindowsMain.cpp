@@ -60,7 +60,7 @@ int wmain()
     const int refused = win32start::CheckNoArguments(kProgram);
     if (refused >= 0)
         return refused;
-    win32start::InitCommonControls();
+    win32start::SetUpCommonControls();
     WindowsPlatform platform;
     return theApp.InitInstance(platform);
 }

@@ -1,8 +1,9 @@
 #include "backends/win32/Win32ProgramStart.h"
 
+#include <windows.h>
+
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <string>
 
@@ -24,7 +25,7 @@ int CheckNoArguments(const wchar_t* program)
     return help ? 0 : 2;
 }
 
-void InitCommonControls()
+void SetUpCommonControls()
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);

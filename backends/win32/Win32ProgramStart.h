@@ -11,7 +11,7 @@ namespace win32start {
 // else.
 int CheckNoArguments(const wchar_t* program);
 
-void InitCommonControls();
+void SetUpCommonControls();
 
 // Tells the user why the program cannot go on, in a message box with the
 // error icon.

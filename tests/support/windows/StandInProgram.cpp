@@ -1,8 +1,9 @@
 // Stands in, in the Windows end-to-end tests, for the programs the launcher
 // starts (setup, driver installers): it appends its own file name and the
 // number of arguments it got to "<its own path>.ran", and ends.
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
