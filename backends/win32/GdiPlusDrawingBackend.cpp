@@ -2,8 +2,10 @@
 #include "backends/win32/GdiPlusDrawingBackend.h"
 
 #include <windows.h>
+
 // GDI+ needs the COM declarations first.
 #include <objidl.h>
+
 #include <gdiplus.h>
 #include <shlwapi.h>
 
@@ -49,8 +51,7 @@ public:
     GdiPlusImage() = default;
     GdiPlusImage(int width, int height, std::vector<uint32_t> pixels)
         : m_width(width), m_height(height), m_pixels(std::move(pixels))
-    {
-    }
+    {}
     int Width() const override { return m_width; }
     int Height() const override { return m_height; }
     // A GDI+ bitmap over the pixels, for one draw; the pixels are not copied.
@@ -234,9 +235,8 @@ public:
 
     bool Usable() const
     {
-        return (m_width == 0 || m_height == 0) ||
-               (m_bitmap && m_bitmap->GetLastStatus() == Gdiplus::Ok && m_graphics &&
-                m_graphics->GetLastStatus() == Gdiplus::Ok);
+        return (m_width == 0 || m_height == 0) || (m_bitmap && m_bitmap->GetLastStatus() == Gdiplus::Ok &&
+                                                   m_graphics && m_graphics->GetLastStatus() == Gdiplus::Ok);
     }
 
     int Width() const override { return m_width; }
@@ -382,7 +382,8 @@ public:
             fontStyle |= Gdiplus::FontStyleBold;
         if (style.italic)
             fontStyle |= Gdiplus::FontStyleItalic;
-        Gdiplus::Font font(fontFamily, static_cast<Gdiplus::REAL>(style.emPixels), fontStyle, Gdiplus::UnitPixel);
+        Gdiplus::Font font(fontFamily, static_cast<Gdiplus::REAL>(style.emPixels), fontStyle,
+                           Gdiplus::UnitPixel);
         if (font.GetLastStatus() != Gdiplus::Ok)
             return;
 
@@ -420,16 +421,17 @@ public:
         const double clipW = layout.width > 0 ? layout.width : 2 * unbounded;
         const double clipY = layout.height > 0 ? layout.y : -unbounded;
         const double clipH = layout.height > 0 ? layout.height : 2 * unbounded;
-        m_graphics->SetClip(Gdiplus::RectF(static_cast<Gdiplus::REAL>(clipX), static_cast<Gdiplus::REAL>(clipY),
-                                           static_cast<Gdiplus::REAL>(clipW), static_cast<Gdiplus::REAL>(clipH)),
-                            Gdiplus::CombineModeIntersect);
+        m_graphics->SetClip(
+            Gdiplus::RectF(static_cast<Gdiplus::REAL>(clipX), static_cast<Gdiplus::REAL>(clipY),
+                           static_cast<Gdiplus::REAL>(clipW), static_cast<Gdiplus::REAL>(clipH)),
+            Gdiplus::CombineModeIntersect);
 
         // Lines are aligned within the width, or within the widest line when
         // the width is unbounded.
-        const Gdiplus::REAL boxWidth = layout.width > 0 ? static_cast<Gdiplus::REAL>(layout.width)
-                                                        : measured.Width + 1.0f;
-        const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(layout.x), static_cast<Gdiplus::REAL>(y), boxWidth,
-                                 measured.Height + static_cast<Gdiplus::REAL>(style.emPixels));
+        const Gdiplus::REAL boxWidth =
+            layout.width > 0 ? static_cast<Gdiplus::REAL>(layout.width) : measured.Width + 1.0f;
+        const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(layout.x), static_cast<Gdiplus::REAL>(y),
+                                 boxWidth, measured.Height + static_cast<Gdiplus::REAL>(style.emPixels));
         Gdiplus::SolidBrush brush(ColorOf(style.argb));
         m_graphics->DrawString(text.c_str(), static_cast<INT>(text.size()), &font, box, &format, &brush);
         m_graphics->Restore(saved);
@@ -454,7 +456,8 @@ public:
                 continue;
             }
             auto un = [a](uint32_t c) { return std::min<uint32_t>(255u, (c * 255u + a / 2) / a); };
-            straight[i] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+            straight[i] =
+                (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
         }
         Gdiplus::Bitmap bitmap(m_width, m_height, m_width * 4, PixelFormat32bppARGB,
                                reinterpret_cast<BYTE*>(straight.data()));
@@ -528,7 +531,8 @@ public:
         bool decoded = false;
         {
             Gdiplus::Bitmap bitmap(stream, FALSE);
-            decoded = bitmap.GetLastStatus() == Gdiplus::Ok && ReadPremultiplied(bitmap, width, height, pixels);
+            decoded =
+                bitmap.GetLastStatus() == Gdiplus::Ok && ReadPremultiplied(bitmap, width, height, pixels);
         }
         stream->Release();
         if (!decoded)
