@@ -263,8 +263,8 @@ public:
     // a scaled image (pixel centres or corners), and a frame must come out the
     // same everywhere. Each destination pixel whose centre lies in the
     // destination rectangle takes the bilinear sample of the source at the
-    // point its centre maps to; samples beyond the image repeat its border
-    // pixels, so a stretched image fills its rectangle to the edges. A whole-
+    // point its centre maps to; samples beyond the source rectangle repeat its
+    // border pixels, so a stretched image fills its rectangle to the edges. A whole-
     // pixel draw at the same size copies pixels exactly.
     void DrawImage(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest,
                    float alphaFraction) override
@@ -317,20 +317,25 @@ public:
             int second;
             uint32_t weight;  // of the second, in 1/256
         };
-        auto taps = [](int from, int to, double origin, double scale, double destStart, int size) {
+        // Samples stay within the pixels the source rectangle covers, so a
+        // stretched slice of a frame strip never takes in its neighbours.
+        auto taps = [](int from, int to, double origin, double length, double scale, double destStart,
+                       int size) {
+            const int low = std::clamp(static_cast<int>(std::floor(origin)), 0, size - 1);
+            const int high = std::clamp(static_cast<int>(std::ceil(origin + length)) - 1, low, size - 1);
             std::vector<Tap> result(static_cast<size_t>(to - from));
             for (int i = from; i < to; ++i) {
                 const double u = origin + (i + 0.5 - destStart) * scale - 0.5;
                 const double base = std::floor(u);
                 const int at = static_cast<int>(base);
                 result[static_cast<size_t>(i - from)] =
-                    Tap{std::clamp(at, 0, size - 1), std::clamp(at + 1, 0, size - 1),
+                    Tap{std::clamp(at, low, high), std::clamp(at + 1, low, high),
                         static_cast<uint32_t>(std::lround((u - base) * 256.0))};
             }
             return result;
         };
-        const std::vector<Tap> columns = taps(x0, x1, source.x, sx, dest.x, w);
-        const std::vector<Tap> rows = taps(y0, y1, source.y, sy, dest.y, h);
+        const std::vector<Tap> columns = taps(x0, x1, source.x, source.width, sx, dest.x, w);
+        const std::vector<Tap> rows = taps(y0, y1, source.y, source.height, sy, dest.y, h);
         for (int y = y0; y < y1; ++y) {
             const Tap& r = rows[static_cast<size_t>(y - y0)];
             const uint32_t* upper = src + static_cast<size_t>(r.first) * w;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 
 #include "backends/win32/Win32Clock.h"
+#include "backends/win32/Win32Text.h"
 
 namespace {
 
@@ -260,6 +262,9 @@ public:
         if (message == WM_NCCREATE) {
             auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
+            // Messages arrive before CreateWindowExW returns the handle.
+            if (create->lpCreateParams)
+                static_cast<Win32NativeWindow*>(create->lpCreateParams)->hwnd_ = hwnd;
         }
         auto* me = reinterpret_cast<Win32NativeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (!me)
@@ -388,6 +393,17 @@ std::unique_ptr<Win32WindowHost> Win32WindowHost::Create(DrawingBackend& drawing
     wakeClass.lpszClassName = kWakeClass;
     if (!RegisterClassExW(&wakeClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return nullptr;
+
+    // Top-level windows need a window system (under Wine, a display); a probe
+    // tells whether there is one.
+    HWND probe = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 1, 1,
+                                 nullptr, nullptr, impl->instance, nullptr);
+    if (!probe) {
+        std::fprintf(stderr, "zentile: no windows can be made: %s\n",
+                     win32text::ErrorText(GetLastError()).c_str());
+        return nullptr;
+    }
+    DestroyWindow(probe);
 
     // A message-only window: unlike a thread message, a message posted to it
     // is dispatched by every loop, MessageBoxW's and TrackPopupMenu's too.
