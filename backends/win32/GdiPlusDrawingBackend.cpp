@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "backends/win32/Win32Text.h"
@@ -32,6 +33,7 @@ public:
     }
     ~GdiPlusSession()
     {
+        m_fonts.clear();
         if (m_ok)
             Gdiplus::GdiplusShutdown(m_token);
     }
@@ -39,9 +41,35 @@ public:
     GdiPlusSession& operator=(const GdiPlusSession&) = delete;
     bool Ok() const { return m_ok; }
 
+    // Text draws hold this lock: the cached fonts are shared by every surface.
+    std::mutex textLock;
+    // The font of a family (empty: the generic sans-serif face) at an em size
+    // in pixels and style; null when GDI+ cannot make it. Under textLock.
+    const Gdiplus::Font* FontFor(const std::wstring& family, double emPixels, int style)
+    {
+        const FontKey key{family, emPixels, style};
+        auto known = m_fonts.find(key);
+        if (known != m_fonts.end())
+            return known->second.get();
+        const Gdiplus::FontFamily* fontFamily = Gdiplus::FontFamily::GenericSansSerif();
+        std::unique_ptr<Gdiplus::FontFamily> madeFamily;
+        if (!family.empty()) {
+            madeFamily = std::make_unique<Gdiplus::FontFamily>(family.c_str());
+            if (madeFamily->GetLastStatus() == Gdiplus::Ok)
+                fontFamily = madeFamily.get();
+        }
+        auto font = std::make_unique<Gdiplus::Font>(fontFamily, static_cast<Gdiplus::REAL>(emPixels), style,
+                                                    Gdiplus::UnitPixel);
+        if (font->GetLastStatus() != Gdiplus::Ok)
+            font.reset();
+        return m_fonts.emplace(key, std::move(font)).first->second.get();
+    }
+
 private:
+    using FontKey = std::tuple<std::wstring, double, int>;
     ULONG_PTR m_token = 0;
     bool m_ok = false;
+    std::map<FontKey, std::unique_ptr<Gdiplus::Font>> m_fonts;
 };
 using SessionPtr = std::shared_ptr<GdiPlusSession>;
 
@@ -372,25 +400,15 @@ public:
     {
         if (!m_graphics || text.empty() || !(style.emPixels > 0))
             return;
-        const std::wstring family = style.family.empty() ? style.family : DrawnFamily(style.family);
-        std::unique_ptr<Gdiplus::FontFamily> madeFamily;
-        const Gdiplus::FontFamily* fontFamily = nullptr;
-        if (!family.empty()) {
-            madeFamily = std::make_unique<Gdiplus::FontFamily>(family.c_str());
-            if (madeFamily->GetLastStatus() == Gdiplus::Ok)
-                fontFamily = madeFamily.get();
-        }
-        if (!fontFamily)
-            fontFamily = Gdiplus::FontFamily::GenericSansSerif();
-        int fontStyle = Gdiplus::FontStyleRegular;
-        if (style.bold)
-            fontStyle |= Gdiplus::FontStyleBold;
-        if (style.italic)
-            fontStyle |= Gdiplus::FontStyleItalic;
-        Gdiplus::Font font(fontFamily, static_cast<Gdiplus::REAL>(style.emPixels), fontStyle,
-                           Gdiplus::UnitPixel);
-        if (font.GetLastStatus() != Gdiplus::Ok)
+        // Fonts are made once per face, size and style: making one asks the
+        // system's font list, which costs more than drawing a label.
+        std::lock_guard<std::mutex> hold(m_session->textLock);
+        const Gdiplus::Font* made = m_session->FontFor(
+            style.family.empty() ? style.family : DrawnFamily(style.family), style.emPixels,
+            (style.bold ? Gdiplus::FontStyleBold : 0) | (style.italic ? Gdiplus::FontStyleItalic : 0));
+        if (!made)
             return;
+        const Gdiplus::Font& font = *made;
 
         // Typographic layout: no padding around the lines, so the block starts
         // at the rectangle's left edge as the other platforms draw it.
