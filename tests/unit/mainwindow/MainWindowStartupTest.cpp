@@ -135,7 +135,9 @@ TEST_F(MainWindowStartup, PlacesResolutionLabelsAndBuildsBezelSliders)
     ASSERT_EQ(v.stops.size(), 16u);
     EXPECT_EQ(v.stops[1], 342);
     EXPECT_EQ(v.stops[15], 636);
-    EXPECT_EQ(v.thumbPath, folder_.Skin("GUIFrameMain/GUIFrameMainCtrlSlider_BezelVBtn.qmg").wstring());
+    // Compared as paths: the Windows build joins with either separator.
+    EXPECT_EQ(std::filesystem::path(v.thumbPath),
+              folder_.Skin("GUIFrameMain/GUIFrameMainCtrlSlider_BezelVBtn.qmg"));
     // Their posted reports were handled at once.
     EXPECT_FALSE(h.pending);
     EXPECT_FALSE(v.pending);

@@ -42,7 +42,7 @@ TEST(SkinImageCacheTest, AnUndecodableFileStaysUndecodable)
 {
     TempDir dir;
     const std::wstring path = dir.File("broken.qmg");
-    std::FILE* f = std::fopen(std::filesystem::path(path).c_str(), "wb");
+    std::FILE* f = std::fopen(std::filesystem::path(path).string().c_str(), "wb");
     ASSERT_TRUE(f);
     std::fputs("\x89PNG\r\n\x1a\n truncated", f);
     std::fclose(f);

@@ -39,9 +39,16 @@ TEST(ProgramFolder, IsTheFolderOfTheRunningProgram)
 {
     const std::wstring folder = GetProgramFolder(ztest::Files());
     ASSERT_FALSE(folder.empty());
-    EXPECT_EQ(folder.front(), L'/');
     EXPECT_NE(folder.back(), L'/');
+#ifdef _WIN32
+    // A drive-rooted path with '/' separators, the folder that holds this program.
+    EXPECT_TRUE(std::filesystem::path(folder).is_absolute());
+    EXPECT_EQ(folder.find(L'\\'), std::wstring::npos);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "skin_unit_tests.exe"));
+#else
+    EXPECT_EQ(folder.front(), L'/');
     EXPECT_EQ(std::filesystem::path(folder), std::filesystem::canonical("/proc/self/exe").parent_path());
+#endif
 }
 
 TEST_F(FolderTest, StarDotStarListsEveryFileAndSubfolder)
@@ -64,6 +71,9 @@ TEST_F(FolderTest, PatternsMatchWithoutRegardToCase)
 
 TEST_F(FolderTest, DanglingLinksAreNotListed)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "making a symbolic link needs a privilege on Windows, and Wine has none";
+#endif
     std::filesystem::create_symlink(dir.Path() / "gone", dir.Path() / "dangling");
     std::vector<std::wstring> folders;
     std::vector<std::wstring> files;

@@ -1,0 +1,584 @@
+// Drawing seam on GDI+ bitmaps over pixel buffers this backend owns.
+#include "backends/win32/GdiPlusDrawingBackend.h"
+
+#include <windows.h>
+
+// GDI+ needs the COM declarations first.
+#include <objidl.h>
+
+#include <gdiplus.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+#include "backends/win32/Win32Text.h"
+
+namespace {
+
+// GDI+ stays started while the backend or any of its surfaces lives. Decoded
+// images keep plain pixels and no GDI+ object, so they may outlive both.
+class GdiPlusSession {
+public:
+    GdiPlusSession()
+    {
+        Gdiplus::GdiplusStartupInput input;
+        m_ok = Gdiplus::GdiplusStartup(&m_token, &input, nullptr) == Gdiplus::Ok;
+    }
+    ~GdiPlusSession()
+    {
+        m_fonts.clear();
+        if (m_ok)
+            Gdiplus::GdiplusShutdown(m_token);
+    }
+    GdiPlusSession(const GdiPlusSession&) = delete;
+    GdiPlusSession& operator=(const GdiPlusSession&) = delete;
+    bool Ok() const { return m_ok; }
+
+    // Text draws hold this lock: the cached fonts are shared by every surface.
+    std::mutex textLock;
+    // The font of a family (empty: the generic sans-serif face) at an em size
+    // in pixels and style; null when GDI+ cannot make it. Under textLock.
+    const Gdiplus::Font* FontFor(const std::wstring& family, double emPixels, int style)
+    {
+        const FontKey key{family, emPixels, style};
+        auto known = m_fonts.find(key);
+        if (known != m_fonts.end())
+            return known->second.get();
+        const Gdiplus::FontFamily* fontFamily = Gdiplus::FontFamily::GenericSansSerif();
+        std::unique_ptr<Gdiplus::FontFamily> madeFamily;
+        if (!family.empty()) {
+            madeFamily = std::make_unique<Gdiplus::FontFamily>(family.c_str());
+            if (madeFamily->GetLastStatus() == Gdiplus::Ok)
+                fontFamily = madeFamily.get();
+        }
+        auto font = std::make_unique<Gdiplus::Font>(fontFamily, static_cast<Gdiplus::REAL>(emPixels), style,
+                                                    Gdiplus::UnitPixel);
+        if (font->GetLastStatus() != Gdiplus::Ok)
+            font.reset();
+        return m_fonts.emplace(key, std::move(font)).first->second.get();
+    }
+
+private:
+    using FontKey = std::tuple<std::wstring, double, int>;
+    ULONG_PTR m_token = 0;
+    bool m_ok = false;
+    std::map<FontKey, std::unique_ptr<Gdiplus::Font>> m_fonts;
+};
+using SessionPtr = std::shared_ptr<GdiPlusSession>;
+
+// Premultiplied ARGB32 pixels, rows packed (stride = 4 * width).
+class GdiPlusImage final : public SkinImage {
+public:
+    GdiPlusImage() = default;
+    GdiPlusImage(int width, int height, std::vector<uint32_t> pixels)
+        : m_width(width), m_height(height), m_pixels(std::move(pixels))
+    {}
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+    // A GDI+ bitmap over the pixels, for one draw; the pixels are not copied.
+    uint32_t* Pixels() const { return const_cast<uint32_t*>(m_pixels.data()); }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<uint32_t> m_pixels;
+};
+
+Gdiplus::Color ColorOf(uint32_t argb)
+{
+    return Gdiplus::Color(static_cast<Gdiplus::ARGB>(argb));
+}
+
+// The fallback family of every text, as on the other platforms: when GDI+
+// cannot make a family, text asked for in it is drawn in this one, and when
+// this one is missing too, in the system's generic sans-serif face.
+const wchar_t kFallbackFamily[] = L"Arial";
+
+bool PngSignature(const uint8_t* data, size_t size)
+{
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return data && size >= sizeof signature && std::memcmp(data, signature, sizeof signature) == 0;
+}
+
+// The pixels of a decoded bitmap as premultiplied ARGB32; false when GDI+
+// cannot convert them.
+bool ReadPremultiplied(Gdiplus::Bitmap& bitmap, int& width, int& height, std::vector<uint32_t>& pixels)
+{
+    width = static_cast<int>(bitmap.GetWidth());
+    height = static_cast<int>(bitmap.GetHeight());
+    if (width <= 0 || height <= 0)
+        return false;
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    Gdiplus::BitmapData data{};
+    data.Width = static_cast<UINT>(width);
+    data.Height = static_cast<UINT>(height);
+    data.Stride = width * 4;
+    data.PixelFormat = PixelFormat32bppPARGB;
+    data.Scan0 = pixels.data();
+    Gdiplus::Rect all(0, 0, width, height);
+    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                        PixelFormat32bppPARGB, &data) != Gdiplus::Ok)
+        return false;
+    bitmap.UnlockBits(&data);
+    return true;
+}
+
+bool PngEncoder(CLSID& clsid)
+{
+    UINT count = 0;
+    UINT bytes = 0;
+    if (Gdiplus::GetImageEncodersSize(&count, &bytes) != Gdiplus::Ok || bytes == 0)
+        return false;
+    std::vector<uint8_t> buffer(bytes);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    if (Gdiplus::GetImageEncoders(count, bytes, codecs) != Gdiplus::Ok)
+        return false;
+    for (UINT i = 0; i < count; ++i) {
+        if (codecs[i].MimeType && std::wcscmp(codecs[i].MimeType, L"image/png") == 0) {
+            clsid = codecs[i].Clsid;
+            return true;
+        }
+    }
+    return false;
+}
+
+struct FaceChoice {
+    std::mutex lock;
+    std::map<std::wstring, bool> made;
+
+    // Whether GDI+ makes a font family of that name.
+    bool Makes(const std::wstring& family)
+    {
+        if (family.empty())
+            return false;
+        std::lock_guard<std::mutex> hold(lock);
+        auto known = made.find(family);
+        if (known != made.end())
+            return known->second;
+        Gdiplus::FontFamily probe(family.c_str());
+        const bool ok = probe.GetLastStatus() == Gdiplus::Ok && probe.IsAvailable();
+        made.emplace(family, ok);
+        return ok;
+    }
+};
+
+FaceChoice& Faces()
+{
+    static FaceChoice choice;
+    return choice;
+}
+
+// The family text in family is drawn with: the family itself when GDI+ makes
+// it, else the fallback family, else the generic sans-serif face (returned as
+// an empty name). The first time a name needs a stand-in, stderr says so.
+std::wstring DrawnFamily(const std::wstring& family)
+{
+    if (Faces().Makes(family))
+        return family;
+    static std::mutex told;
+    static std::map<std::wstring, bool> reported;
+    const std::wstring face = Faces().Makes(kFallbackFamily) ? std::wstring(kFallbackFamily) : std::wstring();
+    std::lock_guard<std::mutex> hold(told);
+    if (reported.emplace(family, true).second)
+        std::fprintf(stderr, "zentile: font \"%s\" is not installed; text in it is drawn with \"%s\"\n",
+                     win32text::Utf8FromWide(family).c_str(),
+                     face.empty() ? "the generic sans-serif face" : win32text::Utf8FromWide(face).c_str());
+    return face;
+}
+
+// Pixel arithmetic on premultiplied ARGB32 words.
+inline uint32_t MulUn8(uint32_t a, uint32_t b)
+{
+    const uint32_t t = a * b + 0x80;
+    return ((t >> 8) + t) >> 8;
+}
+
+// Every channel times factor / 255.
+inline uint32_t Scale(uint32_t p, uint32_t factor)
+{
+    if (factor == 255)
+        return p;
+    return (MulUn8(p >> 24, factor) << 24) | (MulUn8((p >> 16) & 0xFF, factor) << 16) |
+           (MulUn8((p >> 8) & 0xFF, factor) << 8) | MulUn8(p & 0xFF, factor);
+}
+
+// Source over destination.
+inline uint32_t Over(uint32_t s, uint32_t d)
+{
+    const uint32_t a = s >> 24;
+    if (a == 255)
+        return s;
+    if (a == 0 && s == 0)
+        return d;
+    const uint32_t keep = 255 - a;
+    auto channel = [&](int shift) {
+        return std::min<uint32_t>(255u, ((s >> shift) & 0xFF) + MulUn8((d >> shift) & 0xFF, keep)) << shift;
+    };
+    return channel(24) | channel(16) | channel(8) | channel(0);
+}
+
+// a and b weighted (256 - weight) : weight.
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight)
+{
+    if (weight == 0 || a == b)
+        return a;
+    if (weight >= 256)
+        return b;
+    const uint32_t keep = 256 - weight;
+    auto channel = [&](int shift) {
+        return ((((a >> shift) & 0xFF) * keep + ((b >> shift) & 0xFF) * weight + 128) >> 8) << shift;
+    };
+    return channel(24) | channel(16) | channel(8) | channel(0);
+}
+
+class GdiPlusSurface final : public DrawingSurface {
+public:
+    GdiPlusSurface(SessionPtr session, int width, int height)
+        : m_session(std::move(session)),
+          m_width(width),
+          m_height(height),
+          m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0)
+    {
+        if (width > 0 && height > 0) {
+            m_bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, width * 4, PixelFormat32bppPARGB,
+                                                         reinterpret_cast<BYTE*>(m_pixels.data()));
+            m_graphics.reset(Gdiplus::Graphics::FromImage(m_bitmap.get()));
+            Prepare(*m_graphics);
+        }
+    }
+    ~GdiPlusSurface() override
+    {
+        m_graphics.reset();
+        m_bitmap.reset();
+    }
+    GdiPlusSurface(const GdiPlusSurface&) = delete;
+    GdiPlusSurface& operator=(const GdiPlusSurface&) = delete;
+
+    bool Usable() const
+    {
+        return (m_width == 0 || m_height == 0) || (m_bitmap && m_bitmap->GetLastStatus() == Gdiplus::Ok &&
+                                                   m_graphics && m_graphics->GetLastStatus() == Gdiplus::Ok);
+    }
+
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+    int Stride() const override { return m_width * 4; }
+    uint8_t* Data() override
+    {
+        if (m_graphics)
+            m_graphics->Flush(Gdiplus::FlushIntentionSync);
+        return reinterpret_cast<uint8_t*>(m_pixels.data());
+    }
+    // The bitmap works on the buffer itself; nothing is cached to drop.
+    void MarkDirty() override {}
+
+    void Clear() override
+    {
+        if (m_graphics)
+            m_graphics->Flush(Gdiplus::FlushIntentionSync);
+        std::fill(m_pixels.begin(), m_pixels.end(), 0u);
+    }
+
+    // Image draws are done on the pixels directly rather than through
+    // Graphics::DrawImage: GDI+ implementations disagree on where they sample
+    // a scaled image (pixel centres or corners), and a frame must come out the
+    // same everywhere. Each destination pixel whose centre lies in the
+    // destination rectangle takes the bilinear sample of the source at the
+    // point its centre maps to; samples beyond the source rectangle repeat its
+    // border pixels, so a stretched image fills its rectangle to the edges. A whole-
+    // pixel draw at the same size copies pixels exactly.
+    void DrawImage(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest,
+                   float alphaFraction) override
+    {
+        const auto& pixels = static_cast<const GdiPlusImage&>(image);
+        if (m_width <= 0 || m_height <= 0 || pixels.Width() <= 0 || source.width <= 0 || source.height <= 0 ||
+            dest.width == 0 || dest.height == 0 || !(alphaFraction > 0))
+            return;
+        Data();  // GDI+ drawing still pending lands first
+        // The alpha factor in 8 bits, as a mask of that alpha would hold it.
+        const uint32_t factor =
+            alphaFraction >= 1.0f ? 255u : static_cast<uint32_t>(std::lround(alphaFraction * 65535.0) >> 8);
+        if (factor == 0)
+            return;
+
+        const double left = std::min(dest.x, dest.x + dest.width);
+        const double right = std::max(dest.x, dest.x + dest.width);
+        const double top = std::min(dest.y, dest.y + dest.height);
+        const double bottom = std::max(dest.y, dest.y + dest.height);
+        const int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
+        const int x1 = std::min(m_width, static_cast<int>(std::ceil(right - 0.5)));
+        const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
+        const int y1 = std::min(m_height, static_cast<int>(std::ceil(bottom - 0.5)));
+        if (x0 >= x1 || y0 >= y1)
+            return;
+
+        const int w = pixels.Width();
+        const int h = pixels.Height();
+        const uint32_t* src = pixels.Pixels();
+        const double sx = source.width / dest.width;
+        const double sy = source.height / dest.height;
+        const double offsetX = source.x - dest.x;
+        const double offsetY = source.y - dest.y;
+
+        if (sx == 1.0 && sy == 1.0 && offsetX == std::floor(offsetX) && offsetY == std::floor(offsetY)) {
+            const int dx = static_cast<int>(offsetX);
+            const int dy = static_cast<int>(offsetY);
+            for (int y = y0; y < y1; ++y) {
+                const uint32_t* row = src + static_cast<size_t>(std::clamp(y + dy, 0, h - 1)) * w;
+                uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
+                for (int x = x0; x < x1; ++x)
+                    out[x] = Over(Scale(row[std::clamp(x + dx, 0, w - 1)], factor), out[x]);
+            }
+            return;
+        }
+
+        // Source columns and weights of every destination column, computed once.
+        struct Tap {
+            int first;
+            int second;
+            uint32_t weight;  // of the second, in 1/256
+        };
+        // Samples stay within the pixels the source rectangle covers, so a
+        // stretched slice of a frame strip never takes in its neighbours.
+        auto taps = [](int from, int to, double origin, double length, double scale, double destStart,
+                       int size) {
+            const int low = std::clamp(static_cast<int>(std::floor(origin)), 0, size - 1);
+            const int high = std::clamp(static_cast<int>(std::ceil(origin + length)) - 1, low, size - 1);
+            std::vector<Tap> result(static_cast<size_t>(to - from));
+            for (int i = from; i < to; ++i) {
+                const double u = origin + (i + 0.5 - destStart) * scale - 0.5;
+                const double base = std::floor(u);
+                const int at = static_cast<int>(base);
+                result[static_cast<size_t>(i - from)] =
+                    Tap{std::clamp(at, low, high), std::clamp(at + 1, low, high),
+                        static_cast<uint32_t>(std::lround((u - base) * 256.0))};
+            }
+            return result;
+        };
+        const std::vector<Tap> columns = taps(x0, x1, source.x, source.width, sx, dest.x, w);
+        const std::vector<Tap> rows = taps(y0, y1, source.y, source.height, sy, dest.y, h);
+        for (int y = y0; y < y1; ++y) {
+            const Tap& r = rows[static_cast<size_t>(y - y0)];
+            const uint32_t* upper = src + static_cast<size_t>(r.first) * w;
+            const uint32_t* lower = src + static_cast<size_t>(r.second) * w;
+            uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
+            for (int x = x0; x < x1; ++x) {
+                const Tap& c = columns[static_cast<size_t>(x - x0)];
+                const uint32_t sample = Mix(Mix(upper[c.first], upper[c.second], c.weight),
+                                            Mix(lower[c.first], lower[c.second], c.weight), r.weight);
+                out[x] = Over(Scale(sample, factor), out[x]);
+            }
+        }
+    }
+
+    void FillHorizontalGradient(const SkinRectF& rect, uint32_t leftArgb, uint32_t rightArgb) override
+    {
+        if (!m_graphics || rect.width == 0 || rect.height == 0)
+            return;
+        const Gdiplus::PointF from(static_cast<Gdiplus::REAL>(rect.x), 0);
+        const Gdiplus::PointF to(static_cast<Gdiplus::REAL>(rect.x + rect.width), 0);
+        Gdiplus::LinearGradientBrush brush(from, to, ColorOf(leftArgb), ColorOf(rightArgb));
+        // Beyond its ends the gradient keeps the end colours (mirrored tiles)
+        // rather than starting over.
+        brush.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+        brush.SetGammaCorrection(FALSE);
+        Gdiplus::RectF area(static_cast<Gdiplus::REAL>(std::min(rect.x, rect.x + rect.width)),
+                            static_cast<Gdiplus::REAL>(std::min(rect.y, rect.y + rect.height)),
+                            static_cast<Gdiplus::REAL>(std::fabs(rect.width)),
+                            static_cast<Gdiplus::REAL>(std::fabs(rect.height)));
+        m_graphics->FillRectangle(&brush, area);
+    }
+
+    void DrawTextBlock(const std::wstring& text, const SkinRectF& layout, const SkinTextStyle& style) override
+    {
+        if (!m_graphics || text.empty() || !(style.emPixels > 0))
+            return;
+        // Fonts are made once per face, size and style: making one asks the
+        // system's font list, which costs more than drawing a label.
+        std::lock_guard<std::mutex> hold(m_session->textLock);
+        const Gdiplus::Font* made = m_session->FontFor(
+            style.family.empty() ? style.family : DrawnFamily(style.family), style.emPixels,
+            (style.bold ? Gdiplus::FontStyleBold : 0) | (style.italic ? Gdiplus::FontStyleItalic : 0));
+        if (!made)
+            return;
+        const Gdiplus::Font& font = *made;
+
+        // Typographic layout: no padding around the lines, so the block starts
+        // at the rectangle's left edge as the other platforms draw it.
+        Gdiplus::StringFormat format(Gdiplus::StringFormat::GenericTypographic());
+        INT flags = format.GetFormatFlags() | Gdiplus::StringFormatFlagsNoClip |
+                    Gdiplus::StringFormatFlagsMeasureTrailingSpaces;
+        flags &= ~Gdiplus::StringFormatFlagsLineLimit;
+        if (!(layout.width > 0))
+            flags |= Gdiplus::StringFormatFlagsNoWrap;
+        format.SetFormatFlags(flags);
+        format.SetAlignment(style.align == SkinTextAlign::Center ? Gdiplus::StringAlignmentCenter
+                            : style.align == SkinTextAlign::Far  ? Gdiplus::StringAlignmentFar
+                                                                 : Gdiplus::StringAlignmentNear);
+        format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+        format.SetTrimming(Gdiplus::StringTrimmingNone);
+
+        const Gdiplus::GraphicsState saved = m_graphics->Save();
+        m_graphics->RotateTransform(static_cast<Gdiplus::REAL>(style.angleDegrees));
+
+        // The size of the whole block: wrapped within the width when it is
+        // bounded, its widest line when it is not.
+        const Gdiplus::REAL wrapWidth = layout.width > 0 ? static_cast<Gdiplus::REAL>(layout.width) : 0;
+        Gdiplus::RectF measured;
+        m_graphics->MeasureString(text.c_str(), static_cast<INT>(text.size()), &font,
+                                  Gdiplus::RectF(0, 0, wrapWidth, 0), &format, &measured);
+        double y = layout.y;
+        if (layout.height > 0)
+            y += (layout.height - measured.Height) / 2.0;
+
+        // Clip to the layout rectangle in the bounded directions only.
+        const double unbounded = 1.0e6;
+        const double clipX = layout.width > 0 ? layout.x : -unbounded;
+        const double clipW = layout.width > 0 ? layout.width : 2 * unbounded;
+        const double clipY = layout.height > 0 ? layout.y : -unbounded;
+        const double clipH = layout.height > 0 ? layout.height : 2 * unbounded;
+        m_graphics->SetClip(
+            Gdiplus::RectF(static_cast<Gdiplus::REAL>(clipX), static_cast<Gdiplus::REAL>(clipY),
+                           static_cast<Gdiplus::REAL>(clipW), static_cast<Gdiplus::REAL>(clipH)),
+            Gdiplus::CombineModeIntersect);
+
+        // Lines are aligned within the width, or within the widest line when
+        // the width is unbounded.
+        const Gdiplus::REAL boxWidth =
+            layout.width > 0 ? static_cast<Gdiplus::REAL>(layout.width) : measured.Width + 1.0f;
+        const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(layout.x), static_cast<Gdiplus::REAL>(y),
+                                 boxWidth, measured.Height + static_cast<Gdiplus::REAL>(style.emPixels));
+        Gdiplus::SolidBrush brush(ColorOf(style.argb));
+        m_graphics->DrawString(text.c_str(), static_cast<INT>(text.size()), &font, box, &format, &brush);
+        m_graphics->Restore(saved);
+    }
+
+    bool WritePng(const std::wstring& path) override
+    {
+        if (m_width <= 0 || m_height <= 0)
+            return false;
+        CLSID png{};
+        if (!PngEncoder(png))
+            return false;
+        Data();
+        // The file holds straight alpha; the encoder is handed straight ARGB so
+        // that no codec has to undo the premultiplication.
+        std::vector<uint32_t> straight(m_pixels.size());
+        for (size_t i = 0; i < m_pixels.size(); ++i) {
+            const uint32_t p = m_pixels[i];
+            const uint32_t a = p >> 24;
+            if (a == 0 || a == 255) {
+                straight[i] = a == 0 ? 0u : p;
+                continue;
+            }
+            auto un = [a](uint32_t c) { return std::min<uint32_t>(255u, (c * 255u + a / 2) / a); };
+            straight[i] =
+                (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+        }
+        Gdiplus::Bitmap bitmap(m_width, m_height, m_width * 4, PixelFormat32bppARGB,
+                               reinterpret_cast<BYTE*>(straight.data()));
+        if (bitmap.GetLastStatus() != Gdiplus::Ok)
+            return false;
+        return bitmap.Save(win32text::NativePath(path).c_str(), &png, nullptr) == Gdiplus::Ok;
+    }
+
+private:
+    static void Prepare(Gdiplus::Graphics& graphics)
+    {
+        graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+        graphics.SetCompositingQuality(Gdiplus::CompositingQualityHighSpeed);
+        // Pixel centres at half-pixel positions and bilinear filtering: a draw
+        // of whole pixels at the same size reproduces them exactly, and a
+        // frame slice samples the slice's own pixels.
+        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        graphics.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    }
+
+    SessionPtr m_session;
+    int m_width;
+    int m_height;
+    std::vector<uint32_t> m_pixels;
+    std::unique_ptr<Gdiplus::Bitmap> m_bitmap;
+    std::unique_ptr<Gdiplus::Graphics> m_graphics;
+};
+
+class GdiPlusDrawingBackend final : public DrawingBackend {
+public:
+    explicit GdiPlusDrawingBackend(SessionPtr session) : m_session(std::move(session)) {}
+
+    std::unique_ptr<DrawingSurface> CreateSurface(int width, int height) override
+    {
+        if (width < 0 || height < 0 || !m_session->Ok())
+            return nullptr;
+        auto surface = std::make_unique<GdiPlusSurface>(m_session, width, height);
+        if (!surface->Usable())
+            return nullptr;
+        return surface;
+    }
+
+    SkinImagePtr DecodeFile(const std::wstring& path) override
+    {
+        std::FILE* file = _wfopen(win32text::NativePath(path).c_str(), L"rb");
+        if (!file)
+            return nullptr;
+        std::vector<uint8_t> bytes;
+        uint8_t chunk[65536];
+        size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        std::fclose(file);
+        return DecodeBytes(bytes.data(), bytes.size());
+    }
+
+    SkinImagePtr DecodeBytes(const uint8_t* data, size_t size) override
+    {
+        // Skins are PNG files; other formats GDI+ could read are refused as on
+        // every other platform.
+        if (!m_session->Ok() || !PngSignature(data, size) || size > UINT_MAX)
+            return std::make_shared<GdiPlusImage>();
+        IStream* stream = SHCreateMemStream(data, static_cast<UINT>(size));
+        if (!stream)
+            return std::make_shared<GdiPlusImage>();
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> pixels;
+        bool decoded = false;
+        {
+            Gdiplus::Bitmap bitmap(stream, FALSE);
+            decoded =
+                bitmap.GetLastStatus() == Gdiplus::Ok && ReadPremultiplied(bitmap, width, height, pixels);
+        }
+        stream->Release();
+        if (!decoded)
+            return std::make_shared<GdiPlusImage>();
+        return std::make_shared<GdiPlusImage>(width, height, std::move(pixels));
+    }
+
+    bool FontFamilyExists(const std::wstring& family) override
+    {
+        if (family.empty())
+            return false;
+        // The fallback family always counts: text in it is drawn, with the
+        // generic sans-serif face when it is not installed itself.
+        return Faces().Makes(family) || family == kFallbackFamily;
+    }
+
+private:
+    SessionPtr m_session;
+};
+
+}  // namespace
+
+std::unique_ptr<DrawingBackend> CreateGdiPlusDrawingBackend()
+{
+    return std::make_unique<GdiPlusDrawingBackend>(std::make_shared<GdiPlusSession>());
+}

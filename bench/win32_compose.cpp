@@ -1,0 +1,80 @@
+// Cost of one main-window frame drawn with GDI+: the whole ComposeFrame
+// (background, every label and control, present to the host) and one pointer
+// move of a resolution-slider drag (track, compose, present, handler). Prints
+// the median and the 99th percentile of each. The window reads its skins from
+// GUISkin beside this program, as the control centre does.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "backends/headless/VirtualClock.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/SerialDevice.h"
+#include "tests/support/HeadlessHost.h"
+#include "tests/support/TestPlatform.h"
+#include "tests/unit/mainwindow/MainWindowTestAccess.h"
+
+namespace {
+
+class NoPorts : public SerialPortProvider {
+public:
+    std::unique_ptr<SerialDevice> OpenPort(int, SerialOpenError*) override { return nullptr; }
+};
+
+template <typename Step>
+void Measure(const char* name, int rounds, Step step)
+{
+    for (int i = 0; i < rounds / 10; ++i)
+        step();  // warm-up: caches filled, fonts made
+    std::vector<double> ms;
+    ms.reserve(size_t(rounds));
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    const double p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    std::printf("%-22s median %7.3f ms   p99 %7.3f ms   (%d rounds)\n", name, median, p99, rounds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(20, std::atoi(argv[1])) : 300;
+    VirtualClock clock;
+    TestHost host{clock};
+    NoPorts ports;
+    MainWindow window{host, ports, clock};
+    window.Create(nullptr);
+    host.DispatchPending();
+    HeadlessWindow* native = host.FindWindow(window.WindowId());
+    if (!native || !host.MessageBoxes().empty() || !native->IsVisible()) {
+        std::fprintf(stderr, "main window did not start: is GUISkin beside the benchmark?\n");
+        return 1;
+    }
+    Peek(window).SetPanelEnabled(true);
+    Peek(window).ComposeFrame();
+
+    Measure("ComposeFrame", rounds, [&] { Peek(window).ComposeFrame(); });
+
+    // The DP1 slider is held and the pointer moves between two stops.
+    constexpr int32_t kBarX = 210;
+    native->Press(kBarX, 331);
+    host.DispatchPending();
+    bool down = false;
+    Measure("slider drag move", rounds, [&] {
+        down = !down;
+        native->MoveTo(kBarX, down ? 418 : 346);
+        host.DispatchPending();
+    });
+    native->Release(kBarX, 331);
+    host.DispatchPending();
+    return 0;
+}
