@@ -18,7 +18,7 @@ int wmain()
     if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc))
         LocalFree(argv);
     const std::wstring path(self, length);
-    FILE* log = _wfopen((path + L".ran").c_str(), L"a");
+    FILE* log = _wfopen((path + L".ran").c_str(), L"ab");
     if (!log)
         return 1;
     const size_t slash = path.find_last_of(L"\\/");
