@@ -22,7 +22,10 @@ int wmain()
     if (!log)
         return 1;
     const size_t slash = path.find_last_of(L"\\/");
-    std::fwprintf(log, L"%ls %d\n", path.substr(slash + 1).c_str(), argc - 1);
+    const std::wstring name = path.substr(slash + 1);
+    char line[MAX_PATH * 4] = {};
+    WideCharToMultiByte(CP_UTF8, 0, name.c_str(), -1, line, int(sizeof line) - 16, nullptr, nullptr);
+    std::fprintf(log, "%s %d\n", line, argc - 1);
     std::fclose(log);
     return 0;
 }
