@@ -38,8 +38,6 @@ bool InstallerWindow::OnInitDialog()
     SkinDialog::OnInitDialog();
     if (Window() && m_iconData)
         Window()->SetIcon(m_iconData, m_iconSize);
-    if (Window())
-        Window()->SetTitle(FormatTitle(kVersionText));
     if (!InitLauncher()) {
         ShowMessageBox(kInitFailText, kErrorCaption, MB_OK | MB_ICONERROR);
         PostQuitMessage(0);
