@@ -106,17 +106,24 @@ class GdiPlusImage final : public SkinImage {
 public:
     GdiPlusImage() = default;
     GdiPlusImage(int width, int height, std::vector<uint32_t> pixels)
-        : m_width(width), m_height(height), m_pixels(std::move(pixels))
+        : m_width(width),
+          m_height(height),
+          m_pixels(std::move(pixels)),
+          m_opaque(
+              std::all_of(m_pixels.begin(), m_pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; }))
     {}
     int Width() const override { return m_width; }
     int Height() const override { return m_height; }
     // A GDI+ bitmap over the pixels, for one draw; the pixels are not copied.
     uint32_t* Pixels() const { return const_cast<uint32_t*>(m_pixels.data()); }
+    // Every pixel fully opaque: drawn over anything, it replaces it.
+    bool Opaque() const { return m_opaque; }
 
 private:
     int m_width = 0;
     int m_height = 0;
     std::vector<uint32_t> m_pixels;
+    bool m_opaque = false;
 };
 
 Gdiplus::Color ColorOf(uint32_t argb)
@@ -358,9 +365,23 @@ public:
         if (sx == 1.0 && sy == 1.0 && offsetX == std::floor(offsetX) && offsetY == std::floor(offsetY)) {
             const int dx = static_cast<int>(offsetX);
             const int dy = static_cast<int>(offsetY);
+            // The columns that fall inside the image copy straight when the
+            // image is opaque and drawn at full alpha.
+            const int inside0 = std::clamp(-dx, x0, x1);
+            const int inside1 = std::clamp(w - dx, inside0, x1);
+            const bool copy = pixels.Opaque() && factor == 255 && inside1 > inside0;
             for (int y = y0; y < y1; ++y) {
                 const uint32_t* row = src + static_cast<size_t>(std::clamp(y + dy, 0, h - 1)) * w;
                 uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
+                if (copy) {
+                    std::memcpy(out + inside0, row + inside0 + dx,
+                                static_cast<size_t>(inside1 - inside0) * 4);
+                    for (int x = x0; x < inside0; ++x)
+                        out[x] = row[std::clamp(x + dx, 0, w - 1)];
+                    for (int x = inside1; x < x1; ++x)
+                        out[x] = row[std::clamp(x + dx, 0, w - 1)];
+                    continue;
+                }
                 for (int x = x0; x < x1; ++x)
                     out[x] = Over(Scale(row[std::clamp(x + dx, 0, w - 1)], factor), out[x]);
             }
