@@ -2,6 +2,7 @@
 // PNG resources, and composes previews of them.
 //
 //   skin-generator --skins <GUISkin folder> --installer <installer/res folder> [--icons <hicolor folder>]
+//                  [--windows-icon <file.ico>]   (packs the hicolor icons into the Windows programs' icon)
 //   skin-generator --preview out.png [--disabled] [--busy] [--mode 0..3] [--120hz] [--pressed N]
 //   skin-generator --splash-preview out.png --launcher-preview out.png
 //   skin-generator --contact-sheet out.png [--only <part of a file name>]
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "skins/generator/Art.h"
+#include "skins/generator/WindowsIcon.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ int Usage()
 {
     std::fprintf(
         stderr,
-        "usage: skin-generator [--skins DIR] [--installer DIR] [--icons DIR]\n"
+        "usage: skin-generator [--skins DIR] [--installer DIR] [--icons DIR [--windows-icon ICO]]\n"
         "                      [--preview PNG [--disabled] [--busy] [--mode 0-3] [--120hz] [--pressed N]]\n"
         "                      [--splash-preview PNG] [--launcher-preview PNG]\n"
         "                      [--contact-sheet PNG [--only TEXT]]\n");
@@ -46,7 +48,8 @@ bool WriteAll(const std::vector<const skingen::Picture*>& pictures, const std::f
 
 int main(int argc, char** argv)
 {
-    std::string skinsDir, installerDir, iconsDir, preview, splashPreview, launcherPreview, sheet, only;
+    std::string skinsDir, installerDir, iconsDir, windowsIcon, preview, splashPreview, launcherPreview, sheet,
+        only;
     skingen::PreviewOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -57,6 +60,8 @@ int main(int argc, char** argv)
             installerDir = next();
         else if (a == "--icons")
             iconsDir = next();
+        else if (a == "--windows-icon")
+            windowsIcon = next();
         else if (a == "--preview")
             preview = next();
         else if (a == "--splash-preview")
@@ -113,6 +118,12 @@ int main(int argc, char** argv)
         for (const auto& p : icons)
             iconSet.push_back(&p);
         ok &= WriteAll(iconSet, iconsDir);
+        if (!windowsIcon.empty()) {
+            std::vector<std::filesystem::path> files;
+            for (const auto* p : iconSet)
+                files.push_back(std::filesystem::path(iconsDir) / p->relativePath);
+            ok &= skingen::WriteWindowsIcon(files, windowsIcon);
+        }
     }
     if (!preview.empty())
         ok &= skingen::WriteMainPreview(byName, options, preview);

@@ -6,15 +6,7 @@
 
 #ifdef _WIN32
 #include "backends/win32/GdiPlusDrawingBackend.h"
-// The program's own file system when the tree has it, else a small one of the
-// tests' own.
-#if __has_include("backends/win32/Win32FileSystem.h")
 #include "backends/win32/Win32FileSystem.h"
-#define ZT_TEST_WIN32_FILES Win32FileSystem
-#else
-#include "tests/support/TestWin32Files.h"
-#define ZT_TEST_WIN32_FILES ztest::TestWin32Files
-#endif
 #else
 #include "backends/cairo/CairoDrawingBackend.h"
 #include "backends/posix/PosixFileSystem.h"
@@ -32,7 +24,7 @@ inline DrawingBackend& Drawing()
 
 inline FileSystem& Files()
 {
-    static ZT_TEST_WIN32_FILES files;
+    static Win32FileSystem files;
     return files;
 }
 #else

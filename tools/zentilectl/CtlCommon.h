@@ -8,7 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/SerialDevice.h"
 
-class DoctorSystem;
+#include "tools/zentilectl/DoctorSystem.h"
 
 // What every command of the tool works with.
 struct CtlContext {
@@ -17,6 +17,13 @@ struct CtlContext {
     std::ostream& out;
     std::ostream& err;
     DoctorSystem* system = nullptr;
+
+    // The system's lines of the tool; the Linux ones without a system.
+    const CtlSystemText& Text() const
+    {
+        static const CtlSystemText defaults;
+        return system ? static_cast<const CtlSystemText&>(*system) : defaults;
+    }
 };
 
 namespace CtlExit {
@@ -33,9 +40,9 @@ int UsageError(const CtlContext& ctx, const std::string& command, const std::str
 // A COM port number from 1 to 255.
 bool ParsePort(const std::string& text, int& com);
 
-// One line on stderr for a port that did not open, with the dialout hint
+// One line on stderr for a port that did not open, with the system's hint
 // when permission was denied.
-void ReportOpenFailure(std::ostream& err, int com, const SerialOpenError& e);
+void ReportOpenFailure(const CtlContext& ctx, int com, const SerialOpenError& e);
 // One line on stderr for a query that got no valid answer.
 void ReportAnswerFailure(std::ostream& err, int com, AnswerFailure why);
 // One line on stderr for a request or query that failed at a named step.

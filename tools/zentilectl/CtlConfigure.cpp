@@ -96,7 +96,7 @@ bool OpenOneBox(const CtlContext& ctx, BoxSession& session, int com)
     DeviceList& devices = session.Devices();
     BoxEntry& entry = devices.entries[0];
     if (!entry.link.Open(com)) {
-        ReportOpenFailure(ctx.err, com, entry.link.LastOpenError());
+        ReportOpenFailure(ctx, com, entry.link.LastOpenError());
         return false;
     }
     entry.comNumber = uint8_t(com);

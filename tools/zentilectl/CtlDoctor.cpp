@@ -54,10 +54,8 @@ PortReport Probe(const CtlContext& ctx, DoctorSystem& system, int com)
                 report.status = "no-permission";
                 report.detail = e.reason;
                 const std::string group = system.GroupOf(report.path);
-                if (group == "dialout" && !system.UserInGroup("dialout"))
-                    report.detail +=
-                        "; add yourself to the 'dialout' group (sudo usermod -aG dialout $USER), "
-                        "then log in again";
+                if (group == "dialout" && !system.UserInGroup("dialout") && !system.PermissionHint().empty())
+                    report.detail += "; " + system.PermissionHint();
                 else if (!group.empty())
                     report.detail += "; the port belongs to the group '" + group + "'";
                 break;
@@ -121,10 +119,13 @@ int RunDoctor(const CtlContext& ctx, const std::vector<std::string>& args)
                     << (r.firmware < 0 ? std::string("null") : std::to_string(r.firmware))
                     << ", \"id\": " << (r.id < 0 ? std::string("null") : std::to_string(r.id)) << "}";
         }
-        ctx.out << "], \"boxes\": " << boxes
-                << ", \"modem_manager\": {\"running\": " << (modemManager ? "true" : "false")
-                << ", \"ignore_rule\": "
-                << (ignoreRule.empty() ? std::string("null") : JsonString(ignoreRule)) << "}}\n";
+        ctx.out << "], \"boxes\": " << boxes << ", \"modem_manager\": ";
+        if (system.HasModemManager())
+            ctx.out << "{\"running\": " << (modemManager ? "true" : "false") << ", \"ignore_rule\": "
+                    << (ignoreRule.empty() ? std::string("null") : JsonString(ignoreRule)) << "}";
+        else
+            ctx.out << "null";
+        ctx.out << "}\n";
     } else {
         for (const PortReport& r : reports) {
             std::string com = ComName(r.com);
@@ -133,15 +134,17 @@ int RunDoctor(const CtlContext& ctx, const std::vector<std::string>& args)
             status.resize(14, ' ');
             ctx.out << com << status << r.path << (r.detail.empty() ? "" : "  (" + r.detail + ")") << "\n";
         }
-        ctx.out << "ModemManager: " << (modemManager ? "running" : "not running");
-        if (!ignoreRule.empty())
-            ctx.out << "; " << ignoreRule << " tells it to leave the boxes' bridges alone\n";
-        else if (modemManager)
-            ctx.out
-                << "; no udev rule tells it to leave the boxes' bridges alone, and its probe can garble the "
-                   "first bytes (install the package's 70-zentile.rules)\n";
-        else
-            ctx.out << "\n";
+        if (system.HasModemManager()) {
+            ctx.out << "ModemManager: " << (modemManager ? "running" : "not running");
+            if (!ignoreRule.empty())
+                ctx.out << "; " << ignoreRule << " tells it to leave the boxes' bridges alone\n";
+            else if (modemManager)
+                ctx.out
+                    << "; no udev rule tells it to leave the boxes' bridges alone, and its probe can garble "
+                       "the first bytes (install the package's 70-zentile.rules)\n";
+            else
+                ctx.out << "\n";
+        }
         ctx.out << boxes << (boxes == 1 ? " box" : " boxes") << " answered\n";
     }
     return boxes > 0 ? CtlExit::kOk : CtlExit::kFailure;

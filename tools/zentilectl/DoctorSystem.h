@@ -2,10 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/zentilectl/CtlSystemText.h"
+
 // What `zentilectl doctor` asks of the system besides opening ports: where a
 // COM port lives, who holds a busy port, whether a permission problem is the
-// dialout group's, and whether ModemManager is about to probe the bridges.
-class DoctorSystem {
+// dialout group's, and whether ModemManager is about to probe the bridges;
+// and the tool's lines that differ between systems.
+class DoctorSystem : public CtlSystemText {
 public:
     virtual ~DoctorSystem() = default;
     // The device path of COM port n.

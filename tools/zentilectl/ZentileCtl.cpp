@@ -32,9 +32,9 @@ constexpr const char* kToolUsage =
     "                                             apply a preset made by dump\n"
     "  doctor [--json]                            say what is on each of COM1 to COM14 and why\n"
     "\n"
-    "'zentilectl <command> --help' describes a command.\n"
-    "COM port N is $ZENTILE_COM_DIR/COM<N> when ZENTILE_COM_DIR is set,\n"
-    "otherwise /dev/ttyUSB<N-1>.\n"
+    "'zentilectl <command> --help' describes a command.\n";
+
+constexpr const char* kToolUsageEnd =
     "Exit status: 0 success, 1 a box or port failed, 2 wrong usage or an invalid value.\n";
 
 constexpr const char* kSettingsHelp =
@@ -87,11 +87,7 @@ const std::map<std::string, std::string>& CommandUsages()
          "Applies a preset made by dump, as set does. The keys mode, clock_sync, frame_rate, dp1,\n"
          "dp2 ({\"index\": n} or a number), h_limit, v_limit, h_bezel and v_bezel are used; firmware,\n"
          "id, raw and com are ignored, so a preset never changes a box's ID.\n"},
-        {"doctor",
-         "usage: zentilectl doctor [--json]\n"
-         "Probes COM1 to COM14 (at most 2 s per answer) and says for each: box, missing,\n"
-         "no-permission, busy, not-a-tty, silent or error, with the reason; and whether ModemManager\n"
-         "runs and a udev rule keeps it away from the boxes' bridges. Exit 0 when a box answered.\n"},
+        {"doctor", ""},  // the system's text (CtlSystemText::DoctorUsage)
     };
     return usages;
 }
@@ -165,7 +161,7 @@ std::string HexBytes(const BoxPacket& p, const char* separator)
 
 int UsageError(const CtlContext& ctx, const std::string& command, const std::string& problem)
 {
-    ctx.err << "zentilectl: " << problem << "\n" << ZentileCtlUsage(command);
+    ctx.err << "zentilectl: " << problem << "\n" << ZentileCtlUsage(command, ctx.Text());
     return CtlExit::kUsage;
 }
 
@@ -185,8 +181,9 @@ bool ParsePort(const std::string& text, int& com)
     return true;
 }
 
-void ReportOpenFailure(std::ostream& err, int com, const SerialOpenError& e)
+void ReportOpenFailure(const CtlContext& ctx, int com, const SerialOpenError& e)
 {
+    std::ostream& err = ctx.err;
     err << "zentilectl: ";
     switch (e.kind) {
         case SerialOpenError::Missing:
@@ -206,9 +203,8 @@ void ReportOpenFailure(std::ostream& err, int com, const SerialOpenError& e)
             break;
     }
     err << "\n";
-    if (e.kind == SerialOpenError::Permission)
-        err << "hint: add yourself to the 'dialout' group (sudo usermod -aG dialout $USER), then log in "
-               "again\n";
+    if (e.kind == SerialOpenError::Permission && !ctx.Text().PermissionHint().empty())
+        err << "hint: " << ctx.Text().PermissionHint() << "\n";
 }
 
 void ReportAnswerFailure(std::ostream& err, int com, AnswerFailure why)
@@ -334,9 +330,9 @@ int RunList(const CtlContext& ctx, bool json)
         }
     }
     if (permissionDenied) {
-        ctx.err << "zentilectl: some ports could not be opened: permission denied\n"
-                << "hint: add yourself to the 'dialout' group (sudo usermod -aG dialout $USER), then log in "
-                   "again\n";
+        ctx.err << "zentilectl: some ports could not be opened: permission denied\n";
+        if (!ctx.Text().PermissionHint().empty())
+            ctx.err << "hint: " << ctx.Text().PermissionHint() << "\n";
     }
     if (list.count == 0) {
         ctx.err << "zentilectl: no box found on COM1 to COM14\n";
@@ -349,7 +345,7 @@ int RunShow(const CtlContext& ctx, int com, bool json)
 {
     BoxLink link(&ctx.ports);
     if (!link.Open(com)) {
-        ReportOpenFailure(ctx.err, com, link.LastOpenError());
+        ReportOpenFailure(ctx, com, link.LastOpenError());
         return CtlExit::kFailure;
     }
     BoxPacket r;
@@ -365,10 +361,17 @@ int RunShow(const CtlContext& ctx, int com, bool json)
     return CtlExit::kOk;
 }
 
+std::string ZentileCtlUsage(const std::string& command, const CtlSystemText& text)
+{
+    if (command == "doctor")
+        return text.DoctorUsage();
+    const auto it = CommandUsages().find(command);
+    return it == CommandUsages().end() ? kToolUsage + text.PortNamingHelp() + kToolUsageEnd : it->second;
+}
+
 std::string ZentileCtlUsage(const std::string& command)
 {
-    const auto it = CommandUsages().find(command);
-    return it == CommandUsages().end() ? kToolUsage : it->second;
+    return ZentileCtlUsage(command, CtlSystemText());
 }
 
 int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock,
@@ -379,14 +382,14 @@ int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& port
         return UsageError(ctx, "", "no command given");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
-        out << ZentileCtlUsage(args.size() > 1 ? args[1] : "");
+        out << ZentileCtlUsage(args.size() > 1 ? args[1] : "", ctx.Text());
         return CtlExit::kOk;
     }
     if (!CommandUsages().count(command))
         return UsageError(ctx, "", "unknown command '" + command + "'");
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
-            out << ZentileCtlUsage(command);
+            out << ZentileCtlUsage(command, ctx.Text());
             return CtlExit::kOk;
         }
     }

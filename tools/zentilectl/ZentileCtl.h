@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/SerialDevice.h"
 
+class CtlSystemText;
 class DoctorSystem;
 
 // The command-line tool: lists the boxes on the serial ports, shows, sets,
@@ -16,5 +17,7 @@ class DoctorSystem;
 int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock,
                   std::ostream& out, std::ostream& err, DoctorSystem* system = nullptr);
 
-// The usage of the tool ("") or of one command.
+// The usage of the tool ("") or of one command, with the system's lines
+// (the Linux ones without text).
 std::string ZentileCtlUsage(const std::string& command);
+std::string ZentileCtlUsage(const std::string& command, const CtlSystemText& text);

@@ -85,15 +85,21 @@ private:
 class Process {
 public:
     Process(const std::string& program, const fs::path& outputFolder, const std::string& tag)
+        : Process(std::vector<std::string>{program}, outputFolder, tag)
+    {}
+    // argv[0] is the program's path.
+    Process(std::vector<std::string> argv, const fs::path& outputFolder, const std::string& tag)
         : out_(outputFolder / (tag + ".out")), err_(outputFolder / (tag + ".err"))
     {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::string arg0 = program;
-        char* argv[] = {arg0.data(), nullptr};
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0)
+        std::vector<char*> args;
+        for (std::string& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }

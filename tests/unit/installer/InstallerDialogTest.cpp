@@ -38,6 +38,7 @@ TEST_F(LauncherWindow, StartsCentredOnTheFixedAreaWithItsPictureTitleButtonsAndI
 
     const SkinLabel& title = dialog_->TitleLabel();
     EXPECT_EQ(title.text, L"KorvanInstaller - v1.05a");
+    EXPECT_EQ(window_->Title(), L"KorvanInstaller - v1.05a") << "the task bar names the window";
     EXPECT_EQ(title.rect.left, 9);
     EXPECT_EQ(title.rect.bottom, 27);
     EXPECT_TRUE(title.italic);

@@ -37,6 +37,7 @@ TEST_F(MainWindowStartup, ComesUpCentredWithTitleAndHiddenSplash)
     EXPECT_GE(clock_.NowMs(), 2500u);
 
     EXPECT_EQ(Main().FixedLabels()[0].text, L"Korvan Control Center - v1.05a");
+    EXPECT_EQ(Native().Title(), L"Korvan Control Center - v1.05a") << "the task bar names the window";
     EXPECT_EQ(Main().FixedLabels()[35].text, L"Device Setting Sync");
     EXPECT_EQ(Main().WorkingRecord(), Record::InitialWorkingRecord());
 }

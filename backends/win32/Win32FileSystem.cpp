@@ -1,0 +1,187 @@
+#include "backends/win32/Win32FileSystem.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "backends/win32/Win32Text.h"
+
+namespace {
+
+bool HasWildcards(const std::wstring& text)
+{
+    return text.find_first_of(L"*?") != std::wstring::npos;
+}
+
+// Characters that FindFirstFile would take as DOS wildcards; no file name
+// holds them.
+bool HasDosWildcards(const std::wstring& text)
+{
+    return text.find_first_of(L"<>\"") != std::wstring::npos;
+}
+
+bool SameLetter(wchar_t a, wchar_t b)
+{
+    return a == b || CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL;
+}
+
+// Calls visit(findData) for every entry of folder except "." and "..";
+// visit returns false to stop. False when the folder cannot be listed.
+template <typename Visit>
+bool ForEachEntry(const std::wstring& nativeFolder, Visit visit)
+{
+    std::wstring search = nativeFolder;
+    if (!search.empty() && search.back() != L'\\')
+        search += L'\\';
+    search += L'*';
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileExW(search.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (!visit(data))
+            break;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return true;
+}
+
+// A file opened for its attributes only, sharing everything, so that a file
+// another program writes can still be looked at. Folders do not open.
+HANDLE OpenForInfo(const std::wstring& path, DWORD access)
+{
+    return CreateFileW(win32text::NativePath(path).c_str(), access,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+bool Win32FileSystem::NameMatches(const std::wstring& pattern, const std::wstring& name)
+{
+    size_t p = 0;
+    size_t n = 0;
+    size_t starAt = std::wstring::npos;  // pattern position after the last '*'
+    size_t starName = 0;                 // where that '*' began matching in name
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == L'*') {
+            starAt = ++p;
+            starName = n;
+        } else if (p < pattern.size() && (pattern[p] == L'?' || SameLetter(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (starAt != std::wstring::npos) {
+            p = starAt;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == L'*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::wstring Win32FileSystem::ProgramPath()
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (n == 0)
+            return std::wstring();
+        // A full buffer means the path was cut short: try again with more room.
+        if (n < buffer.size())
+            return win32text::CorePath(std::wstring(buffer.data(), n));
+        if (buffer.size() >= 32768 * 2)
+            return std::wstring();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+void Win32FileSystem::ListFolder(const std::wstring& folder, const std::wstring& pattern,
+                                 std::vector<PlatformFolderEntry>& entries)
+{
+    if (HasWildcards(folder) || HasDosWildcards(folder) || HasDosWildcards(pattern))
+        return;
+    // "*.*" matches every name, with or without a dot, as in a Windows search.
+    const std::wstring wanted = pattern == L"*.*" ? std::wstring(L"*") : pattern;
+    ForEachEntry(win32text::NativePath(folder.empty() ? std::wstring(L".") : folder),
+                 [&](const WIN32_FIND_DATAW& data) {
+                     if (!NameMatches(wanted, data.cFileName))
+                         return true;
+                     PlatformFolderEntry item;
+                     item.name = data.cFileName;
+                     item.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+                     // A file is listed only with its archive attribute set.
+                     item.isFile = !item.isFolder && (data.dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE) != 0;
+                     if (item.isFolder || item.isFile)
+                         entries.push_back(std::move(item));
+                     return true;
+                 });
+}
+
+bool Win32FileSystem::PathMatches(const std::wstring& path)
+{
+    if (path.empty() || HasDosWildcards(path))
+        return false;
+    const std::wstring native = win32text::NativePath(path);
+    const size_t slash = native.find_last_of(L'\\');
+    const std::wstring last = slash == std::wstring::npos ? native : native.substr(slash + 1);
+    const std::wstring folder =
+        slash == std::wstring::npos ? std::wstring(L".") : native.substr(0, slash + 1);
+    if (HasWildcards(folder))
+        return false;  // wildcards count in the last part only; no folder name holds them
+    if (!HasWildcards(last))
+        return GetFileAttributesW(native.c_str()) != INVALID_FILE_ATTRIBUTES;
+    bool any = false;
+    ForEachEntry(folder, [&](const WIN32_FIND_DATAW& data) {
+        any = NameMatches(last, data.cFileName);
+        return !any;
+    });
+    return any;
+}
+
+bool Win32FileSystem::StampFile(const std::wstring& path, PlatformFileStamp& stamp)
+{
+    if (HasWildcards(path) || HasDosWildcards(path))
+        return false;
+    HANDLE file = OpenForInfo(path, GENERIC_READ);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+                    (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    CloseHandle(file);
+    if (!ok)
+        return false;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.size = static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) |
+                                        info.nFileSizeLow);
+    // FILETIME counts 100 ns steps since 1601; in nanoseconds that overflows
+    // 64 bits, so the count starts at 1970 as on POSIX.
+    constexpr long long kTicks1601To1970 = 116444736000000000LL;
+    const long long ticks =
+        static_cast<long long>((static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                               info.ftLastWriteTime.dwLowDateTime);
+    stamp.modifiedNs = (ticks - kTicks1601To1970) * 100;
+    return true;
+}
+
+unsigned long long Win32FileSystem::FileByteSize(const std::wstring& path)
+{
+    if (HasWildcards(path) || HasDosWildcards(path))
+        return 0;
+    HANDLE file = OpenForInfo(path, GENERIC_READ);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    LARGE_INTEGER size{};
+    const bool ok = GetFileSizeEx(file, &size) != 0;
+    CloseHandle(file);
+    return ok && size.QuadPart > 0 ? static_cast<unsigned long long>(size.QuadPart) : 0;
+}
