@@ -229,19 +229,31 @@ std::wstring DrawnFamily(const std::wstring& family)
 }
 
 // Pixel arithmetic on premultiplied ARGB32 words.
-inline uint32_t MulUn8(uint32_t a, uint32_t b)
+// Every channel of p times factor / 255, two channels per multiplication,
+// each rounded to the nearest value.
+inline uint32_t MulUn8x4(uint32_t p, uint32_t factor)
 {
-    const uint32_t t = a * b + 0x80;
-    return ((t >> 8) + t) >> 8;
+    uint32_t rb = (p & 0x00FF00FFu) * factor + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((p >> 8) & 0x00FF00FFu) * factor + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Channel-wise sum, each channel held at 255.
+inline uint32_t AddSaturated(uint32_t x, uint32_t y)
+{
+    uint32_t rb = (x & 0x00FF00FFu) + (y & 0x00FF00FFu);
+    rb = (rb | (0x10000100u - ((rb >> 8) & 0x00010001u))) & 0x00FF00FFu;
+    uint32_t ag = ((x >> 8) & 0x00FF00FFu) + ((y >> 8) & 0x00FF00FFu);
+    ag = (ag | (0x10000100u - ((ag >> 8) & 0x00010001u))) & 0x00FF00FFu;
+    return rb | (ag << 8);
 }
 
 // Every channel times factor / 255.
 inline uint32_t Scale(uint32_t p, uint32_t factor)
 {
-    if (factor == 255)
-        return p;
-    return (MulUn8(p >> 24, factor) << 24) | (MulUn8((p >> 16) & 0xFF, factor) << 16) |
-           (MulUn8((p >> 8) & 0xFF, factor) << 8) | MulUn8(p & 0xFF, factor);
+    return factor == 255 ? p : MulUn8x4(p, factor);
 }
 
 // Source over destination.
@@ -250,13 +262,9 @@ inline uint32_t Over(uint32_t s, uint32_t d)
     const uint32_t a = s >> 24;
     if (a == 255)
         return s;
-    if (a == 0 && s == 0)
+    if (s == 0)
         return d;
-    const uint32_t keep = 255 - a;
-    auto channel = [&](int shift) {
-        return std::min<uint32_t>(255u, ((s >> shift) & 0xFF) + MulUn8((d >> shift) & 0xFF, keep)) << shift;
-    };
-    return channel(24) | channel(16) | channel(8) | channel(0);
+    return AddSaturated(s, MulUn8x4(d, 255 - a));
 }
 
 // a and b weighted (256 - weight) : weight.
