@@ -22,6 +22,17 @@
 
 namespace {
 
+// Premultiplied pixels of a text block, at (x, y) of the surface.
+struct TextPatch {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+// Text, layout x, y, width, height, family, em size, style bits, colour.
+using TextKey = std::tuple<std::wstring, double, double, double, double, std::wstring, double, int, uint32_t>;
+
 // GDI+ stays started while the backend or any of its surfaces lives. Decoded
 // images keep plain pixels and no GDI+ object, so they may outlive both.
 class GdiPlusSession {
@@ -65,8 +76,25 @@ public:
         return m_fonts.emplace(key, std::move(font)).first->second.get();
     }
 
+    // Text drawn once onto a patch, by everything that decides its pixels.
+    // Under textLock.
+    std::shared_ptr<const TextPatch> CachedText(const TextKey& key)
+    {
+        auto known = m_text.find(key);
+        return known == m_text.end() ? nullptr : known->second;
+    }
+    void KeepText(const TextKey& key, std::shared_ptr<const TextPatch> patch)
+    {
+        // Bounded: a window shows a few hundred texts at most; when changing
+        // values have filled the cache it starts over.
+        if (m_text.size() >= 1024)
+            m_text.clear();
+        m_text.emplace(key, std::move(patch));
+    }
+
 private:
     using FontKey = std::tuple<std::wstring, double, int>;
+    std::map<TextKey, std::shared_ptr<const TextPatch>> m_text;
     ULONG_PTR m_token = 0;
     bool m_ok = false;
     std::map<FontKey, std::unique_ptr<Gdiplus::Font>> m_fonts;
@@ -78,17 +106,24 @@ class GdiPlusImage final : public SkinImage {
 public:
     GdiPlusImage() = default;
     GdiPlusImage(int width, int height, std::vector<uint32_t> pixels)
-        : m_width(width), m_height(height), m_pixels(std::move(pixels))
+        : m_width(width),
+          m_height(height),
+          m_pixels(std::move(pixels)),
+          m_opaque(
+              std::all_of(m_pixels.begin(), m_pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; }))
     {}
     int Width() const override { return m_width; }
     int Height() const override { return m_height; }
     // A GDI+ bitmap over the pixels, for one draw; the pixels are not copied.
     uint32_t* Pixels() const { return const_cast<uint32_t*>(m_pixels.data()); }
+    // Every pixel fully opaque: drawn over anything, it replaces it.
+    bool Opaque() const { return m_opaque; }
 
 private:
     int m_width = 0;
     int m_height = 0;
     std::vector<uint32_t> m_pixels;
+    bool m_opaque = false;
 };
 
 Gdiplus::Color ColorOf(uint32_t argb)
@@ -194,19 +229,31 @@ std::wstring DrawnFamily(const std::wstring& family)
 }
 
 // Pixel arithmetic on premultiplied ARGB32 words.
-inline uint32_t MulUn8(uint32_t a, uint32_t b)
+// Every channel of p times factor / 255, two channels per multiplication,
+// each rounded to the nearest value.
+inline uint32_t MulUn8x4(uint32_t p, uint32_t factor)
 {
-    const uint32_t t = a * b + 0x80;
-    return ((t >> 8) + t) >> 8;
+    uint32_t rb = (p & 0x00FF00FFu) * factor + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((p >> 8) & 0x00FF00FFu) * factor + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Channel-wise sum, each channel held at 255.
+inline uint32_t AddSaturated(uint32_t x, uint32_t y)
+{
+    uint32_t rb = (x & 0x00FF00FFu) + (y & 0x00FF00FFu);
+    rb = (rb | (0x10000100u - ((rb >> 8) & 0x00010001u))) & 0x00FF00FFu;
+    uint32_t ag = ((x >> 8) & 0x00FF00FFu) + ((y >> 8) & 0x00FF00FFu);
+    ag = (ag | (0x10000100u - ((ag >> 8) & 0x00010001u))) & 0x00FF00FFu;
+    return rb | (ag << 8);
 }
 
 // Every channel times factor / 255.
 inline uint32_t Scale(uint32_t p, uint32_t factor)
 {
-    if (factor == 255)
-        return p;
-    return (MulUn8(p >> 24, factor) << 24) | (MulUn8((p >> 16) & 0xFF, factor) << 16) |
-           (MulUn8((p >> 8) & 0xFF, factor) << 8) | MulUn8(p & 0xFF, factor);
+    return factor == 255 ? p : MulUn8x4(p, factor);
 }
 
 // Source over destination.
@@ -215,13 +262,9 @@ inline uint32_t Over(uint32_t s, uint32_t d)
     const uint32_t a = s >> 24;
     if (a == 255)
         return s;
-    if (a == 0 && s == 0)
+    if (s == 0)
         return d;
-    const uint32_t keep = 255 - a;
-    auto channel = [&](int shift) {
-        return std::min<uint32_t>(255u, ((s >> shift) & 0xFF) + MulUn8((d >> shift) & 0xFF, keep)) << shift;
-    };
-    return channel(24) | channel(16) | channel(8) | channel(0);
+    return AddSaturated(s, MulUn8x4(d, 255 - a));
 }
 
 // a and b weighted (256 - weight) : weight.
@@ -330,9 +373,23 @@ public:
         if (sx == 1.0 && sy == 1.0 && offsetX == std::floor(offsetX) && offsetY == std::floor(offsetY)) {
             const int dx = static_cast<int>(offsetX);
             const int dy = static_cast<int>(offsetY);
+            // The columns that fall inside the image copy straight when the
+            // image is opaque and drawn at full alpha.
+            const int inside0 = std::clamp(-dx, x0, x1);
+            const int inside1 = std::clamp(w - dx, inside0, x1);
+            const bool copy = pixels.Opaque() && factor == 255 && inside1 > inside0;
             for (int y = y0; y < y1; ++y) {
                 const uint32_t* row = src + static_cast<size_t>(std::clamp(y + dy, 0, h - 1)) * w;
                 uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
+                if (copy) {
+                    std::memcpy(out + inside0, row + inside0 + dx,
+                                static_cast<size_t>(inside1 - inside0) * 4);
+                    for (int x = x0; x < inside0; ++x)
+                        out[x] = row[std::clamp(x + dx, 0, w - 1)];
+                    for (int x = inside1; x < x1; ++x)
+                        out[x] = row[std::clamp(x + dx, 0, w - 1)];
+                    continue;
+                }
                 for (int x = x0; x < x1; ++x)
                     out[x] = Over(Scale(row[std::clamp(x + dx, 0, w - 1)], factor), out[x]);
             }
@@ -403,61 +460,58 @@ public:
         // Fonts are made once per face, size and style: making one asks the
         // system's font list, which costs more than drawing a label.
         std::lock_guard<std::mutex> hold(m_session->textLock);
-        const Gdiplus::Font* made = m_session->FontFor(
-            style.family.empty() ? style.family : DrawnFamily(style.family), style.emPixels,
+        const std::wstring family = style.family.empty() ? style.family : DrawnFamily(style.family);
+        const Gdiplus::Font* font = m_session->FontFor(
+            family, style.emPixels,
             (style.bold ? Gdiplus::FontStyleBold : 0) | (style.italic ? Gdiplus::FontStyleItalic : 0));
-        if (!made)
+        if (!font)
             return;
-        const Gdiplus::Font& font = *made;
-
-        // Typographic layout: no padding around the lines, so the block starts
-        // at the rectangle's left edge as the other platforms draw it.
-        Gdiplus::StringFormat format(Gdiplus::StringFormat::GenericTypographic());
-        INT flags = format.GetFormatFlags() | Gdiplus::StringFormatFlagsNoClip |
-                    Gdiplus::StringFormatFlagsMeasureTrailingSpaces;
-        flags &= ~Gdiplus::StringFormatFlagsLineLimit;
-        if (!(layout.width > 0))
-            flags |= Gdiplus::StringFormatFlagsNoWrap;
-        format.SetFormatFlags(flags);
-        format.SetAlignment(style.align == SkinTextAlign::Center ? Gdiplus::StringAlignmentCenter
-                            : style.align == SkinTextAlign::Far  ? Gdiplus::StringAlignmentFar
-                                                                 : Gdiplus::StringAlignmentNear);
-        format.SetLineAlignment(Gdiplus::StringAlignmentNear);
-        format.SetTrimming(Gdiplus::StringTrimmingNone);
-
-        const Gdiplus::GraphicsState saved = m_graphics->Save();
-        m_graphics->RotateTransform(static_cast<Gdiplus::REAL>(style.angleDegrees));
-
-        // The size of the whole block: wrapped within the width when it is
-        // bounded, its widest line when it is not.
-        const Gdiplus::REAL wrapWidth = layout.width > 0 ? static_cast<Gdiplus::REAL>(layout.width) : 0;
-        Gdiplus::RectF measured;
-        m_graphics->MeasureString(text.c_str(), static_cast<INT>(text.size()), &font,
-                                  Gdiplus::RectF(0, 0, wrapWidth, 0), &format, &measured);
-        double y = layout.y;
-        if (layout.height > 0)
-            y += (layout.height - measured.Height) / 2.0;
-
-        // Clip to the layout rectangle in the bounded directions only.
-        const double unbounded = 1.0e6;
-        const double clipX = layout.width > 0 ? layout.x : -unbounded;
-        const double clipW = layout.width > 0 ? layout.width : 2 * unbounded;
-        const double clipY = layout.height > 0 ? layout.y : -unbounded;
-        const double clipH = layout.height > 0 ? layout.height : 2 * unbounded;
-        m_graphics->SetClip(
-            Gdiplus::RectF(static_cast<Gdiplus::REAL>(clipX), static_cast<Gdiplus::REAL>(clipY),
-                           static_cast<Gdiplus::REAL>(clipW), static_cast<Gdiplus::REAL>(clipH)),
-            Gdiplus::CombineModeIntersect);
-
-        // Lines are aligned within the width, or within the widest line when
-        // the width is unbounded.
-        const Gdiplus::REAL boxWidth =
-            layout.width > 0 ? static_cast<Gdiplus::REAL>(layout.width) : measured.Width + 1.0f;
-        const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(layout.x), static_cast<Gdiplus::REAL>(y),
-                                 boxWidth, measured.Height + static_cast<Gdiplus::REAL>(style.emPixels));
-        Gdiplus::SolidBrush brush(ColorOf(style.argb));
-        m_graphics->DrawString(text.c_str(), static_cast<INT>(text.size()), &font, box, &format, &brush);
-        m_graphics->Restore(saved);
+        if (style.angleDegrees != 0 || !(layout.width > 0) || !(layout.height > 0)) {
+            RenderText(*m_graphics, *font, text, layout, style);
+            return;
+        }
+        // A bounded, upright block is drawn once onto a transparent patch of
+        // whole pixels and then composed from there: a window redraws the same
+        // labels frame after frame, and laying text out is GDI+'s slowest work.
+        const TextKey key{
+            text,           layout.x,
+            layout.y,       layout.width,
+            layout.height,  family,
+            style.emPixels, (style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (int(style.align) << 2),
+            style.argb};
+        std::shared_ptr<const TextPatch> patch = m_session->CachedText(key);
+        if (!patch) {
+            auto made = std::make_shared<TextPatch>();
+            made->x = static_cast<int>(std::floor(layout.x));
+            made->y = static_cast<int>(std::floor(layout.y));
+            made->width = static_cast<int>(std::ceil(layout.x + layout.width)) - made->x;
+            made->height = static_cast<int>(std::ceil(layout.y + layout.height)) - made->y;
+            made->pixels.assign(static_cast<size_t>(made->width) * static_cast<size_t>(made->height), 0u);
+            Gdiplus::Bitmap bitmap(made->width, made->height, made->width * 4, PixelFormat32bppPARGB,
+                                   reinterpret_cast<BYTE*>(made->pixels.data()));
+            if (bitmap.GetLastStatus() == Gdiplus::Ok) {
+                Gdiplus::Graphics scratch(&bitmap);
+                Prepare(scratch);
+                scratch.TranslateTransform(static_cast<Gdiplus::REAL>(-made->x),
+                                           static_cast<Gdiplus::REAL>(-made->y));
+                RenderText(scratch, *font, text, layout, style);
+                scratch.Flush(Gdiplus::FlushIntentionSync);
+            }
+            m_session->KeepText(key, made);
+            patch = made;
+        }
+        Data();
+        const int x0 = std::max(0, patch->x);
+        const int x1 = std::min(m_width, patch->x + patch->width);
+        const int y0 = std::max(0, patch->y);
+        const int y1 = std::min(m_height, patch->y + patch->height);
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* in = patch->pixels.data() + static_cast<size_t>(y - patch->y) * patch->width;
+            uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
+            for (int x = x0; x < x1; ++x)
+                if (const uint32_t p = in[x - patch->x])
+                    out[x] = Over(p, out[x]);
+        }
     }
 
     bool WritePng(const std::wstring& path) override
@@ -490,6 +544,60 @@ public:
     }
 
 private:
+    // Lays text out and draws it with GDI+, turned about the origin of the
+    // graphics' coordinates.
+    static void RenderText(Gdiplus::Graphics& graphics, const Gdiplus::Font& font, const std::wstring& text,
+                           const SkinRectF& layout, const SkinTextStyle& style)
+    {
+        // Typographic layout: no padding around the lines, so the block starts
+        // at the rectangle's left edge as the other platforms draw it.
+        Gdiplus::StringFormat format(Gdiplus::StringFormat::GenericTypographic());
+        INT flags = format.GetFormatFlags() | Gdiplus::StringFormatFlagsNoClip |
+                    Gdiplus::StringFormatFlagsMeasureTrailingSpaces;
+        flags &= ~Gdiplus::StringFormatFlagsLineLimit;
+        if (!(layout.width > 0))
+            flags |= Gdiplus::StringFormatFlagsNoWrap;
+        format.SetFormatFlags(flags);
+        format.SetAlignment(style.align == SkinTextAlign::Center ? Gdiplus::StringAlignmentCenter
+                            : style.align == SkinTextAlign::Far  ? Gdiplus::StringAlignmentFar
+                                                                 : Gdiplus::StringAlignmentNear);
+        format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+        format.SetTrimming(Gdiplus::StringTrimmingNone);
+
+        const Gdiplus::GraphicsState saved = graphics.Save();
+        graphics.RotateTransform(static_cast<Gdiplus::REAL>(style.angleDegrees));
+
+        // The size of the whole block: wrapped within the width when it is
+        // bounded, its widest line when it is not.
+        const Gdiplus::REAL wrapWidth = layout.width > 0 ? static_cast<Gdiplus::REAL>(layout.width) : 0;
+        Gdiplus::RectF measured;
+        graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), &font,
+                               Gdiplus::RectF(0, 0, wrapWidth, 0), &format, &measured);
+        double y = layout.y;
+        if (layout.height > 0)
+            y += (layout.height - measured.Height) / 2.0;
+
+        // Clip to the layout rectangle in the bounded directions only.
+        const double unbounded = 1.0e6;
+        const double clipX = layout.width > 0 ? layout.x : -unbounded;
+        const double clipW = layout.width > 0 ? layout.width : 2 * unbounded;
+        const double clipY = layout.height > 0 ? layout.y : -unbounded;
+        const double clipH = layout.height > 0 ? layout.height : 2 * unbounded;
+        graphics.SetClip(Gdiplus::RectF(static_cast<Gdiplus::REAL>(clipX), static_cast<Gdiplus::REAL>(clipY),
+                                        static_cast<Gdiplus::REAL>(clipW), static_cast<Gdiplus::REAL>(clipH)),
+                         Gdiplus::CombineModeIntersect);
+
+        // Lines are aligned within the width, or within the widest line when
+        // the width is unbounded.
+        const Gdiplus::REAL boxWidth =
+            layout.width > 0 ? static_cast<Gdiplus::REAL>(layout.width) : measured.Width + 1.0f;
+        const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(layout.x), static_cast<Gdiplus::REAL>(y),
+                                 boxWidth, measured.Height + static_cast<Gdiplus::REAL>(style.emPixels));
+        Gdiplus::SolidBrush brush(ColorOf(style.argb));
+        graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &font, box, &format, &brush);
+        graphics.Restore(saved);
+    }
+
     static void Prepare(Gdiplus::Graphics& graphics)
     {
         graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);

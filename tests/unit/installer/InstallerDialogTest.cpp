@@ -7,6 +7,7 @@
 #include "tests/support/TestPlatform.h"
 
 #include "InstallerTestSupport.h"
+#include "tests/support/ReferenceFrames.h"
 
 using namespace insttest;
 
@@ -293,4 +294,23 @@ TEST(LauncherModal, EnterDoesNothingAndEscapeEndsTheLauncher)
     EXPECT_FALSE(host.ModalLoopGaveUp());
     EXPECT_FALSE(dialog.HasWindow());
     EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+// The launcher as it starts, against the Cairo reference (tests/support/ReferenceFrames.h).
+TEST(LauncherFrame, MatchesTheReference)
+{
+    ztest::NoTextDrawing noText;
+    for (DrawingBackend* drawing : {static_cast<DrawingBackend*>(&noText), &ztest::Drawing()}) {
+        const bool text = drawing != &noText;
+        HeadlessHost host(*drawing, ztest::Files());
+        ScriptedSystem system;
+        system.AddAllFiles();
+        InstallerWindow dialog(host, system);
+        ASSERT_TRUE(dialog.Create());
+        HeadlessWindow* window = host.FindWindow(dialog.WindowId());
+        ASSERT_NE(window, nullptr);
+        ztest::CompareWithReference(text ? "launcher" : "launcher_notext", *window,
+                                    text ? ztest::kFrameWithText : ztest::kFrameWithoutText);
+        dialog.DestroyWindow();
+    }
 }

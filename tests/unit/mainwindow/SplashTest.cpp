@@ -10,6 +10,7 @@
 #include "skin/SkinUtil.h"
 #include "skin/WaitPumpingMessages.h"
 #include "tests/support/HeadlessHost.h"
+#include "tests/support/ReferenceFrames.h"
 
 namespace {
 
@@ -151,4 +152,21 @@ TEST(Splash, EnterAndEscapeDoNothingAndAPressAnywhereDragsTheWindow)
         EXPECT_TRUE(shown.window->IsVisible());
     }
     EXPECT_EQ(shown.window->MoveDragsBegun(), 3);
+}
+
+// The splash as shown, against the Cairo reference (tests/support/ReferenceFrames.h).
+TEST(Splash, FrameMatchesTheReference)
+{
+    ztest::NoTextDrawing noText;
+    for (DrawingBackend* drawing : {static_cast<DrawingBackend*>(&noText), &ztest::Drawing()}) {
+        const bool text = drawing != &noText;
+        HeadlessHost host(*drawing, ztest::Files());
+        SplashWindow splash(host);
+        ASSERT_TRUE(splash.Create());
+        host.DispatchPending();
+        HeadlessWindow* window = host.FindWindow(splash.WindowId());
+        ASSERT_NE(window, nullptr);
+        ztest::CompareWithReference(text ? "splash" : "splash_notext", *window,
+                                    text ? ztest::kFrameWithText : ztest::kFrameWithoutText);
+    }
 }

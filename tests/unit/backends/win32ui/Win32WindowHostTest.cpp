@@ -110,9 +110,12 @@ TEST_F(Win32HostTest, WindowsShowTheirPixelsWhereTheyArePut)
     const SkinRect moved = main->GetWindowRect();
     EXPECT_EQ((std::vector<int32_t>{moved.left, moved.top, moved.right, moved.bottom}),
               (std::vector<int32_t>{200, 210, 240, 240}));
-    // A move drag with the button up does nothing and returns at once.
+    // With the button up, a move drag does nothing and returns at once, and
+    // no capture is taken.
     main->BeginMoveDrag();
     EXPECT_EQ(main->GetWindowRect().left, 200);
+    main->SetCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
 
     // The task bar shows the main window under its title; the splash stays
     // off it and never takes the focus.
@@ -229,6 +232,53 @@ TEST_F(Win32HostTest, PostedWorkFlowsInsideAMessageBox)
     worker.join();
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(closedByWork);
+}
+
+TEST_F(Win32HostTest, PostedWorkFlowsInsideAPopupMenuThatReturnsTheChoice)
+{
+    RecordingTarget target;
+    auto window = host->CreateNativeWindow(target, 0);
+    ASSERT_TRUE(window);
+    std::vector<uint32_t> pixels(60 * 40, 0xFF202020u);
+    window->Present({reinterpret_cast<const uint8_t*>(pixels.data()), 60, 40, 60 * 4}, 300, 300, 60, 40);
+    window->Show();
+
+    // Work handed over from another thread runs inside the menu's loop and
+    // works the menu with its keys: dismissed first, then the second item.
+    for (int wanted : {-1, 1}) {
+        // The worker keeps handing work over until the work finds the menu open.
+        std::atomic<bool> acted{false};
+        std::atomic<bool> workerEnded{false};
+        std::thread worker([&] {
+            for (int i = 0; i < 200 && !acted; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ui->RunOnUiThread([&] {
+                    HWND menu = FindWindowW(L"#32768", nullptr);
+                    if (!menu || !IsWindowVisible(menu) || acted)
+                        return;
+                    acted = true;
+                    if (wanted < 0) {
+                        EndMenu();
+                    } else {
+                        PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+                        PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+                        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+                    }
+                });
+            }
+            workerEnded = true;
+        });
+        const UINT_PTR rescue = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+        const int chosen =
+            host->ShowPopupMenu(window->Id(), {L"&First", L"&Second", L"Third && last"}, 310, 310);
+        KillTimer(nullptr, rescue);
+        while (!workerEnded)
+            ui->PumpMessages(20);
+        worker.join();
+        EXPECT_TRUE(acted) << "the handed-over work never ran inside the menu";
+        EXPECT_EQ(chosen, wanted);
+    }
+    EXPECT_EQ(host->ShowPopupMenu(window->Id(), {}, 0, 0), -1);
 }
 
 }  // namespace
