@@ -150,26 +150,29 @@ bool Win32FileSystem::StampFile(const std::wstring& path, PlatformFileStamp& sta
 {
     if (HasWildcards(path) || HasDosWildcards(path))
         return false;
-    HANDLE file = OpenForInfo(path, GENERIC_READ);
-    if (file == INVALID_HANDLE_VALUE)
+    // The painter stamps the window's background on every frame, so the stamp
+    // comes from the attributes the file system keeps with the name, without
+    // opening the file (an open costs about a millisecond under Wine, the
+    // attributes a hundredth of that). Windows gives a file's index only
+    // through an open handle; the creation time stands in for it: a file
+    // moved or copied over this one brings its own.
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!GetFileAttributesExW(win32text::NativePath(path).c_str(), GetFileExInfoStandard, &info))
         return false;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool ok = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
-                    (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    CloseHandle(file);
-    if (!ok)
+    if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
         return false;
-    stamp.device = info.dwVolumeSerialNumber;
-    stamp.inode = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    stamp.size = static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) |
-                                        info.nFileSizeLow);
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<long long>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                      t.dwLowDateTime);
+    };
     // FILETIME counts 100 ns steps since 1601; in nanoseconds that overflows
     // 64 bits, so the count starts at 1970 as on POSIX.
     constexpr long long kTicks1601To1970 = 116444736000000000LL;
-    const long long ticks =
-        static_cast<long long>((static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                               info.ftLastWriteTime.dwLowDateTime);
-    stamp.modifiedNs = (ticks - kTicks1601To1970) * 100;
+    stamp.device = 0;
+    stamp.inode = static_cast<unsigned long long>(ticks(info.ftCreationTime));
+    stamp.size = static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) |
+                                        info.nFileSizeLow);
+    stamp.modifiedNs = (ticks(info.ftLastWriteTime) - kTicks1601To1970) * 100;
     return true;
 }
 
