@@ -148,11 +148,12 @@ struct XWindow {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The mapped (shown) top-level windows of a process, by _NET_WM_PID.
-inline std::vector<XWindow> ShownWindows(pid_t pid)
+// The windows xdotool finds with a search ("--pid 812", "--name ''"), shown
+// ones only, with their geometry.
+inline std::vector<XWindow> SearchShownWindows(const std::string& search)
 {
     std::vector<XWindow> windows;
-    std::istringstream ids(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid)));
+    std::istringstream ids(Shell("xdotool search --onlyvisible " + search));
     unsigned long id = 0;
     while (ids >> id) {
         XWindow w;
@@ -177,6 +178,12 @@ inline std::vector<XWindow> ShownWindows(pid_t pid)
         windows.push_back(w);
     }
     return windows;
+}
+
+// The mapped (shown) top-level windows of a process, by _NET_WM_PID.
+inline std::vector<XWindow> ShownWindows(pid_t pid)
+{
+    return SearchShownWindows("--pid " + std::to_string(pid));
 }
 
 // The shown window of the process with that size, if exactly one.

@@ -28,38 +28,21 @@ constexpr int kMainX = 236, kMainY = 185;
 constexpr int kLauncherWidth = 620, kLauncherHeight = 404;
 constexpr int kLauncherX = 490, kLauncherY = 323;
 
-// Every shown top-level window with its geometry (Wine's windows carry the
-// process id of the Wine loader, not of the program started here).
-std::vector<XWindow> AllShownWindows()
+// Whether the pixels around (x, y) of the window differ between two shots.
+bool ChangedAround(const Screenshot& a, const Screenshot& b, int x, int y)
 {
-    std::vector<XWindow> windows;
-    std::istringstream ids(Shell("xdotool search --onlyvisible --name ''"));
-    unsigned long id = 0;
-    while (ids >> id) {
-        XWindow w;
-        w.id = id;
-        std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + std::to_string(id)));
-        std::string line;
-        while (std::getline(geometry, line)) {
-            const size_t eq = line.find('=');
-            const int value = eq == std::string::npos ? 0 : std::atoi(line.c_str() + eq + 1);
-            if (line.rfind("X=", 0) == 0)
-                w.x = value;
-            else if (line.rfind("Y=", 0) == 0)
-                w.y = value;
-            else if (line.rfind("WIDTH=", 0) == 0)
-                w.width = value;
-            else if (line.rfind("HEIGHT=", 0) == 0)
-                w.height = value;
-        }
-        windows.push_back(w);
-    }
-    return windows;
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -6; dx <= 6; ++dx)
+            if (a.At(kMainX + x + dx, kMainY + y + dy) != b.At(kMainX + x + dx, kMainY + y + dy))
+                return true;
+    return false;
 }
 
 bool ShownAt(int x, int y, int width, int height, XWindow* found = nullptr)
 {
-    for (const XWindow& w : AllShownWindows())
+    // Wine's windows carry the process id of the Wine loader, not of the
+    // program started here: every shown window is looked at.
+    for (const XWindow& w : SearchShownWindows("--name ''"))
         if (w.x == x && w.y == y && w.width == width && w.height == height) {
             if (found)
                 *found = w;
@@ -137,11 +120,28 @@ TEST_F(WineE2e, ControlCentreConnectsAppliesAndAnswersAHotKey)
     Click(kMainX + 86, kMainY + 71);
     ASSERT_TRUE(WaitFor([&] { return boxes_->Codes(3).size() == 2 && boxes_->Codes(5).size() == 1; }, 20s))
         << boxes_->Log() << master->Err();
-    std::this_thread::sleep_for(500ms);
-    TakeScreenshot(Screen("connected"));
+    // The window ignores input until the connection has run to its end and
+    // the panel shows enabled; Wine under load can take a while for that.
+    constexpr int kStretch2x2X = 180, kStretch2x2Y = 198;
+    Screenshot connected;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            connected = TakeScreenshot(Screen("connected"));
+            return connected.width > 0 && ChangedAround(before, connected, kStretch2x2X, kStretch2x2Y);
+        },
+        15s))
+        << "the panel never showed enabled";
+    std::this_thread::sleep_for(300ms);
 
     // "Stretch 2 x 2", then Apply: the mode and the apply-end go to COM3 only.
-    Click(kMainX + 180, kMainY + 198);
+    Click(kMainX + kStretch2x2X, kMainY + kStretch2x2Y);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const Screenshot chosen = TakeScreenshot(Screen("stretch-2x2"));
+            return chosen.width > 0 && ChangedAround(connected, chosen, kStretch2x2X, kStretch2x2Y);
+        },
+        10s))
+        << "the mode radio button never showed chosen";
     Click(kMainX + 1040, kMainY + 71);
     ASSERT_TRUE(WaitFor([&] { return boxes_->Codes(3).size() >= 5; }, 15s)) << boxes_->Log();
     const std::vector<BoxRequest> requests = boxes_->Requests(3);
@@ -155,8 +155,11 @@ TEST_F(WineE2e, ControlCentreConnectsAppliesAndAnswersAHotKey)
     // second box. Under Wine a low-level hook sees keys only while a Wine
     // window has the focus.
     Shell("xdotool windowfocus --sync " + std::to_string(main.id) + " sleep 0.3 key 2");
-    ASSERT_TRUE(WaitFor([&] { return boxes_->Codes(5).size() >= 2; }, 15s)) << boxes_->Log();
-    EXPECT_EQ(boxes_->Codes(5)[1], 3) << boxes_->Log();
+    // The pattern goes on, then the selected box is read again.
+    ASSERT_TRUE(WaitFor([&] { return boxes_->Codes(5).size() >= 2 && boxes_->Codes(3).size() >= 6; }, 15s))
+        << boxes_->Log();
+    EXPECT_EQ(boxes_->Codes(5), (std::vector<int>{255, 3})) << boxes_->Log();
+    EXPECT_EQ(boxes_->Codes(3).back(), 255) << boxes_->Log();
     EXPECT_TRUE(WindowsTitled("KorvanError").empty());
 
     // Exit ends the program.
