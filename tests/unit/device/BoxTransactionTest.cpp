@@ -96,7 +96,8 @@ TEST_F(TransactionTest, ResyncFlushesWhateverFollowedTheAnswer)
     line->onWrite = [](FakeLine& l, const Bytes&) {
         if (l.writes.size() == 1) {
             Bytes a = Answer(0xFE);
-            a.insert(a.end(), 5, 0x42);  // trailing noise arrives with it
+            for (int i = 0; i < 5; ++i)
+                a.push_back(0x42);  // trailing noise arrives with it
             l.ArriveIn(1, a);
         }
     };
