@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backends/posix/PosixWideText.h"
+#include "backends/shared/WildcardMatch.h"
 
 namespace {
 
@@ -28,32 +29,11 @@ wchar_t Fold(wchar_t c, bool foldCase)
     return foldCase ? static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))) : c;
 }
 
-// Whole-name match where '*' stands for any run of characters and '?' for
-// exactly one; every other character matches only itself.
-bool WildcardMatch(const std::wstring& pattern, const std::wstring& name, bool foldCase)
+// Names compared with or without case.
+bool NameMatches(const std::wstring& pattern, const std::wstring& name, bool foldCase)
 {
-    size_t p = 0;
-    size_t n = 0;
-    size_t starAt = std::wstring::npos;  // pattern position after the last '*'
-    size_t starName = 0;                 // where that '*' began matching in name
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == L'*') {
-            starAt = ++p;
-            starName = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == L'?' || Fold(pattern[p], foldCase) == Fold(name[n], foldCase))) {
-            ++p;
-            ++n;
-        } else if (starAt != std::wstring::npos) {
-            p = starAt;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == L'*')
-        ++p;
-    return p == pattern.size();
+    return WildcardMatch(pattern, name,
+                         [foldCase](wchar_t a, wchar_t b) { return Fold(a, foldCase) == Fold(b, foldCase); });
 }
 
 std::wstring PlatformProgramPath()
@@ -84,7 +64,7 @@ void PlatformListFolder(const std::wstring& folder, const std::wstring& pattern,
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        if (!WildcardMatch(wanted, PosixUtf8ToWide(name), true))
+        if (!NameMatches(wanted, PosixUtf8ToWide(name), true))
             continue;
         struct stat st {};
         if (fstatat(dirFd, entry->d_name, &st, 0) != 0)
@@ -119,7 +99,7 @@ bool PlatformPathMatches(const std::wstring& path)
     bool any = false;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != ".." && WildcardMatch(last, PosixUtf8ToWide(name), false)) {
+        if (name != "." && name != ".." && NameMatches(last, PosixUtf8ToWide(name), false)) {
             any = true;
             break;
         }

@@ -2,7 +2,7 @@
 #include "platform/FileSystem.h"
 
 // The file system on POSIX: program path from /proc/self/exe, folder listing
-// with opendir + fnmatch, path test with glob, stamps from stat.
+// and path test with opendir and the shared wildcard rule, stamps from stat.
 class PosixFileSystem : public FileSystem {
 public:
     std::wstring ProgramPath() override;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/shared/WildcardMatch.h"
 #include "backends/win32/Win32Text.h"
 
 namespace {
@@ -64,27 +65,7 @@ HANDLE OpenForInfo(const std::wstring& path, DWORD access)
 
 bool Win32FileSystem::NameMatches(const std::wstring& pattern, const std::wstring& name)
 {
-    size_t p = 0;
-    size_t n = 0;
-    size_t starAt = std::wstring::npos;  // pattern position after the last '*'
-    size_t starName = 0;                 // where that '*' began matching in name
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == L'*') {
-            starAt = ++p;
-            starName = n;
-        } else if (p < pattern.size() && (pattern[p] == L'?' || SameLetter(pattern[p], name[n]))) {
-            ++p;
-            ++n;
-        } else if (starAt != std::wstring::npos) {
-            p = starAt;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == L'*')
-        ++p;
-    return p == pattern.size();
+    return WildcardMatch(pattern, name, SameLetter);
 }
 
 std::wstring Win32FileSystem::ProgramPath()

@@ -167,14 +167,15 @@ public:
         GdiFlush();
         auto* dst = static_cast<uint8_t*>(faceBits_);
         const size_t dstStride = size_t(width) * 4;
-        std::memset(dst, 0, dstStride * size_t(height));
-        if (pixels.data) {
-            const int32_t w = std::min(width, pixels.width);
-            const int32_t h = std::min(height, pixels.height);
-            for (int32_t row = 0; row < h && w > 0; ++row)
-                std::memcpy(dst + size_t(row) * dstStride, pixels.data + size_t(row) * size_t(pixels.stride),
-                            size_t(w) * 4);
+        // The frame's pixels are copied; only what lies beyond them is cleared.
+        const int32_t w = pixels.data ? std::clamp(pixels.width, 0, width) : 0;
+        const int32_t h = pixels.data ? std::clamp(pixels.height, 0, height) : 0;
+        for (int32_t row = 0; row < h; ++row) {
+            uint8_t* line = dst + size_t(row) * dstStride;
+            std::memcpy(line, pixels.data + size_t(row) * size_t(pixels.stride), size_t(w) * 4);
+            std::memset(line + size_t(w) * 4, 0, size_t(width - w) * 4);
         }
+        std::memset(dst + size_t(h) * dstStride, 0, size_t(height - h) * dstStride);
         POINT at{x, y};
         SIZE size{width, height};
         POINT origin{0, 0};
