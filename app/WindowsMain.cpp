@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/ZentileMasterApp.h"
-#include "backends/win32/GdiPlusDrawingBackend.h"
 #include "backends/win32/LowLevelKeySource.h"
 #include "backends/win32/Win32Clock.h"
+#include "backends/win32/Win32DrawingBackend.h"
 #include "backends/win32/Win32FileSystem.h"
 #include "backends/win32/Win32InstanceMutex.h"
 #include "backends/win32/Win32ProgramStart.h"
@@ -45,7 +45,7 @@ public:
 
 private:
     Win32InstanceMutex instances_;
-    std::unique_ptr<DrawingBackend> drawing_ = CreateGdiPlusDrawingBackend();
+    std::unique_ptr<DrawingBackend> drawing_ = CreateWin32DrawingBackend();
     Win32FileSystem files_;
 };
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "backends/win32/GdiPlusDrawingBackend.h"
+#include "backends/win32/Win32DrawingBackend.h"
 #include "backends/win32/Win32FileSystem.h"
 #include "backends/win32/Win32InstanceMutex.h"
 #include "backends/win32/Win32LauncherSystem.h"
@@ -38,7 +38,7 @@ public:
 
 private:
     Win32InstanceMutex instances_;
-    std::unique_ptr<DrawingBackend> drawing_ = CreateGdiPlusDrawingBackend();
+    std::unique_ptr<DrawingBackend> drawing_ = CreateWin32DrawingBackend();
     Win32FileSystem files_;
     Win32LauncherSystem system_;
 };

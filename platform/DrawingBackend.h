@@ -7,7 +7,7 @@
 // Drawing seam. The skin framework states its rules (frame slicing, colours,
 // alpha, alignment, font fallback) in portable code and asks this interface
 // for the pixel work only. One implementation per platform: Cairo + Pango on
-// Linux (backends/cairo); a GDI+ implementation can stand in on Windows.
+// Linux (backends/cairo), the Windows one in backends/win32.
 
 // A decoded image. Its pixels are held by the backend in whatever form it
 // draws fastest (premultiplied ARGB32 for Cairo). An image whose bytes could

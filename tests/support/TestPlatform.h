@@ -5,7 +5,7 @@
 #include <memory>
 
 #ifdef _WIN32
-#include "backends/win32/GdiPlusDrawingBackend.h"
+#include "backends/win32/Win32DrawingBackend.h"
 #include "backends/win32/Win32FileSystem.h"
 #else
 #include "backends/cairo/CairoDrawingBackend.h"
@@ -18,7 +18,7 @@ namespace ztest {
 #ifdef _WIN32
 inline DrawingBackend& Drawing()
 {
-    static const std::unique_ptr<DrawingBackend> drawing = CreateGdiPlusDrawingBackend();
+    static const std::unique_ptr<DrawingBackend> drawing = CreateWin32DrawingBackend();
     return *drawing;
 }
 

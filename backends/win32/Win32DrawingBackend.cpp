@@ -1,5 +1,5 @@
 // Drawing seam on GDI+ bitmaps over pixel buffers this backend owns.
-#include "backends/win32/GdiPlusDrawingBackend.h"
+#include "backends/win32/Win32DrawingBackend.h"
 
 #include <windows.h>
 
@@ -35,21 +35,21 @@ using TextKey = std::tuple<std::wstring, double, double, double, double, std::ws
 
 // GDI+ stays started while the backend or any of its surfaces lives. Decoded
 // images keep plain pixels and no GDI+ object, so they may outlive both.
-class GdiPlusSession {
+class DrawingSession {
 public:
-    GdiPlusSession()
+    DrawingSession()
     {
         Gdiplus::GdiplusStartupInput input;
         m_ok = Gdiplus::GdiplusStartup(&m_token, &input, nullptr) == Gdiplus::Ok;
     }
-    ~GdiPlusSession()
+    ~DrawingSession()
     {
         m_fonts.clear();
         if (m_ok)
             Gdiplus::GdiplusShutdown(m_token);
     }
-    GdiPlusSession(const GdiPlusSession&) = delete;
-    GdiPlusSession& operator=(const GdiPlusSession&) = delete;
+    DrawingSession(const DrawingSession&) = delete;
+    DrawingSession& operator=(const DrawingSession&) = delete;
     bool Ok() const { return m_ok; }
 
     // Text draws hold this lock: the cached fonts are shared by every surface.
@@ -99,13 +99,13 @@ private:
     bool m_ok = false;
     std::map<FontKey, std::unique_ptr<Gdiplus::Font>> m_fonts;
 };
-using SessionPtr = std::shared_ptr<GdiPlusSession>;
+using SessionPtr = std::shared_ptr<DrawingSession>;
 
 // Premultiplied ARGB32 pixels, rows packed (stride = 4 * width).
-class GdiPlusImage final : public SkinImage {
+class Win32Image final : public SkinImage {
 public:
-    GdiPlusImage() = default;
-    GdiPlusImage(int width, int height, std::vector<uint32_t> pixels)
+    Win32Image() = default;
+    Win32Image(int width, int height, std::vector<uint32_t> pixels)
         : m_width(width),
           m_height(height),
           m_pixels(std::move(pixels)),
@@ -281,9 +281,9 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight)
     return channel(24) | channel(16) | channel(8) | channel(0);
 }
 
-class GdiPlusSurface final : public DrawingSurface {
+class Win32Surface final : public DrawingSurface {
 public:
-    GdiPlusSurface(SessionPtr session, int width, int height)
+    Win32Surface(SessionPtr session, int width, int height)
         : m_session(std::move(session)),
           m_width(width),
           m_height(height),
@@ -296,13 +296,13 @@ public:
             Prepare(*m_graphics);
         }
     }
-    ~GdiPlusSurface() override
+    ~Win32Surface() override
     {
         m_graphics.reset();
         m_bitmap.reset();
     }
-    GdiPlusSurface(const GdiPlusSurface&) = delete;
-    GdiPlusSurface& operator=(const GdiPlusSurface&) = delete;
+    Win32Surface(const Win32Surface&) = delete;
+    Win32Surface& operator=(const Win32Surface&) = delete;
 
     bool Usable() const
     {
@@ -340,7 +340,7 @@ public:
     void DrawImage(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest,
                    float alphaFraction) override
     {
-        const auto& pixels = static_cast<const GdiPlusImage&>(image);
+        const auto& pixels = static_cast<const Win32Image&>(image);
         if (m_width <= 0 || m_height <= 0 || pixels.Width() <= 0 || source.width <= 0 || source.height <= 0 ||
             dest.width == 0 || dest.height == 0 || !(alphaFraction > 0))
             return;
@@ -619,15 +619,15 @@ private:
     std::unique_ptr<Gdiplus::Graphics> m_graphics;
 };
 
-class GdiPlusDrawingBackend final : public DrawingBackend {
+class Win32DrawingBackend final : public DrawingBackend {
 public:
-    explicit GdiPlusDrawingBackend(SessionPtr session) : m_session(std::move(session)) {}
+    explicit Win32DrawingBackend(SessionPtr session) : m_session(std::move(session)) {}
 
     std::unique_ptr<DrawingSurface> CreateSurface(int width, int height) override
     {
         if (width < 0 || height < 0 || !m_session->Ok())
             return nullptr;
-        auto surface = std::make_unique<GdiPlusSurface>(m_session, width, height);
+        auto surface = std::make_unique<Win32Surface>(m_session, width, height);
         if (!surface->Usable())
             return nullptr;
         return surface;
@@ -652,10 +652,10 @@ public:
         // Skins are PNG files; other formats GDI+ could read are refused as on
         // every other platform.
         if (!m_session->Ok() || !PngSignature(data, size) || size > UINT_MAX)
-            return std::make_shared<GdiPlusImage>();
+            return std::make_shared<Win32Image>();
         IStream* stream = SHCreateMemStream(data, static_cast<UINT>(size));
         if (!stream)
-            return std::make_shared<GdiPlusImage>();
+            return std::make_shared<Win32Image>();
         int width = 0;
         int height = 0;
         std::vector<uint32_t> pixels;
@@ -667,8 +667,8 @@ public:
         }
         stream->Release();
         if (!decoded)
-            return std::make_shared<GdiPlusImage>();
-        return std::make_shared<GdiPlusImage>(width, height, std::move(pixels));
+            return std::make_shared<Win32Image>();
+        return std::make_shared<Win32Image>(width, height, std::move(pixels));
     }
 
     bool FontFamilyExists(const std::wstring& family) override
@@ -686,7 +686,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DrawingBackend> CreateGdiPlusDrawingBackend()
+std::unique_ptr<DrawingBackend> CreateWin32DrawingBackend()
 {
-    return std::make_unique<GdiPlusDrawingBackend>(std::make_shared<GdiPlusSession>());
+    return std::make_unique<Win32DrawingBackend>(std::make_shared<DrawingSession>());
 }

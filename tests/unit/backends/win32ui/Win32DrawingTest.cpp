@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "backends/win32/GdiPlusDrawingBackend.h"
+#include "backends/win32/Win32DrawingBackend.h"
 #include "tests/support/ScratchFiles.h"
 
 namespace {
@@ -23,7 +23,7 @@ uint32_t Pattern(int x, int y)
     return colours[y][x];
 }
 
-class GdiPlusDrawing : public ::testing::Test {
+class Win32Drawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -45,7 +45,7 @@ protected:
     uint32_t decoded[2][3] = {};
 };
 
-TEST_F(GdiPlusDrawing, WholePixelDrawsCopyAndSlicesDoNotBleed)
+TEST_F(Win32Drawing, WholePixelDrawsCopyAndSlicesDoNotBleed)
 {
     // Decoding premultiplies: opaque pixels stay, the half-transparent one
     // carries its alpha in every channel.
@@ -84,7 +84,7 @@ TEST_F(GdiPlusDrawing, WholePixelDrawsCopyAndSlicesDoNotBleed)
     EXPECT_NEAR(int(mixed & 0xFF), 128, 1);
 }
 
-TEST_F(GdiPlusDrawing, DecodingErrorsAndFontFamilies)
+TEST_F(Win32Drawing, DecodingErrorsAndFontFamilies)
 {
     DrawingBackend& drawing = ztest::Drawing();
     EXPECT_FALSE(drawing.DecodeFile(folder.File("missing.png")));
