@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "backends/shared/Utf8Text.h"
 #include "device/BoxSession.h"
 #include "device/SettingsRecord.h"
 #include "tools/zentilectl/CtlCommon.h"
@@ -363,8 +364,9 @@ bool ParsePreset(const std::string& text, Json& doc, std::string& error)
     try {
         doc = Json::parse(text, callback);
     } catch (const Json::exception& e) {
-        // The library's message without its "[json.exception...] " prefix.
-        const std::string what = e.what();
+        // The library's message without its "[json.exception...] " prefix;
+        // it quotes what it read last, which need not be UTF-8.
+        const std::string what = Utf8FromWide(WideFromUtf8(e.what()));
         const size_t end = what.find("] ");
         error = end == std::string::npos ? what : what.substr(end + 2);
         return false;

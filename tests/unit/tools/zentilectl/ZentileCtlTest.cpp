@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tests/support/FakeSerial.h"
+#include "tools/zentilectl/CtlCommon.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
 class ZentileCtlTest : public ::testing::Test {
@@ -143,4 +145,20 @@ TEST_F(ZentileCtlTest, ShowReportsWhatWentWrongAndWhere)
         EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
         EXPECT_TRUE(out.str().empty());
     }
+}
+
+TEST(ZentileCtlJson, OneLineWithSpacesInTheOrderBuiltAndAlwaysValid)
+{
+    const nlohmann::ordered_json value = {{"com", 3},
+                                          {"path", "/tmp/b\xe9te \"q\"\n"},
+                                          {"text", "3840 \xc3\x97 2160"},
+                                          {"none", nullptr},
+                                          {"list", {1, 2}},
+                                          {"empty", nlohmann::ordered_json::object()}};
+    const std::string line = JsonLine(value);
+    EXPECT_EQ(
+        line,
+        "{\"com\": 3, \"path\": \"/tmp/b\xef\xbf\xbdte \\\"q\\\"\\n\", \"text\": \"3840 \xc3\x97 2160\", "
+        "\"none\": null, \"list\": [1, 2], \"empty\": {}}");
+    EXPECT_EQ(nlohmann::json::parse(line)["path"], "/tmp/b\xef\xbf\xbdte \"q\"\n");
 }
