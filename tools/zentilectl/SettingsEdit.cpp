@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "backends/shared/Utf8Text.h"
-
 #include "device/ResolutionLists.h"
 #include "device/SettingsRecord.h"
 #include "device/SettingsRules.h"
