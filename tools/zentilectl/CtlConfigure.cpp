@@ -254,8 +254,8 @@ int Configure(const CtlContext& ctx, const std::string& command, const Target& t
 // outside its choices.
 bool ReadSettingOptions(const CtlContext& ctx, const CommandLine& a, SettingsChanges& c, int& status)
 {
-    auto bad = [&](const char* option, const std::string& value, const char* choices) {
-        status = InvalidValue(ctx, "set", option, "'" + value + "' is not " + choices);
+    auto bad = [&](const char* option, const std::string& value, const char* what) {
+        status = InvalidValue(ctx, "set", option, "'" + value + "' is not " + what);
         return false;
     };
     for (const auto& [name, values] : a.values) {
