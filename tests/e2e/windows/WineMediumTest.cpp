@@ -66,13 +66,13 @@ protected:
     }
     void TearDown() override
     {
-        std::system(ZENTILE_WINE_RUN " --stop");
         RemoveLeftovers();
+        std::system(ZENTILE_WINE_RUN " --stop");
     }
     // What an earlier, failed run may have left in the shared prefix.
     void RemoveLeftovers()
     {
-        if (!fs::exists(kInstallDir) && !fs::exists(kStartMenuShortcut))
+        if (!fs::exists(kInstallDir) && !fs::exists(kStartMenuShortcut) && !fs::exists(kDesktopShortcut))
             return;
         Run({"reg", "delete", kUninstallKey + "\\KorvanControlCenter", "/f"}, "leftover-key", 30s);
         std::error_code ignored;
@@ -148,13 +148,14 @@ TEST_F(WineMedium, SetupInstallsRunsRefusesWhileRunningAndUninstallsWhatItInstal
 
     std::string entry;
     ASSERT_EQ(Run({"reg", "query", kUninstallKey + "\\KorvanControlCenter"}, "entry", 30s, &entry), 0);
-    for (const std::string& value :
-         {"DisplayName    REG_SZ    Korvan Control Center", "DisplayVersion    REG_SZ    1.05",
-          "Publisher    REG_SZ    Korvan",
-          "DisplayIcon    REG_SZ    " + kInstallDirWindows + "\\ZentileMaster.exe,0",
-          "UninstallString    REG_SZ    \"" + kInstallDirWindows + "\\uninstall.exe\"",
-          "QuietUninstallString    REG_SZ    \"" + kInstallDirWindows + "\\uninstall.exe\" /S",
-          "NoModify    REG_DWORD    0x1", "NoRepair    REG_DWORD    0x1", "EstimatedSize    REG_DWORD    0x"})
+    for (const std::string& value : std::vector<std::string>{
+             "DisplayName    REG_SZ    Korvan Control Center", "DisplayVersion    REG_SZ    1.05",
+             "Publisher    REG_SZ    Korvan",
+             "DisplayIcon    REG_SZ    " + kInstallDirWindows + "\\ZentileMaster.exe,0",
+             "UninstallString    REG_SZ    \"" + kInstallDirWindows + "\\uninstall.exe\"",
+             "QuietUninstallString    REG_SZ    \"" + kInstallDirWindows + "\\uninstall.exe\" /S",
+             "NoModify    REG_DWORD    0x1", "NoRepair    REG_DWORD    0x1",
+             "EstimatedSize    REG_DWORD    0x"})
         EXPECT_NE(entry.find(value), std::string::npos) << value << " in\n" << entry;
 
     // The installed control centre, started from its folder, finds its skin
@@ -197,6 +198,8 @@ TEST_F(WineMedium, SetupInstallsRunsRefusesWhileRunningAndUninstallsWhatItInstal
     EXPECT_EQ(after.erase(fs::relative(kInstallDir / "notes.txt", kDriveC).string()), 1u);
     EXPECT_EQ(after.erase(fs::relative(kInstallDir, kDriveC).string()), 1u);
     EXPECT_EQ(after, before);
+    fs::remove(kInstallDir / "notes.txt");
+    fs::remove(kInstallDir);
 }
 
 TEST_F(WineMedium, LauncherStartsSetupFromItsControlCenterButton)
