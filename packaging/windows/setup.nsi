@@ -31,7 +31,6 @@ RequestExecutionLevel admin
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
-!include "FileFunc.nsh"
 !include "${ZT_FILE_LIST}"
 
 !define ZT_NAME "Korvan Control Center"
@@ -156,7 +155,8 @@ Section "${ZT_NAME}" SecProgram
     WriteRegStr HKLM "${ZT_UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD HKLM "${ZT_UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${ZT_UNINSTALL_KEY}" "NoRepair" 1
-    ${GetSize} "$INSTDIR" "/S=0K" $5 $6 $7
+    ; In KiB: what this section installs, whatever else the folder holds.
+    SectionGetSize ${SecProgram} $5
     WriteRegDWORD HKLM "${ZT_UNINSTALL_KEY}" "EstimatedSize" $5
 SectionEnd
 
