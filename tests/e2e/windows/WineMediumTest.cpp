@@ -187,9 +187,7 @@ TEST_F(WineMedium, SetupInstallsRunsRefusesWhileRunningAndUninstallsWhatItInstal
     // The uninstaller as the system runs it (it works from a copy of itself and
     // returns at once) removes setup's files, folders, shortcuts and entry; a
     // file the user put into the folder stays, with the folder.
-    {
-        std::ofstream(kInstallDir / "notes.txt") << "mine\n";
-    }
+    std::ofstream(kInstallDir / "notes.txt") << "mine\n";
     ASSERT_EQ(Run({(kInstallDir / "uninstall.exe").string(), "/S"}, "uninstall", 60s), 0);
     EXPECT_TRUE(WaitFor([] { return !fs::exists(kInstallDir / "uninstall.exe"); }, 60s));
     EXPECT_TRUE(
