@@ -119,37 +119,46 @@ bool ParseFrameRateValue(std::string_view text, uint32_t& bit)
     return false;
 }
 
-bool ParseHLimitValue(std::string_view text, int& value)
+namespace {
+
+// A number that names one of the group's choices by its record value.
+bool ParseChoiceValue(std::string_view text, SettingGroup group, int& value)
 {
     int v = 0;
-    if (!ParseSmallNumber(text, v) || v % 50 != 0 || v > 250)
+    if (!ParseSmallNumber(text, v))
         return false;
-    value = v;
-    return true;
+    for (int k = 0; k < SettingsModel::ChoiceCount(group); ++k) {
+        if (SettingsModel::ChoiceValue(group, k) == v) {
+            value = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ParseHLimitValue(std::string_view text, int& value)
+{
+    return ParseChoiceValue(text, SettingGroup::HLimit, value);
 }
 
 bool ParseVLimitValue(std::string_view text, int& value)
 {
-    int v = 0;
-    if (!ParseSmallNumber(text, v) || v % 15 != 0 || v < 15 || v > 60)
-        return false;
-    value = v;
-    return true;
+    return ParseChoiceValue(text, SettingGroup::VLimit, value);
 }
 
 bool ParseIdValue(std::string_view text, int& value)
 {
-    int v = 0;
-    if (!ParseSmallNumber(text, v) || v < 1 || v > 6)
-        return false;
-    value = v;
-    return true;
+    return ParseChoiceValue(text, SettingGroup::Id, value);
 }
 
+// Any stop of the widest bezel slider; EditPanel refuses one beyond the limit.
 bool ParseBezelValue(std::string_view text, int& value)
 {
+    const int widest = SettingsModel::ChoiceValue(SettingGroup::HLimit, SettingsModel::kHLimits - 1);
     int v = 0;
-    if (!ParseSmallNumber(text, v) || v > 250)
+    if (!ParseSmallNumber(text, v) || v > widest)
         return false;
     value = v;
     return true;

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <functional>
+#include <string>
 
 #include "device/ResolutionLists.h"
 #include "device/SettingsModel.h"
@@ -183,29 +184,35 @@ TEST(SettingsModelMapping, ChoicesOfAShowableRecordPackBackToIt)
                     }
 }
 
-TEST(SettingsModelOffer, BezelsByModeRateClockSyncAndLimit)
+// "HV": both offered, "H-": H only, "--": neither. Rows: clock sync 0 (DP1),
+// 1 (DP2), 2 (OFF), 3 and 7 (never reported by a box); columns: stretch layout
+// 0 to 3, clone bit clear, H limit above 0. A clone bit or an H limit of 0
+// offers neither.
+TEST(SettingsModelOffer, BezelsByClockSyncLayoutCloneFrameRateAndHLimit)
 {
-    struct Case {
-        const char* name;
-        BoxPacket record;
-        BezelsOffered offered;
+    const char* const at60[5][4] = {
+        {"--", "--", "--", "HV"}, {"--", "--", "--", "HV"}, {"H-", "H-", "HV", "HV"},
+        {"HV", "HV", "HV", "HV"}, {"HV", "HV", "HV", "HV"},
     };
-    const Case cases[] = {
-        {"60 Hz OFF 1 x 4 H 100", WithWord(2, false, 1, false, 100), {true, false}},
-        {"the same with H limit 0", WithWord(2, false, 1, false, 0), {false, false}},
-        {"60 Hz OFF 1 x 2", WithWord(2, false, 0, false), {true, false}},
-        {"60 Hz OFF 2 x 2", WithWord(2, false, 2, false), {true, true}},
-        {"60 Hz DP1 2 x 2", WithWord(0, false, 2, false), {false, false}},
-        {"60 Hz DP2 1 x 2", WithWord(1, false, 0, false), {false, false}},
-        {"Clone OFF", WithWord(2, true, 0, false), {false, false}},
-        {"120 Hz OFF 2 x 2", WithWord(2, false, 2, true), {false, false}},
-        {"120 Hz OFF 1 x 2", WithWord(2, false, 0, true), {false, false}},
-        {"clock sync 5 at 60 Hz", WithWord(5, false, 0, false), {true, true}},
-        {"layout 3 at 60 Hz", WithWord(0, false, 3, false), {true, true}},
-        {"clock sync 5 at 120 Hz", WithWord(5, false, 1, true), {true, true}},
+    const char* const at120[5][4] = {
+        {"--", "--", "--", "HV"}, {"--", "--", "--", "HV"}, {"--", "--", "--", "HV"},
+        {"HV", "HV", "HV", "HV"}, {"HV", "HV", "HV", "HV"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SettingsModel::OfferedBezels(c.record), c.offered) << c.name;
+    const uint32_t syncs[5] = {0, 1, 2, 3, 7};
+    for (int row = 0; row < 5; ++row)
+        for (uint32_t layout = 0; layout < 4; ++layout)
+            for (bool clone : {false, true})
+                for (bool rate120 : {false, true})
+                    for (uint8_t hLimit : {uint8_t(0), uint8_t(50), uint8_t(250)}) {
+                        std::string expected = (rate120 ? at120 : at60)[row][layout];
+                        if (clone || hLimit == 0)
+                            expected = "--";
+                        const BezelsOffered offered = SettingsModel::OfferedBezels(
+                            WithWord(syncs[row], clone, layout, rate120, hLimit));
+                        EXPECT_EQ(offered, (BezelsOffered{expected[0] == 'H', expected[1] == 'V'}))
+                            << "sync " << syncs[row] << " layout " << layout << " clone " << clone
+                            << " 120 Hz " << rate120 << " H limit " << int(hLimit);
+                    }
 }
 
 TEST(SettingsModelOffer, Dp2FollowsDp1InTheWideStretches)
