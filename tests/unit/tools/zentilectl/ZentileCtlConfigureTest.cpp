@@ -109,6 +109,19 @@ TEST_F(ZentileCtlConfigure, SetCarriesTheChangedFieldsAndKeepsTheRest)
     EXPECT_EQ(out.str().rfind("{\"com\": 3, \"mode\": \"Stretch 1 x 2\"", 0), 0u) << out.str();
 }
 
+// A box's values the window cannot show go out as the window sends them
+// after loading them: clock sync 7 as "OFF", H limit 75 as 250, ID 0 as 1.
+TEST_F(ZentileCtlConfigure, ValuesTheWindowCannotShowGoOutAsTheWindowSendsThem)
+{
+    FakeBox box(*ports.Add(3), 30, 0);
+    SetSettings(box.record, 7, false, 0, false);
+    box.record[11] = 75;
+    ASSERT_EQ(Run({"set", "--com", "3"}), 0) << err.str();
+    EXPECT_EQ(box.Codes(), (Codes{{0, 0}, {8, 1}, {100, 1}}));
+    EXPECT_EQ(box.requests.at(0)[4], 2);
+    EXPECT_EQ(box.requests.at(0)[11], 250);
+}
+
 TEST_F(ZentileCtlConfigure, DerivedFieldsFollowTheWindowsRules)
 {
     // A new DP1 resolution puts both bezels back to 0; in Stretch 1 x 4 DP2
