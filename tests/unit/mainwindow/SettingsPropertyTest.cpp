@@ -280,7 +280,8 @@ TEST_F(SettingsProperty, WindowAndZentilectlMakeTheSameRecordAndPlan)
             panel = tried;
             EditWindow(*e);
             ++edits;
-            trail += " " + Describe(*e);
+            trail += ' ';
+            trail += Describe(*e);
             ASSERT_EQ(Hex(Main().WorkingRecord()), Hex(panel.Working())) << trail;
         }
         Main().PackSelections();
