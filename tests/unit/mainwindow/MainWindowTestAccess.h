@@ -40,11 +40,9 @@ struct MainWindowTestAccess {
     auto& DeviceIdRadios() { return w.m_rdoDeviceId; }
     auto& ResolutionSliders() { return w.m_resSliders; }
     auto& BezelSliders() { return w.m_bezelSliders; }
-    const std::vector<int32_t>& Stops60() const { return w.m_stops60; }
     const std::vector<int32_t>& Stops120() const { return w.m_stops120; }
 
     // Records, session and state.
-    BoxSession& Session() { return w.m_session; }
     const BoxPacket& ConfirmedRecord() const { return w.m_session.Confirmed(); }
     BoxPacket& WorkingRecord() { return w.m_session.Working(); }
     const BoxPacket& AnswerRecord() const { return w.m_session.Answer(); }

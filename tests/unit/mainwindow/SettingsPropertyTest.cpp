@@ -127,11 +127,10 @@ protected:
     // What a connection does with a box's answer.
     void LoadIntoWindow(const BoxPacket& record)
     {
-        BoxSession& s = Main().Session();
-        s.Working() = record;
+        Main().WorkingRecord() = record;
         Main().LoadSelections();
-        Main().UpdateBezelEnablement(s.Working());
-        Main().UpdateResolutionEnablement(s.Working());
+        Main().UpdateBezelEnablement(record);
+        Main().UpdateResolutionEnablement(record);
         Drain();
     }
 
