@@ -40,7 +40,7 @@ public:
     std::unique_ptr<KeySource> CreateKeySource() override { return std::make_unique<LowLevelKeySource>(); }
     void ReportStartFailure(const std::string& text) override
     {
-        win32start::ReportError(kProgram, win32text::WideFromUtf8(text));
+        win32start::ReportError(kProgram, WideFromUtf8(text));
     }
 
 private:

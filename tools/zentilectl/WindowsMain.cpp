@@ -18,7 +18,7 @@ int wmain(int argc, wchar_t** argv)
     SetConsoleOutputCP(CP_UTF8);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
-        args.push_back(win32text::Utf8FromWide(argv[i]));
+        args.push_back(Utf8FromWide(argv[i]));
     Win32SerialPortProvider ports;
     WindowsDoctorSystem system;
     const int status = RunZentileCtl(args, ports, Win32Clock::Instance(), std::cout, std::cerr, &system);
