@@ -91,7 +91,7 @@ void BM_DrawStripFrame(benchmark::State& state)
     button.imagePath = Images().Path(L"button.qmg");
     button.rect = {978, 55, 1102, 87};
     button.visible = true;
-    button.state = 2;
+    button.SetState(ButtonState::Pressed);
     button.LoadSkinImage(ztest::Drawing());
     for (auto _ : state) {
         button.Draw(surface);
@@ -180,7 +180,7 @@ void BM_ComposeMainWindowFrame(benchmark::State& state)
         checks[i].imagePath = images.Path(L"radio.qmg");
         checks[i].rect = {x, y, x + 18, y + 19};
         checks[i].visible = true;
-        checks[i].state = static_cast<int32_t>(i % 4);
+        checks[i].SetState(static_cast<CheckState>(i % 4));
         checks[i].LoadSkinImage(ztest::Drawing());
     }
     std::array<SkinSwitch, 3> switches;

@@ -19,6 +19,7 @@
 #include "skin/SkinControlRules.h"
 #include "skin/SkinControls.h"
 #include "skin/SkinDialog.h"
+#include "skin/SkinRadioGroups.h"
 
 // The command bus of the control centre: every control posts one of these to
 // the main window with wParam = its index within its group and lParam = 0.
@@ -136,7 +137,6 @@ protected:
     void OnFirstShow();
     void OnAdvanceSetting(WParam index);
     void OnExit(WParam index);
-    void OnDeviceIdSelect(WParam k);
     // Connection, patterns and hot keys.
     void OnSerialComSwitch(WParam index);
     void OnPatternSwitch(WParam index);
@@ -149,15 +149,12 @@ protected:
     void OnHardwareReset(WParam index);
     void OnSoftwareReset(WParam index);
     void OnApply(WParam index);
-    // Display mode, clock sync, frame rate and resolutions.
-    void OnDisplayModeSelect(WParam k);
-    void OnClockSyncSelect(WParam k);
-    void OnFrameRateSelect(WParam k);
+    // A choice in one of the settings' radio groups (mode, clock sync, frame
+    // rate, H/V limit, device ID): the group's message posted by its table.
+    void OnSettingChoice(SettingGroup group, WParam k);
+    // Resolutions and bezel values.
     void OnDp1Resolution(WParam index);
     void OnDp2Resolution(WParam index);
-    // Bezel limits and values.
-    void OnHLimitSelect(WParam k);
-    void OnVLimitSelect(WParam k);
     void OnHBezel(WParam index);
     void OnVBezel(WParam index);
 
@@ -262,7 +259,8 @@ private:
     // The radio-group rule every group's handler starts with: button k on, the
     // others off (disabled buttons keep their state), k's pending flag cleared,
     // a frame composed.
-    void ApplyRadioGroupRule(std::span<SkinCheck> group, WParam k);
+    void ApplyRadioGroupRule(SettingGroup group, WParam k);
+    std::span<SkinCheck> Radios(SettingGroup group) { return m_radios.Group(static_cast<size_t>(group)); }
 
     // Shows the start-up failure box once and asks the program to quit.
     void ReportInitFailure();
@@ -286,12 +284,8 @@ private:
     std::array<SkinSwitch, MainCtrl::kSwitches> m_switches;
     std::array<SkinButton, MainCtrl::kButtons> m_buttons;
     std::array<SkinCheck, MainCtrl::kDeviceSlots> m_deviceRadios;
-    std::array<SkinCheck, 4> m_rdoDisplayMode;
-    std::array<SkinCheck, 3> m_rdoClockSync;
-    std::array<SkinCheck, 2> m_rdoFrameRate;
-    std::array<SkinCheck, 6> m_rdoHLimit;
-    std::array<SkinCheck, 4> m_rdoVLimit;
-    std::array<SkinCheck, 6> m_rdoDeviceId;
+    // The settings' radio groups, one per SettingGroup in that order.
+    SkinRadioGroups m_radios;
     std::array<SkinSlider, MainCtrl::kResolutionSliders> m_resSliders;
     std::array<SkinSlider, MainCtrl::kBezelSliders> m_bezelSliders;
 

@@ -40,13 +40,7 @@ void MainWindow::ComposeFrame()
     for (const SkinButton& button : m_buttons)
         button.Draw(surface);
 
-    for (std::span<const SkinCheck> group :
-         {std::span<const SkinCheck>(m_rdoDisplayMode), std::span<const SkinCheck>(m_rdoClockSync),
-          std::span<const SkinCheck>(m_rdoFrameRate), std::span<const SkinCheck>(m_rdoHLimit),
-          std::span<const SkinCheck>(m_rdoVLimit), std::span<const SkinCheck>(m_rdoDeviceId)}) {
-        for (const SkinCheck& radio : group)
-            radio.Draw(surface);
-    }
+    m_radios.Draw(surface);
 
     for (const SkinSlider& slider : ActiveResolutionSliders())
         slider.Draw(surface);
@@ -95,14 +89,9 @@ void MainWindow::SetPanelEnabled(bool enable)
     for (int i : {MainCtrl::kSwPattern, MainCtrl::kSwRgbw})
         enable ? m_switches[i].Enable() : m_switches[i].Disable();
 
-    for (std::span<SkinCheck> group :
-         {std::span<SkinCheck>(m_rdoDisplayMode), std::span<SkinCheck>(m_rdoClockSync),
-          std::span<SkinCheck>(m_rdoFrameRate), std::span<SkinCheck>(m_rdoHLimit),
-          std::span<SkinCheck>(m_rdoVLimit), std::span<SkinCheck>(m_deviceRadios),
-          std::span<SkinCheck>(m_rdoDeviceId)}) {
-        for (SkinCheck& radio : group)
-            enable ? radio.Enable() : radio.Disable();
-    }
+    m_radios.SetEnabled(enable);
+    for (SkinCheck& radio : m_deviceRadios)
+        enable ? radio.Enable() : radio.Disable();
 
     for (SkinSlider& slider : m_resSliders)
         enable ? slider.Enable() : slider.Disable();

@@ -215,24 +215,22 @@ SkinRect RowRect(const SkinRect& first, int k)
     return SkinRect{first.left, first.top + kRowStep * k, first.right, first.bottom + kRowStep * k};
 }
 
-// A radio group: button k at the first row moved down k rows, button 0 on.
-bool FillRadioGroup(DrawingBackend& drawing, FileSystem& files, std::span<SkinCheck> group,
-                    const std::wstring& skinRoot, int32_t left, unsigned message)
+// The settings' radio groups in SettingGroup order, each under its caption:
+// mode, clock sync, frame rate, H limit, V limit, device ID.
+constexpr SkinRect RadioColumn(int32_t left)
 {
-    bool ok = true;
-    for (size_t k = 0; k < group.size(); ++k) {
-        SkinCheck radio;
-        radio.imagePath = skinRoot + kRadioFile;
-        radio.rect = RowRect(SkinRect{left, 141, left + 18, 160}, static_cast<int>(k));
-        radio.visible = true;
-        radio.message = message;
-        radio.SetState(k == 0 ? CheckState::On : CheckState::Off);
-        group[k] = radio;
-        if (!group[k].LoadSkinImage(drawing, &files))
-            ok = false;
-    }
-    return ok;
+    return SkinRect{left, 141, left + 18, 160};
 }
+
+constexpr SkinRadioGroupLayout kRadioGroups[] = {
+    {RadioColumn(171), kRowStep, 4, MainMsg::kDisplayMode},
+    {RadioColumn(294), kRowStep, 3, MainMsg::kClockSync},
+    {RadioColumn(389), kRowStep, 2, MainMsg::kFrameRate},
+    {RadioColumn(485), kRowStep, 6, MainMsg::kHLimit},
+    {RadioColumn(579), kRowStep, 4, MainMsg::kVLimit},
+    {RadioColumn(677), kRowStep, 6, MainMsg::kDeviceId},
+};
+static_assert(std::size(kRadioGroups) == static_cast<size_t>(SettingGroup::Id) + 1);
 
 SkinSlider MakeSlider(const SliderTemplate& t, const std::wstring& skinRoot)
 {
@@ -344,16 +342,7 @@ bool MainWindow::CreateControls()
             ok = false;
     }
 
-    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoDisplayMode, root, 171,
-                        MainMsg::kDisplayMode) &&
-         ok;
-    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoClockSync, root, 294, MainMsg::kClockSync) &&
-         ok;
-    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoFrameRate, root, 389, MainMsg::kFrameRate) &&
-         ok;
-    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoHLimit, root, 485, MainMsg::kHLimit) && ok;
-    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoVLimit, root, 579, MainMsg::kVLimit) && ok;
-    ok = FillRadioGroup(Host().Drawing(), Host().Files(), m_rdoDeviceId, root, 677, MainMsg::kDeviceId) && ok;
+    ok = m_radios.Create(kRadioGroups, root + kRadioFile, Host().Drawing(), &Host().Files()) && ok;
 
     for (int i = 0; i < MainCtrl::kResolutionSliders; ++i) {
         m_resSliders[i] = MakeSlider(kResolutionSliderTemplates[i], root);

@@ -6,6 +6,10 @@
 
 LResult MainWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam)
 {
+    if (const std::optional<size_t> group = m_radios.GroupOf(message)) {
+        OnSettingChoice(static_cast<SettingGroup>(*group), wParam);
+        return 0;
+    }
     switch (message) {
         case MainMsg::kDeviceSettingSync:
             OnDeviceSettingSyncToggle(wParam);
@@ -37,26 +41,8 @@ LResult MainWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam
         case MainMsg::kExit:
             OnExit(wParam);
             break;
-        case MainMsg::kDisplayMode:
-            OnDisplayModeSelect(wParam);
-            break;
-        case MainMsg::kClockSync:
-            OnClockSyncSelect(wParam);
-            break;
-        case MainMsg::kFrameRate:
-            OnFrameRateSelect(wParam);
-            break;
-        case MainMsg::kHLimit:
-            OnHLimitSelect(wParam);
-            break;
-        case MainMsg::kVLimit:
-            OnVLimitSelect(wParam);
-            break;
         case MainMsg::kDeviceSelect:
             OnDeviceSelect(wParam);
-            break;
-        case MainMsg::kDeviceId:
-            OnDeviceIdSelect(wParam);
             break;
         case MainMsg::kDp1Resolution:
             OnDp1Resolution(wParam);
@@ -85,8 +71,9 @@ LResult MainWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam
     return 0;
 }
 
-void MainWindow::ApplyRadioGroupRule(std::span<SkinCheck> group, WParam k)
+void MainWindow::ApplyRadioGroupRule(SettingGroup name, WParam k)
 {
+    const std::span<SkinCheck> group = Radios(name);
     if (k < group.size()) {
         for (size_t i = 0; i < group.size(); ++i) {
             group[i].SetCheckedIfEnabled(i == k);
@@ -126,10 +113,4 @@ void MainWindow::OnExit(WParam index)
 {
     PostQuitMessage(0);
     ClearPending(m_buttons, index);
-}
-
-// The device ID reaches the working record when the settings are applied.
-void MainWindow::OnDeviceIdSelect(WParam k)
-{
-    ApplyRadioGroupRule(m_rdoDeviceId, k);
 }

@@ -175,13 +175,7 @@ void MainWindow::ReleaseControlImages()
         sw.image.reset();
     for (SkinButton& button : m_buttons)
         button.image.reset();
-    for (std::span<SkinCheck> group :
-         {std::span<SkinCheck>(m_rdoDisplayMode), std::span<SkinCheck>(m_rdoClockSync),
-          std::span<SkinCheck>(m_rdoFrameRate), std::span<SkinCheck>(m_rdoHLimit),
-          std::span<SkinCheck>(m_rdoVLimit), std::span<SkinCheck>(m_rdoDeviceId)}) {
-        for (SkinCheck& radio : group)
-            radio.image.reset();
-    }
+    m_radios.ReleaseImages();
     for (SkinSlider& slider : m_resSliders)
         slider.ReleaseImages();
     for (SkinSlider& slider : m_bezelSliders)

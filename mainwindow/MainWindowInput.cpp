@@ -38,12 +38,7 @@ void MainWindow::OnLButtonDown(WParam flags, int32_t x, int32_t y)
     PostAction(PressSwitches(m_switches, x, y));
     PressButtons(m_buttons, x, y);  // posts on release
     PostAction(PressRadioButtons(m_deviceRadios, x, y));
-    PostAction(PressRadioButtons(m_rdoDisplayMode, x, y));
-    PostAction(PressRadioButtons(m_rdoClockSync, x, y));
-    PostAction(PressRadioButtons(m_rdoFrameRate, x, y));
-    PostAction(PressRadioButtons(m_rdoHLimit, x, y));
-    PostAction(PressRadioButtons(m_rdoVLimit, x, y));
-    PostAction(PressRadioButtons(m_rdoDeviceId, x, y));
+    PostAction(m_radios.Press(x, y));
     PostAction(PressSliders(ActiveResolutionSliders(), x, y), WParam(ActiveResolutionOffset()));
     PostAction(PressSliders(m_bezelSliders, x, y));
 
@@ -72,14 +67,7 @@ bool MainWindow::IsOverPressable(int32_t x, int32_t y) const
         IsOverClickable(std::span<const SkinButton>(m_buttons), x, y) ||
         IsOverClickable(std::span<const SkinCheck>(m_deviceRadios), x, y))
         return true;
-    for (std::span<const SkinCheck> group :
-         {std::span<const SkinCheck>(m_rdoDisplayMode), std::span<const SkinCheck>(m_rdoClockSync),
-          std::span<const SkinCheck>(m_rdoFrameRate), std::span<const SkinCheck>(m_rdoHLimit),
-          std::span<const SkinCheck>(m_rdoVLimit), std::span<const SkinCheck>(m_rdoDeviceId)}) {
-        if (IsOverClickable(group, x, y))
-            return true;
-    }
-    return false;
+    return m_radios.IsOverClickable(x, y);
 }
 
 void MainWindow::OnMouseMove(WParam flags, int32_t x, int32_t y)

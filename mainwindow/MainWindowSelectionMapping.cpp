@@ -33,12 +33,12 @@ void LoadGroup(std::span<SkinCheck> group, std::optional<int> choice)
 void MainWindow::PackSelections()
 {
     PanelChoices c;
-    c.mode = FirstSelected(m_rdoDisplayMode, SettingGroup::Mode);
-    c.clockSync = FirstSelected(m_rdoClockSync, SettingGroup::ClockSync);
-    c.frameRate = FirstSelected(m_rdoFrameRate, SettingGroup::FrameRate);
-    c.hLimit = FirstSelected(m_rdoHLimit, SettingGroup::HLimit);
-    c.vLimit = FirstSelected(m_rdoVLimit, SettingGroup::VLimit);
-    c.id = FirstSelected(m_rdoDeviceId, SettingGroup::Id);
+    c.mode = FirstSelected(Radios(SettingGroup::Mode), SettingGroup::Mode);
+    c.clockSync = FirstSelected(Radios(SettingGroup::ClockSync), SettingGroup::ClockSync);
+    c.frameRate = FirstSelected(Radios(SettingGroup::FrameRate), SettingGroup::FrameRate);
+    c.hLimit = FirstSelected(Radios(SettingGroup::HLimit), SettingGroup::HLimit);
+    c.vLimit = FirstSelected(Radios(SettingGroup::VLimit), SettingGroup::VLimit);
+    c.id = FirstSelected(Radios(SettingGroup::Id), SettingGroup::Id);
     c.dp1 = {m_resSliders[MainCtrl::kSldDp1At60].GetStopIndex(),
              m_resSliders[MainCtrl::kSldDp1At120].GetStopIndex()};
     c.dp2 = {m_resSliders[MainCtrl::kSldDp2At60].GetStopIndex(),
@@ -55,12 +55,12 @@ void MainWindow::LoadSelections()
     const BoxPacket& r = m_session.Working();
     const PanelChoices c = SettingsModel::ChoicesFor(r);
 
-    LoadGroup(m_rdoDisplayMode, c.mode);
-    LoadGroup(m_rdoClockSync, c.clockSync);
-    LoadGroup(m_rdoFrameRate, c.frameRate);
-    LoadGroup(m_rdoHLimit, c.hLimit);
-    LoadGroup(m_rdoVLimit, c.vLimit);
-    LoadGroup(m_rdoDeviceId, c.id);
+    LoadGroup(Radios(SettingGroup::Mode), c.mode);
+    LoadGroup(Radios(SettingGroup::ClockSync), c.clockSync);
+    LoadGroup(Radios(SettingGroup::FrameRate), c.frameRate);
+    LoadGroup(Radios(SettingGroup::HLimit), c.hLimit);
+    LoadGroup(Radios(SettingGroup::VLimit), c.vLimit);
+    LoadGroup(Radios(SettingGroup::Id), c.id);
 
     UpdateResolutionLabels(r);
     RebuildHBezelSlider(r[Record::kHLimit]);

@@ -62,26 +62,36 @@ void MainWindow::ShowSettingsEffect(const SettingsEffect& effect)
         UpdateResolutionEnablement(working);
 }
 
-// --- display mode, clock sync, frame rate, resolutions --------------------------------
+// --- radio groups and resolutions --------------------------------
 
-// The frame composed by the group rule still shows the old mode; the new
-// lists, pictures and enablement appear with the release that follows.
-void MainWindow::OnDisplayModeSelect(WParam k)
+// A settings radio group's message: the group rule, then the model's edit of
+// that group. The frame composed by the group rule still shows the old
+// choice; new lists, pictures and enablement appear with the release that
+// follows. The device ID reaches the working record when the settings are
+// applied.
+void MainWindow::OnSettingChoice(SettingGroup group, WParam k)
 {
-    ApplyRadioGroupRule(m_rdoDisplayMode, k);
-    ShowSettingsEffect(SettingsModel::ChooseMode(m_session.Working(), Choice(k)));
-}
-
-void MainWindow::OnClockSyncSelect(WParam k)
-{
-    ApplyRadioGroupRule(m_rdoClockSync, k);
-    ShowSettingsEffect(SettingsModel::ChooseClockSync(m_session.Working(), Choice(k)));
-}
-
-void MainWindow::OnFrameRateSelect(WParam k)
-{
-    ApplyRadioGroupRule(m_rdoFrameRate, k);
-    ShowSettingsEffect(SettingsModel::ChooseFrameRate(m_session.Working(), Choice(k)));
+    ApplyRadioGroupRule(group, k);
+    BoxPacket& working = m_session.Working();
+    switch (group) {
+        case SettingGroup::Mode:
+            ShowSettingsEffect(SettingsModel::ChooseMode(working, Choice(k)));
+            break;
+        case SettingGroup::ClockSync:
+            ShowSettingsEffect(SettingsModel::ChooseClockSync(working, Choice(k)));
+            break;
+        case SettingGroup::FrameRate:
+            ShowSettingsEffect(SettingsModel::ChooseFrameRate(working, Choice(k)));
+            break;
+        case SettingGroup::HLimit:
+            ShowSettingsEffect(SettingsModel::ChooseHLimit(working, Choice(k)));
+            break;
+        case SettingGroup::VLimit:
+            ShowSettingsEffect(SettingsModel::ChooseVLimit(working, Choice(k)));
+            break;
+        case SettingGroup::Id:
+            break;
+    }
 }
 
 // A DP2 slider that follows DP1 moves without reporting: byte 9 changes only
@@ -101,19 +111,7 @@ void MainWindow::OnDp2Resolution(WParam index)
     ClearPending(m_resSliders, index);
 }
 
-// --- bezel limits and values ----------------------------------------------------------
-
-void MainWindow::OnHLimitSelect(WParam k)
-{
-    ApplyRadioGroupRule(m_rdoHLimit, k);
-    ShowSettingsEffect(SettingsModel::ChooseHLimit(m_session.Working(), Choice(k)));
-}
-
-void MainWindow::OnVLimitSelect(WParam k)
-{
-    ApplyRadioGroupRule(m_rdoVLimit, k);
-    ShowSettingsEffect(SettingsModel::ChooseVLimit(m_session.Working(), Choice(k)));
-}
+// --- bezel values ----------------------------------------------------------
 
 namespace {
 

@@ -50,7 +50,7 @@ bool SkinButton::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
 void SkinButton::Draw(SkinSurface& target) const
 {
     if (visible && target.Target())
-        SkinDrawFrame(*target.Target(), image.get(), kStripFrames, state, rect);
+        SkinDrawFrame(*target.Target(), image.get(), kStripFrames, Frame(), rect);
 }
 
 bool SkinCheck::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
@@ -61,7 +61,7 @@ bool SkinCheck::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
 void SkinCheck::Draw(SkinSurface& target) const
 {
     if (visible && target.Target())
-        SkinDrawFrame(*target.Target(), image.get(), kStripFrames, state, rect);
+        SkinDrawFrame(*target.Target(), image.get(), kStripFrames, Frame(), rect);
 }
 
 bool SkinSwitch::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
@@ -72,7 +72,7 @@ bool SkinSwitch::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
 void SkinSwitch::Draw(SkinSurface& target) const
 {
     if (target.Target())
-        SkinDrawFrame(*target.Target(), image.get(), kStripFrames, state, rect);
+        SkinDrawFrame(*target.Target(), image.get(), kStripFrames, Frame(), rect);
 }
 
 bool SkinPicture::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
@@ -83,7 +83,7 @@ bool SkinPicture::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
 void SkinPicture::Draw(SkinSurface& target) const
 {
     if (visible && target.Target())
-        SkinDrawFrame(*target.Target(), image.get(), kStaticFrames, state, rect);
+        SkinDrawFrame(*target.Target(), image.get(), kStaticFrames, Frame(), rect);
 }
 
 bool SkinSlider::LoadSkinImages(DrawingBackend& drawing, FileSystem* files)
@@ -122,8 +122,8 @@ void SkinSlider::Draw(SkinSurface& target) const
     if (!visible || !target.Target() || !Usable(thumbImage) || !Usable(barImage))
         return;
     // The bar goes on after the thumb and covers it where they overlap.
-    SkinDrawFrame(*target.Target(), thumbImage.get(), kSliderFrames, state, thumbRect);
-    SkinDrawFrame(*target.Target(), barImage.get(), kSliderFrames, state, barRect);
+    SkinDrawFrame(*target.Target(), thumbImage.get(), kSliderFrames, Frame(), thumbRect);
+    SkinDrawFrame(*target.Target(), barImage.get(), kSliderFrames, Frame(), barRect);
 }
 
 void SkinSlider::PlaceThumb(int32_t leadingEdge)
@@ -141,11 +141,11 @@ bool SkinSlider::Track(int32_t x, int32_t y)
 {
     if (!visible)
         return false;
-    const bool over = (thumbRect.Contains(x, y) || barRect.Contains(x, y)) && state != 2;
+    const bool over = (thumbRect.Contains(x, y) || barRect.Contains(x, y)) && IsEnabled();
     if (orientation != 0 && orientation != 1)
         return false;
     bool dragged = false;
-    if (state == 1) {
+    if (IsDragging()) {
         int32_t c = orientation == 0 ? x : y;
         if (c < minimum)
             c = minimum;

@@ -15,9 +15,8 @@ class SkinSurface;
 // holds no image, then loads the copy. Every field starts at 0 / empty / absent.
 // Draw on a surface that has no pixel buffer draws nothing.
 //
-// Each record's state is the index of the frame it shows in its image strip.
-// The enums below name those frames; windows and rules change a state only
-// through the records' member functions.
+// Each record's state is one of the enums below; its value is the index of the
+// frame the record shows in its image strip (Frame()).
 
 enum class ButtonState : int32_t { Normal = 0, Unused = 1, Pressed = 2, Disabled = 3 };
 enum class CheckState : int32_t { Off = 0, On = 1, OffDisabled = 2, OnDisabled = 3 };
@@ -29,10 +28,11 @@ enum class PictureState : int32_t { Normal = 0, Greyed = 1 };
 // is. Enabling brings a disabled selection back; any other state becomes off.
 class SkinToggleState {
 public:
-    int32_t state = 0;
+    CheckState state = CheckState::Off;
 
-    CheckState State() const { return static_cast<CheckState>(state); }
-    void SetState(CheckState s) { state = static_cast<int32_t>(s); }
+    CheckState State() const { return state; }
+    void SetState(CheckState s) { state = s; }
+    int32_t Frame() const { return static_cast<int32_t>(state); }
     bool IsChecked() const { return State() == CheckState::On || State() == CheckState::OnDisabled; }
     // Selected: on, enabled or not.
     bool IsSelected() const { return IsChecked(); }
@@ -66,12 +66,13 @@ public:
     bool visible = false;
     bool pending = false;
     uint32_t message = 0;
-    int32_t state = 0;
+    ButtonState state = ButtonState::Normal;
 
     bool LoadSkinImage(DrawingBackend& drawing, FileSystem* files = nullptr);
     void Draw(SkinSurface& target) const;
-    ButtonState State() const { return static_cast<ButtonState>(state); }
-    void SetState(ButtonState s) { state = static_cast<int32_t>(s); }
+    ButtonState State() const { return state; }
+    void SetState(ButtonState s) { state = s; }
+    int32_t Frame() const { return static_cast<int32_t>(state); }
     bool IsEnabled() const { return State() != ButtonState::Disabled; }
     bool IsPressed() const { return State() == ButtonState::Pressed; }
     void Enable() { SetState(ButtonState::Normal); }
@@ -123,7 +124,7 @@ public:
     bool pending = false;
     uint32_t message = 0;
     int32_t orientation = 0;  // 0 horizontal, 1 vertical, other: never tracks
-    int32_t state = 0;
+    SliderState state = SliderState::Normal;
 
     bool LoadSkinImages(DrawingBackend& drawing, FileSystem* files = nullptr);
     void ReleaseImages();
@@ -132,8 +133,9 @@ public:
     void MoveToStop(int32_t index);
     int32_t GetStopIndex() const;
     bool CopyStops(std::vector<int32_t>& list) const;
-    SliderState State() const { return static_cast<SliderState>(state); }
-    void SetState(SliderState s) { state = static_cast<int32_t>(s); }
+    SliderState State() const { return state; }
+    void SetState(SliderState s) { state = s; }
+    int32_t Frame() const { return static_cast<int32_t>(state); }
     bool IsEnabled() const { return State() != SliderState::Disabled; }
     bool IsDragging() const { return State() == SliderState::Dragging; }
     void Enable() { SetState(SliderState::Normal); }
@@ -149,12 +151,15 @@ public:
     SkinRect rect;
     bool visible = false;
     SkinImagePtr image;
-    int32_t state = 0;
+    PictureState state = PictureState::Normal;
 
     bool LoadSkinImage(DrawingBackend& drawing, FileSystem* files = nullptr);
     void Draw(SkinSurface& target) const;
-    void Enable() { state = static_cast<int32_t>(PictureState::Normal); }
-    void Disable() { state = static_cast<int32_t>(PictureState::Greyed); }
+    PictureState State() const { return state; }
+    void SetState(PictureState s) { state = s; }
+    int32_t Frame() const { return static_cast<int32_t>(state); }
+    void Enable() { state = PictureState::Normal; }
+    void Disable() { state = PictureState::Greyed; }
 };
 
 class SkinLabel {

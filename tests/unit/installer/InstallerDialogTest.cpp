@@ -66,7 +66,7 @@ TEST_F(LauncherWindow, StartsCentredOnTheFixedAreaWithItsPictureTitleButtonsAndI
         EXPECT_EQ(b.rect.left, expected[i].rect.left) << i;
         EXPECT_EQ(b.rect.bottom, expected[i].rect.bottom) << i;
         EXPECT_EQ(b.message, expected[i].message) << i;
-        EXPECT_EQ(b.state, 0) << i;
+        EXPECT_EQ(b.Frame(), 0) << i;
         EXPECT_TRUE(b.visible) << i;
         ASSERT_NE(b.image, nullptr) << i;
     }
@@ -92,7 +92,7 @@ TEST_F(LauncherWindow, DragStripEndsBeforeTheCloseButton)
         host_.DispatchPending();
         EXPECT_EQ(window_->MoveDragsBegun() - dragsBefore, c.drags ? 1 : 0);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(dialog_->ButtonAt(size_t(i)).state, i == c.pressed ? 2 : 0) << i;
+            EXPECT_EQ(dialog_->ButtonAt(size_t(i)).Frame(), i == c.pressed ? 2 : 0) << i;
         EXPECT_EQ(window_->HasCapture(), !c.drags);
         // Let go outside every button: nothing is posted.
         window_->Release(300, 380);
@@ -116,12 +116,12 @@ TEST_F(LauncherWindow, PressMoveOffReleasePostsNothingAndRestoresTheNormalFrame)
 {
     const uint64_t normal = RegionSum(kControlCenter);
     window_->Press(kCcX, kCcY);
-    EXPECT_EQ(dialog_->ButtonAt(1).state, 2);
+    EXPECT_EQ(dialog_->ButtonAt(1).Frame(), 2);
     EXPECT_NE(RegionSum(kControlCenter), normal) << "the pressed frame is shown";
     window_->MoveTo(kCcX, 300);
-    EXPECT_EQ(dialog_->ButtonAt(1).state, 2) << "hovering changes no state";
+    EXPECT_EQ(dialog_->ButtonAt(1).Frame(), 2) << "hovering changes no state";
     window_->Release(kCcX, 300);
-    EXPECT_EQ(dialog_->ButtonAt(1).state, 0);
+    EXPECT_EQ(dialog_->ButtonAt(1).Frame(), 0);
     EXPECT_EQ(RegionSum(kControlCenter), normal);
     EXPECT_FALSE(window_->HasCapture());
     EXPECT_TRUE(Queued().empty());
@@ -142,9 +142,9 @@ TEST_F(LauncherWindow, PendingFlagBlocksASecondPostUntilTheHandlerHasRun)
     // A second click before the handler runs still shows the press, but
     // posts nothing.
     window_->Press(kCcX, kCcY);
-    EXPECT_EQ(dialog_->ButtonAt(1).state, 2);
+    EXPECT_EQ(dialog_->ButtonAt(1).Frame(), 2);
     window_->Release(kCcX, kCcY);
-    EXPECT_EQ(dialog_->ButtonAt(1).state, 0);
+    EXPECT_EQ(dialog_->ButtonAt(1).Frame(), 0);
     EXPECT_EQ(Queued().size(), 1u);
 
     host_.DispatchPending();
@@ -226,7 +226,7 @@ TEST_F(LauncherWindow, PointerShowsTheHandOnlyOverAButton)
         EXPECT_EQ(window_->Cursor(), c.cursor) << c.x << ", " << c.y;
     }
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(dialog_->ButtonAt(size_t(i)).state, 0);
+        EXPECT_EQ(dialog_->ButtonAt(size_t(i)).Frame(), 0);
 }
 
 TEST_F(LauncherWindow, RightClickMenuOpensTheAboutBox)

@@ -303,8 +303,8 @@ TEST_F(Bezel, NewLimitPutsItsValueBackToZero)
     EXPECT_EQ(Working()[Record::kHBezel], 0);
     EXPECT_EQ(Main().BezelValueLabels()[0].text, L"HBezel = 0");
     EXPECT_EQ(Working()[Record::kVBezel], 9);  // V untouched
-    EXPECT_EQ(H().state, 0);
-    EXPECT_EQ(V().state, 0);
+    EXPECT_EQ(H().Frame(), 0);
+    EXPECT_EQ(V().Frame(), 0);
 
     DragHTo(60);
     ChooseHLimit(0);  // "0": both back to 0, both disabled
@@ -314,13 +314,13 @@ TEST_F(Bezel, NewLimitPutsItsValueBackToZero)
     EXPECT_EQ(Working()[Record::kVBezel], 0);
     EXPECT_EQ(V().GetStopIndex(), 0);
     EXPECT_EQ(Main().BezelValueLabels()[1].text, L"VBezel = 0");
-    EXPECT_EQ(H().state, 2);
-    EXPECT_EQ(V().state, 2);
+    EXPECT_EQ(H().Frame(), 2);
+    EXPECT_EQ(V().Frame(), 2);
 
     // A V limit rebuild does not re-enable what the rules keep disabled.
     ChooseVLimit(2);
     EXPECT_EQ(V().stops.size(), 46u);
-    EXPECT_EQ(V().state, 2);
+    EXPECT_EQ(V().Frame(), 2);
 }
 
 // --- the preview as drawn ------------------------------------------------------------

@@ -14,9 +14,9 @@ protected:
         DeviceWindowTest::SetUp();
         Start();
     }
-    int SwitchState(int i) { return Main().Switches()[size_t(i)].state; }
+    int SwitchState(int i) { return Main().Switches()[size_t(i)].Frame(); }
     bool Connected() const { return ProcessFlags::connected.load() != 0; }
-    bool PanelEnabled() { return Main().Buttons()[MainCtrl::kBtnApply].state == 0; }
+    bool PanelEnabled() { return Main().Buttons()[MainCtrl::kBtnApply].Frame() == 0; }
 };
 
 TEST_F(DeviceConnection, BoxesOnCom3AndCom5AreListedInPortOrderWithTheFirstSelected)
@@ -38,8 +38,8 @@ TEST_F(DeviceConnection, BoxesOnCom3AndCom5AreListedInPortOrderWithTheFirstSelec
         EXPECT_EQ(Main().DeviceRadios()[size_t(i)].visible, i < 2);
         EXPECT_EQ(Main().DeviceLabels()[size_t(i)].visible, i < 2);
     }
-    EXPECT_EQ(Main().DeviceRadios()[0].state, 1);
-    EXPECT_EQ(Main().DeviceRadios()[1].state, 0);
+    EXPECT_EQ(Main().DeviceRadios()[0].Frame(), 1);
+    EXPECT_EQ(Main().DeviceRadios()[1].Frame(), 0);
     // Handshake and the first query on the selected box, handshake only on
     // the other; the records take the selected box's answer.
     EXPECT_EQ(Requests(*com3), (std::vector<Request>{kQuery, kQuery}));
@@ -156,8 +156,8 @@ TEST_F(DeviceConnection, ChoosingTheSecondBoxQueriesItAndAFailedQueryKeepsTheRec
     EXPECT_EQ(Requests(*com5), (std::vector<Request>{kQuery}));
     EXPECT_EQ(Main().Devices().selectedDevice, 1);
     EXPECT_EQ(Main().Devices().CurrentSlot(), 1);
-    EXPECT_EQ(Main().DeviceRadios()[0].state, 0);
-    EXPECT_EQ(Main().DeviceRadios()[1].state, 1);
+    EXPECT_EQ(Main().DeviceRadios()[0].Frame(), 0);
+    EXPECT_EQ(Main().DeviceRadios()[1].Frame(), 1);
     EXPECT_EQ(Main().WorkingRecord()[Record::kBoxId], 2);
     EXPECT_EQ(Main().ConfirmedRecord(), Main().WorkingRecord());
 
@@ -199,9 +199,9 @@ TEST_F(DeviceConnection, PatternOnLocksTheWindowToItsSwitchAndOffRestoresThePane
         EXPECT_EQ(SwitchState(c.sw), 1) << "the switch that lit the pattern stays usable";
         EXPECT_EQ(SwitchState(otherSwitch), 2);
         EXPECT_EQ(SwitchState(MainCtrl::kSwSerialCom), 3);
-        EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].state, 3);
+        EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].Frame(), 3);
         EXPECT_FALSE(PanelEnabled());
-        EXPECT_EQ(Main().DisplayModeRadios()[0].state, 3);
+        EXPECT_EQ(Main().DisplayModeRadios()[0].Frame(), 3);
 
         // Locked: the Serial COM switch and Exit do not react.
         Click(kSerialSwitchX, kSerialSwitchY);
@@ -211,18 +211,18 @@ TEST_F(DeviceConnection, PatternOnLocksTheWindowToItsSwitchAndOffRestoresThePane
 
         // A bezel slider that the record's rules disable, spoiled by hand: the
         // switch-off must apply the rules again, not merely re-enable.
-        Main().BezelSliders()[MainCtrl::kSldHBezel].state = 0;
+        Main().BezelSliders()[MainCtrl::kSldHBezel].SetState(SliderState::Normal);
         Click(c.x, kPatternSwitchY);
         EXPECT_EQ(Requests(*ports_.lines[3]), (std::vector<Request>{{c.onCode, 1}, {4, 1}}));
         EXPECT_EQ(ProcessFlags::patternActive.load(), 0u);
         EXPECT_EQ(SwitchState(c.sw), 0);
         EXPECT_EQ(SwitchState(otherSwitch), 0);
         EXPECT_EQ(SwitchState(MainCtrl::kSwSerialCom), 1);
-        EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].state, 0);
+        EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].Frame(), 0);
         EXPECT_TRUE(PanelEnabled());
-        EXPECT_EQ(Main().DisplayModeRadios()[0].state, 1);
+        EXPECT_EQ(Main().DisplayModeRadios()[0].Frame(), 1);
         // Clock sync DP1 at 60 Hz: no bezel compensation.
-        EXPECT_EQ(Main().BezelSliders()[MainCtrl::kSldHBezel].state, 2);
+        EXPECT_EQ(Main().BezelSliders()[MainCtrl::kSldHBezel].Frame(), 2);
         EXPECT_FALSE(Main().Switches()[size_t(c.sw)].pending);
     }
     EXPECT_TRUE(BoxTexts().empty());
@@ -273,7 +273,7 @@ TEST_F(DeviceConnection, UnansweredPatternCommandsShowMessages3And4AndLeaveTheSt
         EXPECT_EQ(BoxTexts().back(), Error(ErrorText::kPatternOnFail));
         EXPECT_EQ(SwitchState(c.sw), 0);
         EXPECT_EQ(ProcessFlags::patternActive.load(), 0u);
-        EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].state, 0);
+        EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].Frame(), 0);
         EXPECT_TRUE(PanelEnabled());
 
         // On works, off fails: still locked, switch back on, Exit usable.
@@ -286,7 +286,7 @@ TEST_F(DeviceConnection, UnansweredPatternCommandsShowMessages3And4AndLeaveTheSt
         EXPECT_EQ(SwitchState(c.sw), 1);
         EXPECT_EQ(ProcessFlags::patternActive.load(), 1u);
         EXPECT_FALSE(PanelEnabled());
-        EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].state, 0);
+        EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].Frame(), 0);
 
         BehaveLikeBox(*com3, 30, 1);
         Click(c.x, kPatternSwitchY);

@@ -196,14 +196,14 @@ TEST_F(DeviceOperations, ResetsSendTheirCommandThenReloadThePanelAndMapEachFaile
         EXPECT_EQ(Requests(*com3), expected);
         if (c.message == SIZE_MAX) {
             EXPECT_EQ(host_.MessageBoxes().size(), boxesBefore);
-            EXPECT_EQ(Main().DisplayModeRadios()[0].state, 1);
-            EXPECT_EQ(Main().DisplayModeRadios()[3].state, 0);
+            EXPECT_EQ(Main().DisplayModeRadios()[0].Frame(), 1);
+            EXPECT_EQ(Main().DisplayModeRadios()[3].Frame(), 0);
             EXPECT_EQ(Main().ConfirmedRecord(), Main().WorkingRecord());
         } else {
             ASSERT_EQ(host_.MessageBoxes().size(), boxesBefore + 1);
             EXPECT_EQ(host_.MessageBoxes().back().text, Error(c.message));
             EXPECT_EQ(host_.MessageBoxes().back().caption, L"KorvanError...");
-            EXPECT_EQ(Main().DisplayModeRadios()[3].state, 1) << "selections stay";
+            EXPECT_EQ(Main().DisplayModeRadios()[3].Frame(), 1) << "selections stay";
             EXPECT_EQ(Main().ConfirmedRecord(), confirmed);
             EXPECT_EQ(Main().WorkingRecord()[0], c.code) << "the request's stamp stays";
         }
@@ -254,7 +254,7 @@ TEST_F(DeviceOperations, WhileTheWorkerRunsTheWindowIsShadedIgnoresTheMouseAndRe
 
     EXPECT_EQ(Requests(*com3), (std::vector<Request>{{100, 1}, kQuery}));
     EXPECT_TRUE(com5->writes.empty());
-    EXPECT_EQ(Main().Switches()[MainCtrl::kSwSerialCom].state, 1);
+    EXPECT_EQ(Main().Switches()[MainCtrl::kSwSerialCom].Frame(), 1);
     EXPECT_EQ(Main().Devices().selectedDevice, 0);
     EXPECT_NE(Native().FramePixel(560, 340), shaded) << "the shade is gone";
     ExpectIdle();
@@ -333,7 +333,7 @@ TEST_F(DeviceOperations, ABoxThatFailsAtAnyStepOfApplyGivesThatStepsMessageAndCo
                 EXPECT_EQ(Main().WorkingRecord()[i], working[i]) << "byte " << i;
             EXPECT_EQ(Main().Devices().entries[0].boxId, step >= 2 ? 3 : 1)
                 << "the list takes the new ID once the box confirmed it";
-            EXPECT_EQ(Main().DisplayModeRadios()[2].state, 1);
+            EXPECT_EQ(Main().DisplayModeRadios()[2].Frame(), 1);
             ExpectIdle();
             EXPECT_EQ(ProcessFlags::connected.load(), 1u) << "a failure never disconnects";
 

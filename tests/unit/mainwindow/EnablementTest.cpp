@@ -45,11 +45,11 @@ TEST_F(Enablement, BezelSlidersShowWhatTheModelOffers)
                                          << " rate " << rate << " h " << int(hLimit) << " from " << before);
                             const BoxPacket r = MakeRecord(sync, layout, clone, rate, hLimit);
                             const BezelsOffered offered = SettingsModel::OfferedBezels(r);
-                            sliders[0].state = before;
-                            sliders[1].state = before;
+                            sliders[0].SetState(static_cast<SliderState>(before));
+                            sliders[1].SetState(static_cast<SliderState>(before));
                             Main().UpdateBezelEnablement(r);
-                            EXPECT_EQ(sliders[0].state, offered.h ? 0 : 2);
-                            EXPECT_EQ(sliders[1].state, offered.v ? 0 : 2);
+                            EXPECT_EQ(sliders[0].Frame(), offered.h ? 0 : 2);
+                            EXPECT_EQ(sliders[1].Frame(), offered.v ? 0 : 2);
                         }
 }
 
@@ -85,20 +85,20 @@ TEST_F(Enablement, Dp2FollowsDp1WhereItIsNotIndependent)
             SCOPED_TRACE(testing::Message() << c.name << " rate " << rate);
             Res(dp1).MoveToStop(3);
             Res(dp2).MoveToStop(1);
-            Res(dp2).state = c.independent ? 2 : 0;  // the opposite of what comes
+            Res(dp2).SetState(static_cast<SliderState>(c.independent ? 2 : 0));  // the opposite of what comes
             Res(otherDp2).MoveToStop(2);
-            Res(otherDp2).state = 1;
+            Res(otherDp2).SetState(SliderState::Dragging);
             for (SkinLabel& label : otherLabels)
                 label.greyed = c.independent;
             const BoxPacket before = Main().WorkingRecord();
 
             Main().UpdateResolutionEnablement(MakeRecord(2, c.layout, c.clone, rate, 50));
 
-            EXPECT_EQ(Res(dp2).state, c.independent ? 0 : 2);
+            EXPECT_EQ(Res(dp2).Frame(), c.independent ? 0 : 2);
             EXPECT_EQ(Res(dp2).GetStopIndex(), c.independent ? 1 : 3);
             for (const SkinLabel& label : labels)
                 EXPECT_EQ(label.greyed, !c.independent);
-            EXPECT_EQ(Res(otherDp2).state, 1);
+            EXPECT_EQ(Res(otherDp2).Frame(), 1);
             EXPECT_EQ(Res(otherDp2).GetStopIndex(), 2);
             for (const SkinLabel& label : otherLabels)
                 EXPECT_EQ(label.greyed, c.independent);
@@ -116,7 +116,7 @@ TEST_F(Enablement, Dp1OnNoStopLeavesAFollowingDp2WhereItIs)
     Res(MainCtrl::kSldDp1At60).thumbRect.bottom += 3;
     ASSERT_EQ(Res(MainCtrl::kSldDp1At60).GetStopIndex(), -1);
     Main().UpdateResolutionEnablement(MakeRecord(2, 2, false, 0, 50));
-    EXPECT_EQ(Res(MainCtrl::kSldDp2At60).state, 2);
+    EXPECT_EQ(Res(MainCtrl::kSldDp2At60).Frame(), 2);
     EXPECT_EQ(Res(MainCtrl::kSldDp2At60).GetStopIndex(), 6);
 }
 

@@ -48,7 +48,7 @@ TEST_F(MainWindowInput, DragStripEndsAtItsEdges)
         }
         host_.DispatchPending();
         EXPECT_EQ(Native().MoveDragsBegun() - before, c.drags ? 1 : 0);
-        EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].state, 0);
+        EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].Frame(), 0);
         Native().Release(c.x, c.y);
         host_.DispatchPending();
         EXPECT_FALSE(host_.QuitQueued());
@@ -69,7 +69,7 @@ TEST_F(MainWindowInput, RadioGroupSelectsOnceAndIgnoresTheSelectedButton)
     EnablePanel();
     Click(180, 150);  // "Stretch 1 x 2", already selected
     EXPECT_TRUE(Posted().empty());
-    EXPECT_EQ(Main().DisplayModeRadios()[0].state, 1);
+    EXPECT_EQ(Main().DisplayModeRadios()[0].Frame(), 1);
 
     Click(180, 150 + 3 * 24);  // "Clone"
     const std::vector<QueuedWindowMessage> posted = Posted();
@@ -77,30 +77,30 @@ TEST_F(MainWindowInput, RadioGroupSelectsOnceAndIgnoresTheSelectedButton)
     EXPECT_EQ(posted[0].message, MainMsg::kDisplayMode);
     EXPECT_EQ(posted[0].wParam, 3u);
     host_.DispatchPending();
-    const auto& radios = Main().DisplayModeRadios();
-    EXPECT_EQ(radios[0].state, 0);
-    EXPECT_EQ(radios[3].state, 1);
+    const auto radios = Main().DisplayModeRadios();
+    EXPECT_EQ(radios[0].Frame(), 0);
+    EXPECT_EQ(radios[3].Frame(), 1);
     EXPECT_FALSE(radios[3].pending);
 
     // The device-ID group follows the same rule through its own handler.
     Click(686, 150 + 5 * 24);
     host_.DispatchPending();
-    EXPECT_EQ(Main().DeviceIdRadios()[5].state, 1);
-    EXPECT_EQ(Main().DeviceIdRadios()[0].state, 0);
+    EXPECT_EQ(Main().DeviceIdRadios()[5].Frame(), 1);
+    EXPECT_EQ(Main().DeviceIdRadios()[0].Frame(), 0);
 }
 
 TEST_F(MainWindowInput, GroupRuleLeavesDisabledButtonsAlone)
 {
-    auto& radios = Main().HLimitRadios();
-    radios[1].state = 0;
-    radios[2].state = 3;  // selected but disabled
-    radios[3].state = 2;
-    radios[0].state = 1;
+    auto radios = Main().HLimitRadios();
+    radios[1].SetState(CheckState::Off);
+    radios[2].SetState(CheckState::OnDisabled);  // selected but disabled
+    radios[3].SetState(CheckState::OffDisabled);
+    radios[0].SetState(CheckState::On);
     Main().SendMsg(MainMsg::kHLimit, 1);
-    EXPECT_EQ(radios[0].state, 0);
-    EXPECT_EQ(radios[1].state, 1);
-    EXPECT_EQ(radios[2].state, 3);
-    EXPECT_EQ(radios[3].state, 2);
+    EXPECT_EQ(radios[0].Frame(), 0);
+    EXPECT_EQ(radios[1].Frame(), 1);
+    EXPECT_EQ(radios[2].Frame(), 3);
+    EXPECT_EQ(radios[3].Frame(), 2);
 }
 
 TEST_F(MainWindowInput, ApplyPostsOnlyWhenReleasedInside)
@@ -111,12 +111,12 @@ TEST_F(MainWindowInput, ApplyPostsOnlyWhenReleasedInside)
     const SkinRect apply{978, 55, 1102, 87};
 
     Native().Press(1000, 70);
-    EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnApply].state, 2);
+    EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnApply].Frame(), 2);
     EXPECT_EQ(ShownFrame(Native(), background, strip, 4, apply), 2);
     EXPECT_TRUE(Native().HasCapture());
     Native().Release(1000, 120);
     EXPECT_TRUE(Posted().empty());
-    EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnApply].state, 0);
+    EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnApply].Frame(), 0);
     EXPECT_FALSE(Native().HasCapture());
     EXPECT_EQ(ShownFrame(Native(), background, strip, 4, apply), 0);
 
@@ -148,9 +148,9 @@ TEST_F(MainWindowInput, At120HzTheFiveStopSliderTakesTheDrag)
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].message, MainMsg::kDp1Resolution);
     EXPECT_EQ(posted[0].wParam, 2u);
-    EXPECT_EQ(sliders[MainCtrl::kSldDp1At120].state, 1);
+    EXPECT_EQ(sliders[MainCtrl::kSldDp1At120].Frame(), 1);
     EXPECT_EQ(sliders[MainCtrl::kSldDp1At120].GetStopIndex(), 2);
-    EXPECT_EQ(sliders[MainCtrl::kSldDp1At60].state, 0);
+    EXPECT_EQ(sliders[MainCtrl::kSldDp1At60].Frame(), 0);
     EXPECT_EQ(sliders[MainCtrl::kSldDp1At60].thumbRect.top, idle60.top);
 
     host_.DispatchPending();
@@ -160,7 +160,7 @@ TEST_F(MainWindowInput, At120HzTheFiveStopSliderTakesTheDrag)
     EXPECT_EQ(sliders[MainCtrl::kSldDp1At120].GetStopIndex(), 4);
     host_.DispatchPending();
     Native().Release(210, 636);
-    EXPECT_EQ(sliders[MainCtrl::kSldDp1At120].state, 0);
+    EXPECT_EQ(sliders[MainCtrl::kSldDp1At120].Frame(), 0);
     EXPECT_EQ(CountPosted(MainMsg::kDp1Resolution), 1u);
     EXPECT_EQ(sliders[MainCtrl::kSldDp1At60].thumbRect.top, idle60.top);
 
@@ -181,7 +181,7 @@ TEST_F(MainWindowInput, At60HzTheDp2SliderReportsItsOwnIndex)
     Native().Release(373, 400);
     host_.DispatchPending();
     EXPECT_FALSE(Main().ResolutionSliders()[MainCtrl::kSldDp2At60].pending);
-    EXPECT_EQ(Main().ResolutionSliders()[MainCtrl::kSldDp2At120].state, 0);
+    EXPECT_EQ(Main().ResolutionSliders()[MainCtrl::kSldDp2At120].Frame(), 0);
 }
 
 TEST_F(MainWindowInput, BusyWindowIgnoresPressesButStillDrags)
@@ -198,8 +198,8 @@ TEST_F(MainWindowInput, BusyWindowIgnoresPressesButStillDrags)
     Click(1000, 70);
     Click(180, 150 + 24);
     EXPECT_TRUE(Posted().empty());
-    EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnApply].state, 0);
-    EXPECT_EQ(Main().DisplayModeRadios()[1].state, 0);
+    EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnApply].Frame(), 0);
+    EXPECT_EQ(Main().DisplayModeRadios()[1].Frame(), 0);
     EXPECT_FALSE(Native().HasCapture());
     EXPECT_EQ(Native().PresentCount(), frames);
 
@@ -228,7 +228,7 @@ TEST_F(MainWindowInput, EnterEscapeAndCloseCommandsAreSwallowed)
     EXPECT_FALSE(host_.QuitQueued());
     EXPECT_TRUE(Posted().empty());
     for (const SkinButton& button : Main().Buttons())
-        EXPECT_NE(button.state, 2);
+        EXPECT_NE(button.Frame(), 2);
 }
 
 TEST_F(MainWindowInput, AdvanceSettingIsNeverDrawnNorClickable)
@@ -298,15 +298,15 @@ TEST_F(MainWindowInput, PanelDisableKeepsSelectionAndEnableRestoresIt)
 
     Main().SetPanelEnabled(false);
     Main().ComposeFrame();
-    EXPECT_EQ(Main().DisplayModeRadios()[3].state, 3);
-    EXPECT_EQ(Main().DisplayModeRadios()[0].state, 2);
+    EXPECT_EQ(Main().DisplayModeRadios()[3].Frame(), 3);
+    EXPECT_EQ(Main().DisplayModeRadios()[0].Frame(), 2);
     EXPECT_EQ(ShownFrame(Native(), background, strip, 4, clone), 3);
-    EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].state, 0);
-    EXPECT_EQ(Main().Switches()[MainCtrl::kSwSerialCom].state, 0);
+    EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].Frame(), 0);
+    EXPECT_EQ(Main().Switches()[MainCtrl::kSwSerialCom].Frame(), 0);
 
     Main().SetPanelEnabled(true);
     Main().ComposeFrame();
-    EXPECT_EQ(Main().DisplayModeRadios()[3].state, 1);
+    EXPECT_EQ(Main().DisplayModeRadios()[3].Frame(), 1);
     EXPECT_EQ(ShownFrame(Native(), background, strip, 4, clone), 1);
     EXPECT_FALSE(Main().FixedLabels()[5].greyed);
     EXPECT_GT(BrightestRed(Native(), SkinRect{195, 140, 287, 160}), 210);
@@ -320,7 +320,7 @@ TEST_F(MainWindowInput, DeviceSettingSyncFlipsOnEveryClick)
         ASSERT_EQ(CountPosted(MainMsg::kDeviceSettingSync), 1u);
         host_.DispatchPending();
         EXPECT_EQ(Main().DeviceSettingSync(), expected);
-        EXPECT_EQ(Main().DeviceSettingSyncCheck().state, int(expected));
+        EXPECT_EQ(Main().DeviceSettingSyncCheck().Frame(), int(expected));
         EXPECT_FALSE(Main().DeviceSettingSyncCheck().pending);
     }
 }

@@ -46,17 +46,17 @@ TEST_F(MainWindowStartup, PanelIsDisabledButSerialComAndExit)
 {
     Start();
     auto m = Main();
-    EXPECT_EQ(m.Switches()[MainCtrl::kSwSerialCom].state, 0);
-    EXPECT_EQ(m.Switches()[MainCtrl::kSwPattern].state, 2);
-    EXPECT_EQ(m.Switches()[MainCtrl::kSwRgbw].state, 2);
-    EXPECT_EQ(m.Buttons()[MainCtrl::kBtnExit].state, 0);
+    EXPECT_EQ(m.Switches()[MainCtrl::kSwSerialCom].Frame(), 0);
+    EXPECT_EQ(m.Switches()[MainCtrl::kSwPattern].Frame(), 2);
+    EXPECT_EQ(m.Switches()[MainCtrl::kSwRgbw].Frame(), 2);
+    EXPECT_EQ(m.Buttons()[MainCtrl::kBtnExit].Frame(), 0);
     for (int i = MainCtrl::kBtnHwReset; i <= MainCtrl::kBtnApply; ++i)
-        EXPECT_EQ(m.Buttons()[i].state, 3) << "button " << i;
-    EXPECT_EQ(m.DeviceSettingSyncCheck().state, 2);
+        EXPECT_EQ(m.Buttons()[i].Frame(), 3) << "button " << i;
+    EXPECT_EQ(m.DeviceSettingSyncCheck().Frame(), 2);
     auto expectFirstSelected = [](std::span<const SkinCheck> group) {
-        EXPECT_EQ(group[0].state, 3);
+        EXPECT_EQ(group[0].Frame(), 3);
         for (size_t k = 1; k < group.size(); ++k)
-            EXPECT_EQ(group[k].state, 2);
+            EXPECT_EQ(group[k].Frame(), 2);
     };
     expectFirstSelected(m.DisplayModeRadios());
     expectFirstSelected(m.ClockSyncRadios());
@@ -67,9 +67,9 @@ TEST_F(MainWindowStartup, PanelIsDisabledButSerialComAndExit)
     for (const SkinCheck& radio : m.DeviceRadios())
         EXPECT_FALSE(radio.visible);
     for (const SkinSlider& slider : m.ResolutionSliders())
-        EXPECT_EQ(slider.state, 2);
+        EXPECT_EQ(slider.Frame(), 2);
     for (const SkinSlider& slider : m.BezelSliders())
-        EXPECT_EQ(slider.state, 2);
+        EXPECT_EQ(slider.Frame(), 2);
 
     EXPECT_FALSE(m.FixedLabels()[0].greyed);
     for (int i = 1; i < MainCtrl::kFixedLabels; ++i)

@@ -32,12 +32,13 @@ struct MainWindowTestAccess {
     auto& Switches() { return w.m_switches; }
     auto& Buttons() { return w.m_buttons; }
     auto& DeviceRadios() { return w.m_deviceRadios; }
-    auto& DisplayModeRadios() { return w.m_rdoDisplayMode; }
-    auto& ClockSyncRadios() { return w.m_rdoClockSync; }
-    auto& FrameRateRadios() { return w.m_rdoFrameRate; }
-    auto& HLimitRadios() { return w.m_rdoHLimit; }
-    auto& VLimitRadios() { return w.m_rdoVLimit; }
-    auto& DeviceIdRadios() { return w.m_rdoDeviceId; }
+    std::span<SkinCheck> Radios(SettingGroup group) { return w.Radios(group); }
+    std::span<SkinCheck> DisplayModeRadios() { return Radios(SettingGroup::Mode); }
+    std::span<SkinCheck> ClockSyncRadios() { return Radios(SettingGroup::ClockSync); }
+    std::span<SkinCheck> FrameRateRadios() { return Radios(SettingGroup::FrameRate); }
+    std::span<SkinCheck> HLimitRadios() { return Radios(SettingGroup::HLimit); }
+    std::span<SkinCheck> VLimitRadios() { return Radios(SettingGroup::VLimit); }
+    std::span<SkinCheck> DeviceIdRadios() { return Radios(SettingGroup::Id); }
     auto& ResolutionSliders() { return w.m_resSliders; }
     auto& BezelSliders() { return w.m_bezelSliders; }
     const std::vector<int32_t>& Stops120() const { return w.m_stops120; }

@@ -19,11 +19,10 @@ protected:
     SkinSlider& Bezel(int i) { return Main().BezelSliders()[static_cast<size_t>(i)]; }
 
     // Index of the one selected button of a group, -1 for none, -2 for several.
-    template <size_t N>
-    static int Selected(const std::array<SkinCheck, N>& group)
+    static int Selected(std::span<const SkinCheck> group)
     {
         int found = -1;
-        for (size_t k = 0; k < N; ++k)
+        for (size_t k = 0; k < group.size(); ++k)
             if (group[k].IsSelected())
                 found = found == -1 ? int(k) : -2;
         return found;
@@ -85,24 +84,24 @@ TEST_F(SelectionMapping, LoadSelectsTheMatchingChoiceOrTheFallback)
 
 TEST_F(SelectionMapping, DisabledButtonsKeepTheirState)
 {
-    auto& modes = Main().DisplayModeRadios();
-    modes[1].state = 3;                      // disabled and selected
-    modes[2].state = 2;                      // disabled
-    Record::SetStretchLayout(Working(), 2);  // names the disabled "Stretch 2 x 2"
+    auto modes = Main().DisplayModeRadios();
+    modes[1].SetState(CheckState::OnDisabled);   // disabled and selected
+    modes[2].SetState(CheckState::OffDisabled);  // disabled
+    Record::SetStretchLayout(Working(), 2);      // names the disabled "Stretch 2 x 2"
     Load();
-    EXPECT_EQ(modes[0].state, 0);  // was selected, usable: turned off
-    EXPECT_EQ(modes[1].state, 3);
-    EXPECT_EQ(modes[2].state, 2);
-    EXPECT_EQ(modes[3].state, 0);
+    EXPECT_EQ(modes[0].Frame(), 0);  // was selected, usable: turned off
+    EXPECT_EQ(modes[1].Frame(), 3);
+    EXPECT_EQ(modes[2].Frame(), 2);
+    EXPECT_EQ(modes[3].Frame(), 0);
 
     // The whole panel disabled (no box): every button keeps its form.
     Main().SetPanelEnabled(false);
-    auto& sync = Main().ClockSyncRadios();
-    const int32_t before[3] = {sync[0].state, sync[1].state, sync[2].state};
+    auto sync = Main().ClockSyncRadios();
+    const int32_t before[3] = {sync[0].Frame(), sync[1].Frame(), sync[2].Frame()};
     Record::SetClockSync(Working(), 2);
     Load();
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(sync[size_t(k)].state, before[k]);
+        EXPECT_EQ(sync[size_t(k)].Frame(), before[k]);
 }
 
 TEST_F(SelectionMapping, LoadPutsSlidersOnTheRecordsStops)
@@ -139,19 +138,19 @@ TEST_F(SelectionMapping, LoadPutsSlidersOnTheRecordsStops)
 
 TEST_F(SelectionMapping, PackTakesTheFirstSelectedChoiceInItsOrder)
 {
-    auto& modes = Main().DisplayModeRadios();
-    modes[2].state = 1;  // "Stretch 1 x 2" (already on), "Stretch 2 x 2" and "Clone" all shown
-    modes[3].state = 3;
-    Main().ClockSyncRadios()[0].state = 0;
-    Main().ClockSyncRadios()[2].state = 1;
-    Main().FrameRateRadios()[0].state = 0;
-    Main().FrameRateRadios()[1].state = 1;
-    Main().HLimitRadios()[0].state = 0;
-    Main().HLimitRadios()[4].state = 1;
-    Main().VLimitRadios()[0].state = 0;
-    Main().VLimitRadios()[2].state = 3;
-    Main().DeviceIdRadios()[0].state = 0;
-    Main().DeviceIdRadios()[5].state = 1;
+    auto modes = Main().DisplayModeRadios();
+    modes[2].SetState(CheckState::On);  // "Stretch 1 x 2" (already on), "Stretch 2 x 2" and "Clone" all shown
+    modes[3].SetState(CheckState::OnDisabled);
+    Main().ClockSyncRadios()[0].SetState(CheckState::Off);
+    Main().ClockSyncRadios()[2].SetState(CheckState::On);
+    Main().FrameRateRadios()[0].SetState(CheckState::Off);
+    Main().FrameRateRadios()[1].SetState(CheckState::On);
+    Main().HLimitRadios()[0].SetState(CheckState::Off);
+    Main().HLimitRadios()[4].SetState(CheckState::On);
+    Main().VLimitRadios()[0].SetState(CheckState::Off);
+    Main().VLimitRadios()[2].SetState(CheckState::OnDisabled);
+    Main().DeviceIdRadios()[0].SetState(CheckState::Off);
+    Main().DeviceIdRadios()[5].SetState(CheckState::On);
     Res(MainCtrl::kSldDp1At60).MoveToStop(9);
     Res(MainCtrl::kSldDp1At120).MoveToStop(4);
     Res(MainCtrl::kSldDp2At120).thumbRect.top += 1;   // on no stop
@@ -178,11 +177,11 @@ TEST_F(SelectionMapping, PackTakesTheFirstSelectedChoiceInItsOrder)
 TEST_F(SelectionMapping, PackLeavesFieldsOfGroupsWithNothingSelected)
 {
     for (SkinCheck& radio : Main().ClockSyncRadios())
-        radio.state = 0;
+        radio.SetState(CheckState::Off);
     for (SkinCheck& radio : Main().DisplayModeRadios())
-        radio.state = 2;
-    Main().HLimitRadios()[1].state = 0;
-    Main().HLimitRadios()[0].state = 1;  // "0" is never tried
+        radio.SetState(CheckState::OffDisabled);
+    Main().HLimitRadios()[1].SetState(CheckState::Off);
+    Main().HLimitRadios()[0].SetState(CheckState::On);  // "0" is never tried
     Record::SetClockSync(Working(), 1);
     Record::SetStretchLayout(Working(), 2);
     Working()[Record::kHLimit] = 150;

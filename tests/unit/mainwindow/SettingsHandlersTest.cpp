@@ -119,12 +119,12 @@ TEST_F(SettingsHandlers, DisplayModeWritesTheRecordAndRelabels)
         EXPECT_EQ(Record::SettingsWord(Working()) & ~0xE0u, 0xFFFF0F02u);
         EXPECT_EQ(Main().Dp1LabelsAt60()[0].text, c.firstLabel);
         EXPECT_EQ(Main().Dp2LabelsAt60()[0].text, c.firstLabel);
-        EXPECT_EQ(Res(MainCtrl::kSldDp2At60).state, c.dp2Follows ? 2 : 0);
+        EXPECT_EQ(Res(MainCtrl::kSldDp2At60).Frame(), c.dp2Follows ? 2 : 0);
         EXPECT_EQ(Res(MainCtrl::kSldDp2At60).GetStopIndex(), c.dp2Follows ? 5 : 8);
         EXPECT_EQ(Main().Dp2LabelsAt60()[4].greyed, c.dp2Follows);
         // Bezel enablement follows the mode: H only in 1 x 2 and 1 x 4.
-        EXPECT_EQ(Bezel(0).state, c.clone ? 2 : 0);
-        EXPECT_EQ(Bezel(1).state, c.layout == 2 ? 0 : 2);
+        EXPECT_EQ(Bezel(0).Frame(), c.clone ? 2 : 0);
+        EXPECT_EQ(Bezel(1).Frame(), c.layout == 2 ? 0 : 2);
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(SettingsHandlers, Stretch1x4GreysAndMovesDp2)
     ChooseMode(1);
     EXPECT_EQ(Main().Dp1LabelsAt60()[13].text, L"7680 x 1200");
     EXPECT_EQ(Main().Dp2LabelsAt60()[13].text, L"7680 x 1200");
-    EXPECT_EQ(Res(MainCtrl::kSldDp2At60).state, 2);
+    EXPECT_EQ(Res(MainCtrl::kSldDp2At60).Frame(), 2);
     EXPECT_EQ(Res(MainCtrl::kSldDp2At60).GetStopIndex(), 4);
     EXPECT_EQ(Working()[Record::kDp2Resolution], 0);
     EXPECT_GT(BrightestRed(Native(), SkinRect{219, 322, 333, 341}), 200);  // DP1 column white
@@ -167,8 +167,8 @@ TEST_F(SettingsHandlers, ClockSyncWritesItsFieldAndBezelEnablement)
     for (const auto& c : cases) {
         ChooseClockSync(c.k);
         EXPECT_EQ(Record::SettingsWord(Working()), 0x80000080u | uint32_t(c.k));
-        EXPECT_EQ(Bezel(0).state, c.bezelState);
-        EXPECT_EQ(Bezel(1).state, c.bezelState);
+        EXPECT_EQ(Bezel(0).Frame(), c.bezelState);
+        EXPECT_EQ(Bezel(1).Frame(), c.bezelState);
     }
 }
 
@@ -181,15 +181,15 @@ TEST_F(SettingsHandlers, FrameRateKeepsTheResolutionBytesUntilASliderReports)
     DragResolution(210, 331, 562);  // DP1 60 Hz to stop 10
     ASSERT_EQ(Working()[Record::kDp1Resolution], 10);
     ChooseMode(0);
-    ASSERT_EQ(Bezel(0).state, 0);
+    ASSERT_EQ(Bezel(0).Frame(), 0);
 
     ChooseFrameRate(1);
     EXPECT_EQ(Record::FrameRateBit(Working()), 1u);
     EXPECT_EQ(Working()[Record::kDp1Resolution], 10);
     EXPECT_EQ(Main().Dp1LabelsAt120()[4].text, L"2560 x 1024");
     EXPECT_EQ(Main().Dp1LabelsAt120()[4].rect.top, 636);
-    EXPECT_EQ(Bezel(0).state, 2);
-    EXPECT_EQ(Bezel(1).state, 2);
+    EXPECT_EQ(Bezel(0).Frame(), 2);
+    EXPECT_EQ(Bezel(1).Frame(), 2);
 
     DragResolution(210, 331, 478);  // DP1 120 Hz to stop 2
     EXPECT_EQ(Working()[Record::kDp1Resolution], 2);
@@ -197,7 +197,7 @@ TEST_F(SettingsHandlers, FrameRateKeepsTheResolutionBytesUntilASliderReports)
 
     ChooseFrameRate(0);
     EXPECT_EQ(Working()[Record::kDp1Resolution], 2);
-    EXPECT_EQ(Bezel(0).state, 0);
+    EXPECT_EQ(Bezel(0).Frame(), 0);
 }
 
 // A new DP1 resolution puts both bezel values back to 0; DP2 does not.

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "skin/SkinControlRules.h"
+#include "skin/SkinRadioGroups.h"
 #include "tests/unit/skin/SkinTestSupport.h"
 
 namespace {
@@ -41,13 +42,13 @@ TEST(ButtonRules, PressThenReleaseInsidePostsOnce)
     ControlAction press = PressButtons(buttons, 110, 5);
     EXPECT_EQ(press.index, 1);
     EXPECT_FALSE(press.post);
-    EXPECT_EQ(buttons[1].state, 2);
+    EXPECT_EQ(buttons[1].Frame(), 2);
 
     ControlAction release = ReleaseButtons(buttons, 120, 10);
     EXPECT_TRUE(release.post);
     EXPECT_EQ(release.message, kWmUser + 202);
     EXPECT_EQ(release.wParam, 1u);
-    EXPECT_EQ(buttons[1].state, 0);
+    EXPECT_EQ(buttons[1].Frame(), 0);
     EXPECT_TRUE(buttons[1].pending);
 }
 
@@ -58,26 +59,26 @@ TEST(ButtonRules, ReleaseOutsideOrWhilePendingPostsNothing)
     ControlAction outside = ReleaseButtons(buttons, 50, 5);  // right edge excluded
     EXPECT_FALSE(outside.post);
     EXPECT_TRUE(outside.changed);
-    EXPECT_EQ(buttons[0].state, 0);
+    EXPECT_EQ(buttons[0].Frame(), 0);
     EXPECT_FALSE(buttons[0].pending);
 
     buttons[0].pending = true;
     PressButtons(buttons, 0, 0);  // left and top edges count
-    EXPECT_EQ(buttons[0].state, 2);
+    EXPECT_EQ(buttons[0].Frame(), 2);
     ControlAction blocked = ReleaseButtons(buttons, 0, 0);
     EXPECT_FALSE(blocked.post);
-    EXPECT_EQ(buttons[0].state, 0);
+    EXPECT_EQ(buttons[0].Frame(), 0);
 }
 
 TEST(ButtonRules, DisabledAndHiddenButtonsIgnorePresses)
 {
     auto buttons = Buttons();
-    buttons[0].state = 3;
+    buttons[0].SetState(ButtonState::Disabled);
     buttons[1].visible = false;
     EXPECT_EQ(PressButtons(buttons, 10, 5).index, -1);
     EXPECT_EQ(PressButtons(buttons, 110, 5).index, -1);
-    EXPECT_EQ(buttons[0].state, 3);
-    EXPECT_EQ(buttons[1].state, 0);
+    EXPECT_EQ(buttons[0].Frame(), 3);
+    EXPECT_EQ(buttons[1].Frame(), 0);
     EXPECT_FALSE(IsOverClickable(std::span<const SkinButton>(buttons), 10, 5));
     EXPECT_FALSE(IsOverClickable(std::span<const SkinButton>(buttons), 110, 5));
     EXPECT_TRUE(IsOverClickable(std::span<const SkinButton>(buttons), 210, 5));
@@ -94,9 +95,9 @@ TEST(CheckRules, PressTogglesEnabledBoxesOnly)
         auto checks = Toggles<SkinCheck>(kWmUser + 1);
         for (auto& check : checks)
             check.visible = true;
-        checks[1].state = c.before;
+        checks[1].SetState(static_cast<CheckState>(c.before));
         ControlAction action = PressCheckBoxes(checks, 5, 30);
-        EXPECT_EQ(checks[1].state, c.after) << "state " << c.before;
+        EXPECT_EQ(checks[1].Frame(), c.after) << "state " << c.before;
         EXPECT_EQ(action.post, c.post) << "state " << c.before;
         if (c.post) {
             EXPECT_EQ(action.message, kWmUser + 1);
@@ -112,7 +113,7 @@ TEST(CheckRules, PendingFlagBlocksTheSecondPostButNotTheToggle)
     EXPECT_TRUE(PressCheckBoxes(checks, 5, 5).post);
     ControlAction second = PressCheckBoxes(checks, 5, 5);
     EXPECT_FALSE(second.post);
-    EXPECT_EQ(checks[0].state, 0);
+    EXPECT_EQ(checks[0].Frame(), 0);
     checks[0].pending = false;  // the handler ran
     EXPECT_TRUE(PressCheckBoxes(checks, 5, 5).post);
 }
@@ -122,20 +123,20 @@ TEST(RadioRules, OnlyAnOffButtonTurnsOn)
     auto radios = Toggles<SkinCheck>(kWmUser + 301);
     for (auto& radio : radios)
         radio.visible = true;
-    radios[0].state = 1;
+    radios[0].SetState(CheckState::On);
     ControlAction again = PressRadioButtons(radios, 5, 5);
     EXPECT_FALSE(again.post);
-    EXPECT_EQ(radios[0].state, 1);
+    EXPECT_EQ(radios[0].Frame(), 1);
 
     ControlAction pick = PressRadioButtons(radios, 5, 50);
     EXPECT_TRUE(pick.post);
     EXPECT_EQ(pick.wParam, 2u);
-    EXPECT_EQ(radios[2].state, 1);
-    EXPECT_EQ(radios[0].state, 1);  // the handler turns the others off
+    EXPECT_EQ(radios[2].Frame(), 1);
+    EXPECT_EQ(radios[0].Frame(), 1);  // the handler turns the others off
 
-    radios[1].state = 2;
+    radios[1].SetState(CheckState::OffDisabled);
     EXPECT_FALSE(PressRadioButtons(radios, 5, 30).post);
-    radios[1].state = 0;
+    radios[1].SetState(CheckState::Off);
     radios[1].visible = false;
     EXPECT_FALSE(PressRadioButtons(radios, 5, 30).post);
 }
@@ -145,9 +146,9 @@ TEST(SwitchRules, SwitchesHaveNoVisibleFlag)
     auto switches = Toggles<SkinSwitch>(kWmUser + 101);
     ControlAction action = PressSwitches(switches, 5, 5);
     EXPECT_TRUE(action.post);
-    EXPECT_EQ(switches[0].state, 1);
+    EXPECT_EQ(switches[0].Frame(), 1);
     EXPECT_TRUE(IsOverClickable(std::span<const SkinSwitch>(switches), 5, 5));
-    switches[0].state = 3;
+    switches[0].SetState(CheckState::OnDisabled);
     EXPECT_FALSE(IsOverClickable(std::span<const SkinSwitch>(switches), 5, 5));
 
     auto hidden = Toggles<SkinCheck>(kWmUser + 1);
@@ -170,13 +171,13 @@ TEST(SliderRules, PressDragReleasePostsThroughThePendingFlag)
         slider.message = kWmUser + 403;
         ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
     }
-    sliders[0].state = 2;  // disabled: passed over, the second one is under it
+    sliders[0].SetState(SliderState::Disabled);  // disabled: passed over, the second one is under it
 
     ControlAction press = PressSliders(sliders, 205, 25);
     EXPECT_EQ(press.index, 1);
     EXPECT_TRUE(press.post);
     EXPECT_EQ(press.wParam, 1u);
-    EXPECT_EQ(sliders[1].state, 1);
+    EXPECT_EQ(sliders[1].Frame(), 1);
     EXPECT_EQ(sliders[1].GetStopIndex(), 1);  // Track ran with the press point
 
     ControlAction move = MoveSliders(sliders, 300, 300);
@@ -192,10 +193,54 @@ TEST(SliderRules, PressDragReleasePostsThroughThePendingFlag)
     ControlAction release = ReleaseSliders(sliders);
     EXPECT_EQ(release.index, 1);
     EXPECT_TRUE(release.post);
-    EXPECT_EQ(sliders[1].state, 0);
+    EXPECT_EQ(sliders[1].Frame(), 0);
     EXPECT_EQ(ReleaseSliders(sliders).index, -1);
 
     ControlAction hover = MoveSliders(sliders, 150, 25);
     EXPECT_EQ(hover.index, 1);
     EXPECT_FALSE(hover.post);
+}
+
+// Radio groups filled from a layout table: each press selects within its own
+// group and posts that group's message with the index inside the group.
+TEST(RadioGroups, TableBuildsGroupsThatPressDrawAndEnableTogether)
+{
+    const SkinRadioGroupLayout layout[] = {
+        {{0, 0, 18, 19}, 24, 3, kWmUser + 301},
+        {{100, 0, 118, 19}, 24, 2, kWmUser + 302},
+    };
+    SkinRadioGroups groups;
+    EXPECT_TRUE(groups.Group(0).empty()) << "no groups before the table is read";
+    ASSERT_TRUE(groups.Create(layout, skintest::Fixture("strip4.png"), ztest::Drawing(), nullptr));
+    ASSERT_EQ(groups.GroupCount(), 2u);
+    ASSERT_EQ(groups.Group(0).size(), 3u);
+    ASSERT_EQ(groups.Group(1).size(), 2u);
+    EXPECT_EQ(groups.Group(1)[1].rect.top, 24);
+    for (size_t g = 0; g < 2; ++g) {
+        EXPECT_TRUE(groups.Group(g)[0].IsSelected()) << g;
+        EXPECT_FALSE(groups.Group(g)[1].IsSelected()) << g;
+    }
+    EXPECT_EQ(groups.GroupOf(kWmUser + 302), std::optional<size_t>(1));
+    EXPECT_EQ(groups.GroupOf(kWmUser + 303), std::nullopt);
+
+    ControlAction action = groups.Press(105, 30);
+    EXPECT_TRUE(action.post);
+    EXPECT_EQ(action.message, kWmUser + 302);
+    EXPECT_EQ(action.wParam, 1u);
+    EXPECT_TRUE(groups.Group(1)[1].IsSelected());
+    EXPECT_EQ(groups.Group(0)[1].State(), CheckState::Off) << "other groups keep their buttons";
+
+    EXPECT_EQ(groups.Press(5, 5).index, -1) << "an already selected button does nothing";
+    EXPECT_EQ(groups.Press(50, 5).index, -1);
+    EXPECT_TRUE(groups.IsOverClickable(5, 53));
+    EXPECT_FALSE(groups.IsOverClickable(50, 5));
+
+    groups.SetEnabled(false);
+    EXPECT_EQ(groups.Group(0)[0].State(), CheckState::OnDisabled);
+    EXPECT_EQ(groups.Group(0)[1].State(), CheckState::OffDisabled);
+    EXPECT_EQ(groups.Press(5, 53).index, -1);
+    EXPECT_FALSE(groups.IsOverClickable(5, 53));
+    groups.SetEnabled(true);
+    EXPECT_EQ(groups.Group(1)[1].State(), CheckState::On);
+    EXPECT_EQ(groups.Press(5, 53).wParam, 2u);
 }

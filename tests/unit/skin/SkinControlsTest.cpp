@@ -88,7 +88,7 @@ TEST(Slider, DraggingSnapsClampsAndPrefersTheLowerStop)
         SkinSlider slider = MakeSlider();
         slider.snapDistance = c.snap;
         ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
-        slider.state = 1;
+        slider.SetState(SliderState::Dragging);
         EXPECT_TRUE(slider.Track(c.x, 500)) << "a slider being dragged always tracks";
         EXPECT_EQ(slider.thumbRect.left, c.expectedLeft) << "x " << c.x << " snap " << c.snap;
         EXPECT_EQ(slider.thumbRect.right - slider.thumbRect.left, 20);
@@ -100,7 +100,7 @@ TEST(Slider, OneStopNeverMoves)
     SkinSlider slider = MakeSlider(1);
     slider.snapDistance = 1000;
     ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
-    slider.state = 1;
+    slider.SetState(SliderState::Dragging);
     for (int32_t x : {100, 250, 400, 1000})
         slider.Track(x, 0);
     EXPECT_EQ(slider.thumbRect.left, 90);
@@ -115,9 +115,9 @@ TEST(Slider, TrackHitTestsWhenNotDragged)
     EXPECT_TRUE(slider.Track(300, 25));    // on the bar
     EXPECT_FALSE(slider.Track(300, 30));   // bottom edge excluded
     EXPECT_EQ(slider.thumbRect.left, 90);  // hovering never moves the thumb
-    slider.state = 2;
+    slider.SetState(SliderState::Disabled);
     EXPECT_FALSE(slider.Track(300, 25));
-    slider.state = 0;
+    slider.SetState(SliderState::Normal);
     slider.visible = false;
     EXPECT_FALSE(slider.Track(300, 25));
 }
@@ -152,7 +152,7 @@ TEST(Slider, WithoutStopTableNothingMovesOrCopies)
     SkinSlider diagonal = MakeSlider(4, 100, 400, 2);
     EXPECT_TRUE(diagonal.LoadSkinImages(ztest::Drawing()));
     EXPECT_FALSE(diagonal.CopyStops(list));
-    diagonal.state = 1;
+    diagonal.SetState(SliderState::Dragging);
     EXPECT_FALSE(diagonal.Track(5, 5));
     EXPECT_EQ(diagonal.GetStopIndex(), -1);
 
@@ -223,7 +223,7 @@ TEST(Records, DrawTheFrameOfTheirState)
     ASSERT_TRUE(check.LoadSkinImage(ztest::Drawing()));
     const uint32_t byState[] = {red, green, blue, white};
     for (int32_t state = 0; state < 4; ++state) {
-        check.state = state;
+        check.SetState(static_cast<CheckState>(state));
         check.Draw(surface);
         EXPECT_EQ(Pixel(surface, 1, 1), byState[state]) << "state " << state;
     }
@@ -232,7 +232,7 @@ TEST(Records, DrawTheFrameOfTheirState)
     SkinSwitch sw;
     sw.imagePath = check.imagePath;
     sw.rect = {4, 0, 6, 2};
-    sw.state = 1;
+    sw.SetState(CheckState::On);
     ASSERT_TRUE(sw.LoadSkinImage(ztest::Drawing()));
     sw.Draw(surface);
     EXPECT_EQ(Pixel(surface, 4, 0), green);
@@ -242,7 +242,7 @@ TEST(Records, DrawTheFrameOfTheirState)
     picture.imagePath = check.imagePath;
     picture.rect = {8, 0, 12, 2};
     picture.visible = true;
-    picture.state = 1;
+    picture.SetState(PictureState::Greyed);
     ASSERT_TRUE(picture.LoadSkinImage(ztest::Drawing()));
     picture.Draw(surface);
     EXPECT_EQ(Pixel(surface, 8, 0), blue);
@@ -279,41 +279,41 @@ TEST(Records, EnableAndDisableMappings)
     const Case toggles[] = {{0, 2, 0}, {1, 3, 0}, {2, 2, 0}, {3, 3, 1}};
     for (const Case& c : toggles) {
         SkinCheck check;
-        check.state = c.before;
+        check.SetState(static_cast<CheckState>(c.before));
         check.Disable();
-        EXPECT_EQ(check.state, c.disabled) << c.before;
-        check.state = c.before;
+        EXPECT_EQ(check.Frame(), c.disabled) << c.before;
+        check.SetState(static_cast<CheckState>(c.before));
         check.Enable();
-        EXPECT_EQ(check.state, c.enabled) << c.before;
+        EXPECT_EQ(check.Frame(), c.enabled) << c.before;
         SkinSwitch sw;
-        sw.state = c.before;
+        sw.SetState(static_cast<CheckState>(c.before));
         sw.Disable();
-        EXPECT_EQ(sw.state, c.disabled) << c.before;
+        EXPECT_EQ(sw.Frame(), c.disabled) << c.before;
     }
     SkinCheck on;
-    on.state = 1;
+    on.SetState(CheckState::On);
     on.Disable();
-    EXPECT_EQ(on.state, 3);
+    EXPECT_EQ(on.Frame(), 3);
     on.Enable();
-    EXPECT_EQ(on.state, 1);
+    EXPECT_EQ(on.Frame(), 1);
     on.Enable();
-    EXPECT_EQ(on.state, 0);
+    EXPECT_EQ(on.Frame(), 0);
 
     SkinButton button;
     button.Disable();
-    EXPECT_EQ(button.state, 3);
+    EXPECT_EQ(button.Frame(), 3);
     button.Enable();
-    EXPECT_EQ(button.state, 0);
+    EXPECT_EQ(button.Frame(), 0);
     SkinSlider slider;
     slider.Disable();
-    EXPECT_EQ(slider.state, 2);
+    EXPECT_EQ(slider.Frame(), 2);
     slider.Enable();
-    EXPECT_EQ(slider.state, 0);
+    EXPECT_EQ(slider.Frame(), 0);
     SkinPicture picture;
     picture.Disable();
-    EXPECT_EQ(picture.state, 1);
+    EXPECT_EQ(picture.Frame(), 1);
     picture.Enable();
-    EXPECT_EQ(picture.state, 0);
+    EXPECT_EQ(picture.Frame(), 0);
     SkinLabel label;
     label.Disable();
     EXPECT_TRUE(label.greyed);

@@ -120,7 +120,7 @@ TEST_F(PainterTest, StripFrameStartsAtFlooredOffset)
     button.imagePath = strip;
     button.rect = {0, 0, 25, 1};
     button.visible = true;
-    button.state = 2;
+    button.SetState(ButtonState::Pressed);
     ASSERT_TRUE(button.LoadSkinImage(ztest::Drawing()));
     button.Draw(surface);
     EXPECT_GT(Blue(Pixel(surface, 0, 0)), 240u);
