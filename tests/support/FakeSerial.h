@@ -22,7 +22,8 @@ struct FakeLine {
     std::vector<std::pair<uint64_t, Bytes>> arrivals;  // (time in ns, bytes)
     std::vector<Bytes> writes;                         // every write, in order
     std::function<void(FakeLine&, const Bytes&)> onWrite;
-    bool failWrites = false;
+    bool failWrites = false;  // every write fails with an I/O error
+    bool failReads = false;   // every count of waiting bytes fails with an I/O error
     bool failLine = false;
     bool open = false;
     int waitCalls = 0;
@@ -63,51 +64,69 @@ public:
     ~FakeSerialDevice() override { line_->open = false; }
     bool SetLine(uint32_t baud, int bits) override { return !line_->failLine && baud == 460800 && bits == 8; }
     bool SetQueues(uint32_t, uint32_t) override { return true; }
-    long Write(const uint8_t* data, size_t count, uint32_t) override
+    SerialOutcome Write(const uint8_t* data, size_t count, uint32_t, size_t& written) override
     {
-        if (line_->failWrites || line_->HungUp())
-            return -1;
-        if (line_->acceptBytes >= 0)
-            count = std::min(count, size_t(line_->acceptBytes));
-        Bytes b(data, data + count);
+        written = 0;
+        if (line_->HungUp())
+            return SerialOutcome::HangUp();
+        if (line_->failWrites)
+            return SerialOutcome::Error(5, "Input/output error");
+        const size_t taken = line_->acceptBytes >= 0 ? std::min(count, size_t(line_->acceptBytes)) : count;
+        Bytes b(data, data + taken);
         line_->writes.push_back(b);
         if (line_->onWrite)
             line_->onWrite(*line_, b);
-        return long(count);
+        written = taken;
+        return taken == count ? SerialOutcome::Success() : SerialOutcome::Timeout();
     }
-    long BytesWaiting() override
+    SerialOutcome BytesWaiting(size_t& waiting) override
     {
+        waiting = 0;
         line_->Pump();
         if (line_->HungUp() && line_->rx.empty())
-            return -1;
-        return long(line_->rx.size());
+            return SerialOutcome::HangUp();
+        if (line_->failReads)
+            return SerialOutcome::Error(5, "Input/output error");
+        waiting = line_->rx.size();
+        return SerialOutcome::Success();
     }
-    long Read(uint8_t* buffer, size_t max) override
+    SerialOutcome Read(uint8_t* buffer, size_t max, size_t& got) override
     {
+        got = 0;
         line_->Pump();
         if (line_->HungUp() && line_->rx.empty())
-            return -1;
+            return SerialOutcome::HangUp();
         size_t n = std::min(max, line_->rx.size());
         std::copy_n(line_->rx.begin(), n, buffer);
         line_->rx.erase(line_->rx.begin(), line_->rx.begin() + long(n));
-        return long(n);
+        got = n;
+        return SerialOutcome::Success();
     }
-    void WaitForBytes(uint32_t ms) override
+    SerialOutcome WaitForBytes(uint32_t ms) override
     {
         ++line_->waitCalls;
         line_->Pump();
         if (line_->waitStepMs) {
             line_->clock.AdvanceMs(line_->waitStepMs);
-            return;
+            line_->Pump();
+            return line_->rx.empty() ? SerialOutcome::Timeout() : SerialOutcome::Success();
         }
         if (!line_->rx.empty())
-            return;
+            return SerialOutcome::Success();
         const uint64_t limit = line_->clock.Ticks() + uint64_t(ms) * 1000000ull;
+        if (line_->HungUp()) {
+            line_->clock.AdvanceNs(limit - line_->clock.Ticks());
+            return SerialOutcome::HangUp();
+        }
         // A wait wakes when bytes arrive or the line hangs up, whichever is first.
-        uint64_t next = line_->HungUp() ? limit : std::min(limit, line_->hangUpAtNs);
+        uint64_t next = std::min(limit, line_->hangUpAtNs);
         for (const auto& a : line_->arrivals)
             next = std::min(next, a.first);
         line_->clock.AdvanceNs(next - line_->clock.Ticks());
+        line_->Pump();
+        if (!line_->rx.empty())
+            return SerialOutcome::Success();
+        return line_->HungUp() ? SerialOutcome::HangUp() : SerialOutcome::Timeout();
     }
 
 private:

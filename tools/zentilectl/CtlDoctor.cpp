@@ -23,6 +23,7 @@ struct PortReport {
     std::string detail;
     int firmware = -1;
     int id = -1;
+    LinkFault cause;  // when the port itself failed after it opened
 };
 
 PortReport Probe(const CtlContext& ctx, DoctorSystem& system, int com)
@@ -71,6 +72,13 @@ PortReport Probe(const CtlContext& ctx, DoctorSystem& system, int com)
     BoxPacket answer;
     AnswerFailure why = AnswerFailure::None;
     if (!QueryBox(&link, ctx.clock, answer, &why, kDoctorWaitMs)) {
+        if (link.LastFault().Any() &&
+            (why == AnswerFailure::WriteFailed || why == AnswerFailure::PortFailed)) {
+            report.status = "port-failed";
+            report.cause = link.LastFault();
+            report.detail = "opened, but " + FailureCause(why, report.cause);
+            return report;
+        }
         report.status = "silent";
         report.detail = why == AnswerFailure::TimedOut
                             ? "opened, but nothing answered within 2 s"
@@ -117,7 +125,8 @@ int RunDoctor(const CtlContext& ctx, const std::vector<std::string>& args)
                     << ", \"status\": " << JsonString(r.status) << ", \"detail\": " << JsonString(r.detail)
                     << ", \"firmware\": "
                     << (r.firmware < 0 ? std::string("null") : std::to_string(r.firmware))
-                    << ", \"id\": " << (r.id < 0 ? std::string("null") : std::to_string(r.id)) << "}";
+                    << ", \"id\": " << (r.id < 0 ? std::string("null") : std::to_string(r.id))
+                    << ", \"cause\": " << LinkFaultJson(r.cause) << "}";
         }
         ctx.out << "], \"boxes\": " << boxes << ", \"modem_manager\": ";
         if (system.HasModemManager())
