@@ -30,10 +30,18 @@ struct FakeLine {
     uint64_t waitStepMs = 0;           // when set, a wait always takes this long
     long acceptBytes = -1;             // when >= 0, a write takes at most this many bytes
     uint64_t hangUpAtNs = UINT64_MAX;  // from then on the port reports a failure
+    uint64_t returnAtNs = UINT64_MAX;  // ... until then (the cable plugged in again)
 
     // The port hangs up delayMs from now (cable pulled).
     void HangUpIn(uint64_t delayMs) { hangUpAtNs = clock.Ticks() + delayMs * 1000000ull; }
-    bool HungUp() const { return clock.Ticks() >= hangUpAtNs; }
+    // The port hangs up delayMs from now and is back forMs later; a port
+    // opened before stays failed, as a real one does.
+    void HangUpFor(uint64_t delayMs, uint64_t forMs)
+    {
+        HangUpIn(delayMs);
+        returnAtNs = hangUpAtNs + forMs * 1000000ull;
+    }
+    bool HungUp() const { return clock.Ticks() >= hangUpAtNs && clock.Ticks() < returnAtNs; }
 
     // Bytes that arrive delayMs from now.
     void ArriveIn(uint64_t delayMs, const Bytes& bytes)
@@ -119,9 +127,9 @@ public:
             return SerialOutcome::HangUp();
         }
         // A wait wakes when bytes arrive or the line hangs up, whichever is first.
-        uint64_t next = std::min(limit, line_->hangUpAtNs);
+        uint64_t next = line_->hangUpAtNs > line_->clock.Ticks() ? std::min(limit, line_->hangUpAtNs) : limit;
         for (const auto& a : line_->arrivals)
-            next = std::min(next, a.first);
+            next = std::min(next, std::max(a.first, line_->clock.Ticks()));
         line_->clock.AdvanceNs(next - line_->clock.Ticks());
         line_->Pump();
         if (!line_->rx.empty())
@@ -210,35 +218,3 @@ inline std::vector<Request> Requests(const FakeLine& line)
     }
     return out;
 }
-
-// A box that keeps its settings record: the settings command stores bytes 4
-// to 14, set-ID takes the new ID, the query answers the record. Every answer
-// comes delayMs after the request.
-struct ModelBox {
-    BoxPacket record{};
-    uint8_t firmware = 30;
-    uint8_t id = 1;
-    bool answering = true;
-
-    void Attach(FakeLine& line, uint64_t delayMs = 2)
-    {
-        record[Record::kHLimit] = 50;
-        record[Record::kVLimit] = 15;
-        line.onWrite = [this, delayMs](FakeLine& l, const Bytes& w) {
-            if (!answering)
-                return;
-            if (w.size() == 16) {
-                if (w[0] == 0)
-                    std::copy(w.begin() + 4, w.begin() + 15, record.bytes.begin() + 4);
-                if (w[0] == 8)
-                    id = w[3];
-            }
-            Bytes answer(record.bytes.begin(), record.bytes.end());
-            answer[0] = w.size() == 1 ? 0xFF : w[0];
-            answer[2] = firmware;
-            answer[3] = id;
-            answer[15] = 0xAA;
-            l.ArriveIn(delayMs, answer);
-        };
-    }
-};

@@ -33,7 +33,8 @@ constexpr const char* kToolUsage =
     "                                             apply a preset made by dump\n"
     "  doctor [--json]                            say what is on each of COM1 to COM14 and why\n"
     "\n"
-    "'zentilectl <command> --help' describes a command.\n";
+    "'zentilectl <command> --help' describes a command. With any command, --trace FILE (or the\n"
+    "environment variable ZENTILE_TRACE=FILE) appends every packet and port event to FILE.\n";
 
 constexpr const char* kToolUsageEnd =
     "Exit status: 0 success, 1 a box or port failed, 2 wrong usage or an invalid value.\n";
