@@ -15,7 +15,6 @@
 #include "mainwindow/ProcessFlags.h"
 #include "mainwindow/TextTables.h"
 #include "tests/support/FakeBox.h"
-#include "tests/support/FakeBox.h"
 
 namespace devtest {
 
