@@ -82,6 +82,8 @@ public:
     // The record the box keeps; a test may change it between requests.
     BoxPacket& Record() { return model_->Record(); }
     uint8_t Id() const { return model_->Id(); }
+    // What the box answers to the query right now.
+    BoxPacket QueryAnswerNow() const { return model_->QueryAnswer(); }
     bool PatternOn() const { return model_->PatternOn(); }
     bool RgbwOn() const { return model_->RgbwOn(); }
     // The answers to the next requests are spoiled, one fault each.
