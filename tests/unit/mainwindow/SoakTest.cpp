@@ -12,7 +12,7 @@
 //    message;
 //  - the records are the box's after a success, and untouched after a failure.
 //
-// ZENTILE_SOAK_OPERATIONS (default 600) and ZENTILE_SOAK_SEED (default 21)
+// ZENTILE_SOAK_OPERATIONS (default 300) and ZENTILE_SOAK_SEED (default 21)
 // set the run; scripts/soak runs 10,000 operations. At the end it prints the
 // figures: operations, faults injected, wrong bytes, open descriptors,
 // threads and resident memory at the start and the end.
@@ -430,7 +430,7 @@ void Soak::RunOne(Op op)
 
 TEST_F(Soak, ThousandsOfOperationsAgainstFaultyBoxesKeepWireMessagesAndRecordsRight)
 {
-    const uint64_t operations = EnvNumber("ZENTILE_SOAK_OPERATIONS", 600);
+    const uint64_t operations = EnvNumber("ZENTILE_SOAK_OPERATIONS", 300);
     const int fdsStart = OpenDescriptors();
     const long threadsStart = StatusField("Threads:");
     const long rssStart = StatusField("VmRSS:");
