@@ -25,26 +25,31 @@ std::string Hex(const uint8_t* bytes, size_t count)
 std::string CodeName(uint8_t code)
 {
     const char* name = BoxProtocol::CommandName(code);
-    return name ? name : "unknown code " + std::to_string(code);
+    return name ? std::string(name) : std::string("unknown code ").append(std::to_string(code));
 }
 
 // What a packet means: the request's command and value, or which request an
 // answer echoes.
 std::string Decode(bool toBox, const uint8_t* bytes, size_t count)
 {
-    if (toBox) {
-        if (count == 1 && bytes[0] == BoxProtocol::kQuery)
-            return "query";
-        if (count != BoxProtocol::kPacketSize)
-            return "(" + std::to_string(count) + " bytes, not a whole request)";
-        return CodeName(bytes[0]) + ", value " + std::to_string(bytes[3]);
+    // Built by appending: GCC 12 warns falsely about "literal" + std::string
+    // temporaries here.
+    std::string text;
+    if (toBox && count == 1 && bytes[0] == BoxProtocol::kQuery)
+        return "query";
+    if (count != BoxProtocol::kPacketSize) {
+        text.append("(").append(std::to_string(count)).append(" bytes, not a whole ");
+        text.append(toBox ? "request)" : "answer)");
+        return text;
     }
-    if (count != BoxProtocol::kPacketSize)
-        return "(" + std::to_string(count) + " bytes, not a whole answer)";
-    std::string text =
-        bytes[0] == BoxProtocol::kResync ? std::string("resync") : "answer to " + CodeName(bytes[0]);
+    if (toBox)
+        return text.append(CodeName(bytes[0])).append(", value ").append(std::to_string(bytes[3]));
+    if (bytes[0] == BoxProtocol::kResync)
+        text.append("resync");
+    else
+        text.append("answer to ").append(CodeName(bytes[0]));
     if (bytes[15] != BoxProtocol::kEndMarker)
-        text += ", no end marker";
+        text.append(", no end marker");
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/SimulatorFixture.h"
@@ -147,4 +148,22 @@ TEST(ZentileCtlEndToEnd, AnUnwritableTraceOnlyWarns)
     EXPECT_NE(r.out.find("COM3: box ID 1"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "zentilectl: cannot write the wire trace to " + sim.Dir() +
                          "/no/such/folder/trace.txt: No such file or directory; going on without it\n");
+}
+
+// A box pulled while zentilectl waits for its answer: the line says so, the
+// JSON says so in fields.
+TEST(ZentileCtlEndToEnd, APortThatHangsUpMidWaitIsReportedWithItsCause)
+{
+    Simulator sim({"com=3,fault=noanswer"});
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    std::thread pull([&sim] {
+        usleep(500000);
+        sim.Stop();
+    });
+    RunResult r = Ctl(sim, {"show", "--com", "3", "--json"}, 30);
+    pull.join();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zentilectl: COM3: query: the port hung up (the box or its cable was removed)\n");
+    EXPECT_NE(r.out.find(R"("failure": "port-failed")"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(R"("outcome": "hung-up")"), std::string::npos) << r.out;
 }
