@@ -212,6 +212,7 @@ private:
     {
         switch (err) {
             case ERROR_DEVICE_REMOVED:
+            case ERROR_BROKEN_PIPE:  // the other end closed (Wine's word for a hung-up terminal)
             case ERROR_DEV_NOT_EXIST:
             case ERROR_DEVICE_NOT_CONNECTED:
             case ERROR_BAD_COMMAND:
