@@ -4,7 +4,9 @@
 #   <prefix>/bin/                zentile-control-center, zentilectl, zentile-boxsim: links into lib/zentile
 #   <prefix>/share/applications  the control centre's desktop entry
 #   <prefix>/share/icons/hicolor its icon, drawn by the skin generator
-#   <prefix>/share/man/man1      zentilectl.1, zentile-boxsim.1
+#   <prefix>/share/man/man1      zentile-control-center.1, zentilectl.1, zentile-boxsim.1, gzipped
+#   <prefix>/share/metainfo      the AppStream metadata software centres list the program by
+#   <prefix>/share/doc/zentile   copyright, changelog (gzipped)
 #   <prefix>/lib/udev/rules.d    the rule for the boxes' USB-to-UART bridge
 #   <prefix>/share/bash-completion/completions  zentilectl's completion
 #
@@ -36,7 +38,25 @@ endforeach()
 
 install(FILES ${_zt_pkg}/zentile-control-center.desktop DESTINATION share/applications)
 install(DIRECTORY ${_zt_pkg}/icons/hicolor DESTINATION share/icons)
-install(FILES ${_zt_pkg}/man/zentilectl.1 ${_zt_pkg}/man/zentile-boxsim.1 DESTINATION share/man/man1)
+
+# Man pages and the changelog are installed compressed, reproducibly (gzip -n
+# keeps no name or time stamp).
+set(_zt_gz ${CMAKE_BINARY_DIR}/install-gz)
+set(_zt_gz_files)
+foreach(source man/zentile-control-center.1 man/zentilectl.1 man/zentile-boxsim.1 debian/changelog)
+  get_filename_component(_zt_name ${source} NAME)
+  add_custom_command(OUTPUT ${_zt_gz}/${_zt_name}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_zt_gz}
+    COMMAND gzip -9nc ${_zt_pkg}/${source} > ${_zt_gz}/${_zt_name}.gz
+    DEPENDS ${_zt_pkg}/${source}
+    VERBATIM)
+  list(APPEND _zt_gz_files ${_zt_gz}/${_zt_name}.gz)
+endforeach()
+add_custom_target(zt_compressed_docs ALL DEPENDS ${_zt_gz_files})
+install(FILES ${_zt_gz}/zentile-control-center.1.gz ${_zt_gz}/zentilectl.1.gz ${_zt_gz}/zentile-boxsim.1.gz
+  DESTINATION share/man/man1)
+install(FILES ${_zt_gz}/changelog.gz ${_zt_pkg}/debian/copyright DESTINATION share/doc/zentile)
+install(FILES ${_zt_pkg}/metainfo/com.zentile.controlcenter.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${_zt_pkg}/udev/70-zentile.rules DESTINATION lib/udev/rules.d)
 install(FILES ${_zt_pkg}/completion/zentilectl DESTINATION share/bash-completion/completions)
 

@@ -2,6 +2,12 @@
 
 #include <windows.h>
 
+#include <timeapi.h>
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
 Win32Clock& Win32Clock::Instance()
 {
     static Win32Clock clock;
@@ -31,7 +37,31 @@ uint32_t Win32Clock::TickCount32()
     return uint32_t(GetTickCount64());
 }
 
+// A plain Sleep ends on a tick of the system timer, every 15.6 ms unless some
+// program raised its resolution, so the 1 ms pauses between ports and between
+// answer checks would each take sixteen times as long. A high-resolution
+// waitable timer (Windows 10 1803 and later) ends on time without changing the
+// timer of the whole system; where there is none, the resolution is raised to
+// 1 ms for the length of the pause only.
 void Win32Clock::SleepMs(uint32_t ms)
 {
+    if (ms == 0) {
+        Sleep(0);
+        return;
+    }
+    if (HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                              TIMER_ALL_ACCESS)) {
+        LARGE_INTEGER due;
+        due.QuadPart = -int64_t(ms) * 10000;  // relative, in 100 ns units
+        const bool set = SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
+        if (set)
+            WaitForSingleObject(timer, INFINITE);
+        CloseHandle(timer);
+        if (set)
+            return;
+    }
+    const bool raised = timeBeginPeriod(1) == TIMERR_NOERROR;
     Sleep(ms);
+    if (raised)
+        timeEndPeriod(1);
 }

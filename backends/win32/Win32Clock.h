@@ -2,7 +2,7 @@
 #include "platform/Clock.h"
 
 // The system's clocks: the performance counter for ticks, the wrapping
-// millisecond tick count, and Sleep.
+// millisecond tick count, and pauses that end on time (see SleepMs).
 class Win32Clock : public Clock {
 public:
     static Win32Clock& Instance();
