@@ -462,6 +462,12 @@ TEST_F(Soak, ThousandsOfOperationsAgainstFaultyBoxesKeepWireMessagesAndRecordsRi
         }
         SCOPED_TRACE(testing::Message() << "operation " << i << ": " << OpName(op));
         RunOne(op);
+        // What the boxes took is checked per operation; keeping it all would
+        // hide the program's own memory in the figures.
+        for (FakeBox& box : boxes_) {
+            box.events.clear();
+            box.requests.clear();
+        }
     }
     RunToIdle();
 
