@@ -42,7 +42,7 @@ public:
         const wchar_t* trace = _wgetenv(L"ZENTILE_TRACE");
         std::string warning;
         std::unique_ptr<SerialPortProvider> ports = TraceWirePorts(
-            std::make_unique<Win32SerialPortProvider>(), trace ? win32text::Utf8FromWide(trace) : "",
+            std::make_unique<Win32SerialPortProvider>(), trace ? Utf8FromWide(trace) : "",
             Win32Clock::Instance(), OpenWin32AppendFile, warning);
         if (!warning.empty())
             std::fprintf(stderr, "ZentileMaster: %s\n", warning.c_str());
@@ -52,7 +52,7 @@ public:
     std::unique_ptr<KeySource> CreateKeySource() override { return std::make_unique<LowLevelKeySource>(); }
     void ReportStartFailure(const std::string& text) override
     {
-        win32start::ReportError(kProgram, win32text::WideFromUtf8(text));
+        win32start::ReportError(kProgram, WideFromUtf8(text));
     }
 
 private:

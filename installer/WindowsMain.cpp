@@ -33,7 +33,7 @@ public:
     LauncherSystem& System() override { return system_; }
     void ReportStartFailure(const std::string& text) override
     {
-        win32start::ReportError(kProgram, win32text::WideFromUtf8(text));
+        win32start::ReportError(kProgram, WideFromUtf8(text));
     }
 
 private:

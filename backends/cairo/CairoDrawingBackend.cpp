@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "backends/posix/PosixWideText.h"
+#include "backends/shared/Utf8Text.h"
 
 namespace {
 
@@ -163,8 +163,8 @@ public:
     {
         if (text.empty() || !(style.emPixels > 0))
             return;
-        const std::string utf8 = PosixWideToUtf8(text);
-        const std::string family = DrawnFamily(PosixWideToUtf8(style.family));
+        const std::string utf8 = Utf8FromWide(text);
+        const std::string family = DrawnFamily(Utf8FromWide(style.family));
 
         TextEngine& engine = Text();
         std::lock_guard<std::mutex> hold(engine.lock);
@@ -219,7 +219,7 @@ public:
     bool WritePng(const std::wstring& path) override
     {
         cairo_surface_flush(m_surface);
-        return cairo_surface_write_to_png(m_surface, PosixWideToUtf8(path).c_str()) == CAIRO_STATUS_SUCCESS;
+        return cairo_surface_write_to_png(m_surface, Utf8FromWide(path).c_str()) == CAIRO_STATUS_SUCCESS;
     }
 
 private:
@@ -349,7 +349,7 @@ public:
 
     SkinImagePtr DecodeFile(const std::wstring& path) override
     {
-        std::FILE* file = std::fopen(PosixWideToUtf8(path).c_str(), "rb");
+        std::FILE* file = std::fopen(Utf8FromWide(path).c_str(), "rb");
         if (!file)
             return nullptr;
         std::vector<uint8_t> bytes;
@@ -378,7 +378,7 @@ public:
         auto known = m_families.find(family);
         if (known != m_families.end())
             return known->second;
-        const std::string name = PosixWideToUtf8(family);
+        const std::string name = Utf8FromWide(family);
         const bool exists = !family.empty() &&
                             (FamilyResolves(name) || (name == kFallbackFamily && !DrawnFamily(name).empty()));
         m_families.emplace(family, exists);

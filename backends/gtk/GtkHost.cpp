@@ -15,18 +15,9 @@
 #include <vector>
 
 #include "backends/posix/PosixClock.h"
+#include "backends/shared/Utf8Text.h"
 
 namespace {
-
-std::string ToUtf8(const std::wstring& text)
-{
-    static_assert(sizeof(wchar_t) == sizeof(gunichar), "wide strings hold UCS-4 here");
-    gchar* utf8 = g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(text.c_str()), glong(text.size()), nullptr,
-                                 nullptr, nullptr);
-    std::string result = utf8 ? utf8 : "";
-    g_free(utf8);
-    return result;
-}
 
 WParam KeyFlags(guint state)
 {
@@ -64,7 +55,7 @@ std::string MnemonicLabel(const std::wstring& text)
             label += text[i];
         }
     }
-    return ToUtf8(label);
+    return Utf8FromWide(label);
 }
 
 }  // namespace
@@ -430,7 +421,7 @@ void GtkNativeWindow::ReleaseCapture()
 
 void GtkNativeWindow::SetTitle(const std::wstring& title)
 {
-    gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(title).c_str());
+    gtk_window_set_title(GTK_WINDOW(window_), Utf8FromWide(title).c_str());
 }
 
 bool GtkNativeWindow::SetIcon(const uint8_t* png, size_t size)
@@ -668,13 +659,13 @@ int GtkHost::ShowMessageBox(HostWindowId owner, const std::wstring& text, const 
                             : nullptr;
     const bool error = (type & MB_ICONERROR) == MB_ICONERROR;
     const bool information = !error && (type & MB_ICONINFORMATION) == MB_ICONINFORMATION;
-    const std::string message = ToUtf8(text);
+    const std::string message = Utf8FromWide(text);
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL,
                                                error         ? GTK_MESSAGE_ERROR
                                                : information ? GTK_MESSAGE_INFO
                                                              : GTK_MESSAGE_OTHER,
                                                GTK_BUTTONS_OK, "%s", message.c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), Utf8FromWide(caption).c_str());
     if (error || information) {
         // GTK 3 shows no icon in message dialogs unless one is set.
         GtkWidget* image =

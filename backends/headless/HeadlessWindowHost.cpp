@@ -1,8 +1,9 @@
 #include "backends/headless/HeadlessWindowHost.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+
+#include "platform/DrawingBackend.h"
 
 namespace {
 
@@ -11,81 +12,6 @@ constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n
 uint32_t ReadBigEndian32(const uint8_t* p)
 {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-void AppendBigEndian32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(uint8_t(v >> shift));
-}
-
-uint32_t Crc32(const uint8_t* data, size_t size)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
-
-void AppendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data)
-{
-    AppendBigEndian32(png, uint32_t(data.size()));
-    const size_t start = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    AppendBigEndian32(png, Crc32(png.data() + start, png.size() - start));
-}
-
-// A PNG file (8-bit RGBA, straight alpha) of premultiplied 0xAARRGGBB pixels.
-// The image data is stored without compression: the frames are small and
-// only written for people and tests to look at.
-std::vector<uint8_t> EncodePng(const std::vector<uint32_t>& pixels, int32_t width, int32_t height)
-{
-    std::vector<uint8_t> raw;
-    raw.reserve(size_t(height) * (size_t(width) * 4 + 1));
-    for (int32_t y = 0; y < height; ++y) {
-        raw.push_back(0);  // no filter
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
-            const uint32_t a = p >> 24;
-            auto straight = [a](uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
-            raw.push_back(uint8_t(straight((p >> 16) & 0xFF)));
-            raw.push_back(uint8_t(straight((p >> 8) & 0xFF)));
-            raw.push_back(uint8_t(straight(p & 0xFF)));
-            raw.push_back(uint8_t(a));
-        }
-    }
-    std::vector<uint8_t> zlib = {0x78, 0x01};
-    size_t at = 0;
-    do {
-        const size_t length = std::min<size_t>(raw.size() - at, 65535);
-        zlib.push_back(at + length == raw.size() ? 1 : 0);  // final block flag, stored
-        zlib.push_back(uint8_t(length));
-        zlib.push_back(uint8_t(length >> 8));
-        zlib.push_back(uint8_t(~length));
-        zlib.push_back(uint8_t(~length >> 8));
-        zlib.insert(zlib.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + length));
-        at += length;
-    } while (at < raw.size());
-    uint32_t s1 = 1, s2 = 0;
-    for (uint8_t byte : raw) {
-        s1 = (s1 + byte) % 65521;
-        s2 = (s2 + s1) % 65521;
-    }
-    AppendBigEndian32(zlib, s2 << 16 | s1);
-
-    std::vector<uint8_t> header;
-    AppendBigEndian32(header, uint32_t(width));
-    AppendBigEndian32(header, uint32_t(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
-    std::vector<uint8_t> png(std::begin(kPngSignature), std::end(kPngSignature));
-    AppendChunk(png, "IHDR", header);
-    AppendChunk(png, "IDAT", zlib);
-    AppendChunk(png, "IEND", {});
-    return png;
 }
 
 }  // namespace
@@ -182,16 +108,20 @@ uint32_t HeadlessWindow::FramePixel(int32_t x, int32_t y) const
     return frame_[size_t(y) * size_t(frameWidth_) + size_t(x)];
 }
 
-bool HeadlessWindow::WriteFramePng(const std::string& path) const
+bool HeadlessWindow::WriteFramePng(const std::wstring& path) const
 {
     if (frameWidth_ <= 0 || frameHeight_ <= 0)
         return false;
-    const std::vector<uint8_t> png = EncodePng(frame_, frameWidth_, frameHeight_);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    const std::unique_ptr<DrawingSurface> surface = host_.drawing_.CreateSurface(frameWidth_, frameHeight_);
+    if (!surface)
         return false;
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    return std::fclose(file) == 0 && written;
+    uint8_t* rows = surface->Data();
+    const size_t rowBytes = size_t(frameWidth_) * sizeof(uint32_t);
+    for (int32_t y = 0; y < frameHeight_; ++y)
+        std::memcpy(rows + size_t(y) * size_t(surface->Stride()),
+                    frame_.data() + size_t(y) * size_t(frameWidth_), rowBytes);
+    surface->MarkDirty();
+    return surface->WritePng(path);
 }
 
 void HeadlessWindow::Press(int32_t x, int32_t y)

@@ -87,9 +87,9 @@ public:
     // Pixel of the last presented frame, premultiplied 0xAARRGGBB; 0 outside.
     uint32_t FramePixel(int32_t x, int32_t y) const;
     const std::vector<uint32_t>& FramePixels() const { return frame_; }
-    // Writes the last presented frame as a PNG file; false when there is none
-    // or the file cannot be written.
-    bool WriteFramePng(const std::string& path) const;
+    // Writes the last presented frame as a PNG file through the host's drawing
+    // backend; false when there is none or the file cannot be written.
+    bool WriteFramePng(const std::wstring& path) const;
 
     // Pointer input at a point in this window's pixels (converted to screen
     // pixels with the window's current position).

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/posix/PosixWideText.h"
+#include "backends/shared/Utf8Text.h"
 #include "backends/shared/WildcardMatch.h"
 
 namespace {
@@ -44,7 +44,7 @@ std::wstring PlatformProgramPath()
         if (n < 0)
             return std::wstring();
         if (static_cast<size_t>(n) < buffer.size())
-            return PosixUtf8ToWide(std::string(buffer.data(), static_cast<size_t>(n)));
+            return WideFromUtf8(std::string(buffer.data(), static_cast<size_t>(n)));
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -52,7 +52,7 @@ std::wstring PlatformProgramPath()
 void PlatformListFolder(const std::wstring& folder, const std::wstring& pattern,
                         std::vector<PlatformFolderEntry>& entries)
 {
-    const std::string dirPath = PosixWideToUtf8(folder.empty() ? std::wstring(L".") : folder);
+    const std::string dirPath = Utf8FromWide(folder.empty() ? std::wstring(L".") : folder);
     // As in a Windows file search, "*.*" also matches names without a dot.
     const std::wstring wanted = pattern == L"*.*" ? std::wstring(L"*") : pattern;
 
@@ -64,13 +64,13 @@ void PlatformListFolder(const std::wstring& folder, const std::wstring& pattern,
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        if (!NameMatches(wanted, PosixUtf8ToWide(name), true))
+        if (!NameMatches(wanted, WideFromUtf8(name), true))
             continue;
         struct stat st {};
         if (fstatat(dirFd, entry->d_name, &st, 0) != 0)
             continue;  // dangling link or vanished entry
         PlatformFolderEntry item;
-        item.name = PosixUtf8ToWide(name);
+        item.name = WideFromUtf8(name);
         item.isFolder = S_ISDIR(st.st_mode);
         item.isFile = S_ISREG(st.st_mode);
         if (item.isFolder || item.isFile)
@@ -88,18 +88,18 @@ bool PlatformPathMatches(const std::wstring& path)
     const std::wstring last = slash == std::wstring::npos ? path : path.substr(slash + 1);
     if (!HasWildcards(last)) {
         struct stat st {};
-        return lstat(PosixWideToUtf8(path).c_str(), &st) == 0;
+        return lstat(Utf8FromWide(path).c_str(), &st) == 0;
     }
     const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".")
                                 : slash == 0                ? std::wstring(L"/")
                                                             : path.substr(0, slash);
-    DIR* dir = opendir(PosixWideToUtf8(folder).c_str());
+    DIR* dir = opendir(Utf8FromWide(folder).c_str());
     if (!dir)
         return false;
     bool any = false;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != ".." && NameMatches(last, PosixUtf8ToWide(name), false)) {
+        if (name != "." && name != ".." && NameMatches(last, WideFromUtf8(name), false)) {
             any = true;
             break;
         }
@@ -111,7 +111,7 @@ bool PlatformPathMatches(const std::wstring& path)
 bool PlatformStampFile(const std::wstring& path, PlatformFileStamp& stamp)
 {
     struct stat st {};
-    if (stat(PosixWideToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (stat(Utf8FromWide(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     stamp.device = static_cast<unsigned long long>(st.st_dev);
     stamp.inode = static_cast<unsigned long long>(st.st_ino);
@@ -122,7 +122,7 @@ bool PlatformStampFile(const std::wstring& path, PlatformFileStamp& stamp)
 
 unsigned long long PlatformFileByteSize(const std::wstring& path)
 {
-    const int fd = open(PosixWideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(Utf8FromWide(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return 0;
     const off_t end = lseek(fd, 0, SEEK_END);

@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "backends/posix/PosixWideText.h"
+#include "backends/shared/Utf8Text.h"
 #include "platform/FileSystem.h"
 
 extern char** environ;
@@ -73,12 +73,12 @@ std::wstring PosixLauncherSystem::ProgramFolder()
 bool PosixLauncherSystem::FileExists(const std::wstring& path)
 {
     struct stat info;
-    return !path.empty() && stat(PosixWideToUtf8(path).c_str(), &info) == 0;
+    return !path.empty() && stat(Utf8FromWide(path).c_str(), &info) == 0;
 }
 
 bool PosixLauncherSystem::StartProgram(const std::wstring& path)
 {
-    std::string file = PosixWideToUtf8(path);
+    std::string file = Utf8FromWide(path);
     struct stat info;
     const bool program =
         stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(file.c_str(), X_OK) == 0;

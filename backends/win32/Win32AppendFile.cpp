@@ -29,7 +29,7 @@ private:
 
 std::unique_ptr<AppendFile> OpenWin32AppendFile(const std::string& path, std::string& error)
 {
-    const std::wstring native = win32text::NativePath(win32text::WideFromUtf8(path));
+    const std::wstring native = win32text::NativePath(WideFromUtf8(path));
     HANDLE file = CreateFileW(native.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

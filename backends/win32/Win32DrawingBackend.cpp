@@ -223,8 +223,8 @@ std::wstring DrawnFamily(const std::wstring& family)
     std::lock_guard<std::mutex> hold(told);
     if (reported.emplace(family, true).second)
         std::fprintf(stderr, "zentile: font \"%s\" is not installed; text in it is drawn with \"%s\"\n",
-                     win32text::Utf8FromWide(family).c_str(),
-                     face.empty() ? "the generic sans-serif face" : win32text::Utf8FromWide(face).c_str());
+                     Utf8FromWide(family).c_str(),
+                     face.empty() ? "the generic sans-serif face" : Utf8FromWide(face).c_str());
     return face;
 }
 

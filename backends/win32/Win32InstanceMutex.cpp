@@ -6,7 +6,7 @@
 
 InstanceClaim Win32InstanceMutex::Claim(const std::string& name)
 {
-    const std::wstring full = L"Local\\" + win32text::WideFromUtf8(name);
+    const std::wstring full = L"Local\\" + WideFromUtf8(name);
     HANDLE mutex = CreateMutexW(nullptr, FALSE, full.c_str());
     if (!mutex)
         return InstanceClaim::Unavailable;

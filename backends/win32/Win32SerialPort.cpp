@@ -308,7 +308,7 @@ std::unique_ptr<SerialDevice> Refuse(SerialOpenError* error, const std::wstring&
 {
     if (error) {
         error->kind = kind;
-        error->path = win32text::Utf8FromWide(path);
+        error->path = Utf8FromWide(path);
         error->reason = reason;
     }
     return nullptr;

@@ -1,14 +1,12 @@
 #pragma once
 // Text and path conversions between the core's forms (wide strings, paths
 // with '/') and what the Windows calls take (UTF-16 with '\', or UTF-8 for
-// the command-line tool's messages).
+// the command-line tool's messages, through backends/shared/Utf8Text.h).
 #include <string>
 
-namespace win32text {
+#include "backends/shared/Utf8Text.h"
 
-// UTF-16 to UTF-8 and back; invalid sequences become U+FFFD.
-std::string Utf8FromWide(const std::wstring& text);
-std::wstring WideFromUtf8(const std::string& text);
+namespace win32text {
 
 // A core path ('/' separators) as Windows writes it ('\'), and back.
 std::wstring NativePath(const std::wstring& path);

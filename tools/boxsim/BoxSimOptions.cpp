@@ -5,6 +5,7 @@
 #include <set>
 
 #include "device/SettingsRecord.h"
+#include "tools/cmdline/CommandLine.h"
 
 namespace {
 // Accepts decimal or 0x-prefixed hexadecimal within [lo, hi].
@@ -147,82 +148,51 @@ std::optional<BoxConfig> ParseBoxSpec(const std::string& spec, int slot, std::st
 std::optional<BoxSimOptions> ParseBoxSimOptions(const std::vector<std::string>& args, std::string& error)
 {
     BoxSimOptions options;
-    std::vector<std::string> specs;
-    bool haveDir = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i], inlineValue;
-        bool hasInline = false;
-        if (arg.rfind("--", 0) == 0) {
-            size_t eq = arg.find('=');
-            if (eq != std::string::npos) {
-                inlineValue = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                hasInline = true;
-            }
-        }
-        auto takeValue = [&](std::string& out) {
-            if (hasInline) {
-                out = inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        auto noValue = [&] {
-            if (hasInline)
-                error = arg + " takes no value";
-            return !hasInline;
-        };
-        if (arg == "--help" || arg == "-h") {
-            if (!noValue())
-                return std::nullopt;
-            options.help = true;
-        } else if (arg == "--json") {
-            if (!noValue())
-                return std::nullopt;
-            options.json = true;
-        } else if (arg == "--quiet") {
-            if (!noValue())
-                return std::nullopt;
-            options.quiet = true;
-        } else if (arg == "--dir") {
-            if (!takeValue(options.dir))
-                return std::nullopt;
-            if (options.dir.empty()) {
-                error = "--dir needs a folder";
-                return std::nullopt;
-            }
-            haveDir = true;
-        } else if (arg == "--box") {
-            std::string spec;
-            if (!takeValue(spec))
-                return std::nullopt;
-            specs.push_back(spec);
-        } else if (arg == "--stall") {
-            std::string value;
-            long n = 0;
-            if (!takeValue(value))
-                return std::nullopt;
-            if (!ParseNumber(value, 1, 60000, n)) {
-                error = "--stall expects milliseconds 1..60000";
-                return std::nullopt;
-            }
-            options.stallMs = static_cast<int>(n);
-        } else {
-            error = "unknown argument '" + args[i] + "'";
+    if (AsksForHelp(args, 0)) {
+        options.help = true;
+        return options;
+    }
+    if (!args.empty() && args[0] == "--version") {
+        if (args.size() > 1) {
+            error = "--version takes no arguments";
             return std::nullopt;
         }
-    }
-    if (options.help)
+        options.version = true;
         return options;
-    if (!haveDir) {
+    }
+    CommandLine line;
+    CommandLineError problem;
+    if (!ParseCommandLine(args, 0, {{"--dir", "--stall"}, {"--box"}, {"--json", "--quiet"}}, line, problem)) {
+        // Anything the simulator does not know is an argument it does not take.
+        error = problem.kind == CommandLineError::UnknownOption ? "unknown argument '" + problem.option + "'"
+                                                                : problem.Text();
+        return std::nullopt;
+    }
+    if (!line.positional.empty()) {
+        error = "unknown argument '" + line.positional.front() + "'";
+        return std::nullopt;
+    }
+    options.json = line.Has("--json");
+    options.quiet = line.Has("--quiet");
+    if (const std::string* stall = line.Value("--stall")) {
+        long n = 0;
+        if (!ParseNumber(*stall, 1, 60000, n)) {
+            error = "--stall expects milliseconds 1..60000";
+            return std::nullopt;
+        }
+        options.stallMs = static_cast<int>(n);
+    }
+    const std::string* dir = line.Value("--dir");
+    if (!dir) {
         error = "--dir DIR is required";
         return std::nullopt;
     }
+    if (dir->empty()) {
+        error = "--dir needs a folder";
+        return std::nullopt;
+    }
+    options.dir = *dir;
+    const std::vector<std::string>& specs = line.Values("--box");
     if (specs.empty()) {
         error = "at least one --box is required";
         return std::nullopt;
@@ -245,7 +215,7 @@ std::optional<BoxSimOptions> ParseBoxSimOptions(const std::vector<std::string>& 
 std::string BoxSimUsage()
 {
     return "usage: zentile-boxsim --dir DIR --box SPEC [--box SPEC ...] [--json] [--quiet] [--stall MS]\n"
-           "       zentile-boxsim --help\n"
+           "       zentile-boxsim --help | --version\n"
            "\n"
            "Simulates Zentile controller boxes, each on its own pseudo-terminal, linked\n"
            "as DIR/COM<n> (point ZENTILE_COM_DIR at DIR). Prints a line starting with\n"
@@ -268,10 +238,11 @@ std::string BoxSimUsage()
            "  --quiet       log nothing but the ready line\n"
            "  --stall MS    drop a partial request idle longer than MS (default 50)\n"
            "  --help        print this help\n"
+           "  --version     print the program's name and version\n"
            "\n"
            "Numbers may be decimal or 0x-prefixed hex. A hardware or software reset\n"
            "restores the box's initial record; the box keeps its current ID. Apply-end\n"
            "stores the bezel bytes it carries.\n"
-           "Exit status: 0 after SIGINT/SIGTERM or --help, 1 on a runtime failure,\n"
-           "2 on a wrong command line.\n";
+           "Exit status: 0 after SIGINT/SIGTERM, --help or --version, 1 on a runtime\n"
+           "failure, 2 on a wrong command line.\n";
 }

@@ -12,6 +12,7 @@ struct BoxSimOptions {
     bool json = false;             // log one JSON object per line
     bool quiet = false;            // log nothing but the ready line
     bool help = false;             // print usage and exit
+    bool version = false;          // print name and version and exit
     int stallMs = 50;              // copied into every box
 };
 

@@ -1,35 +1,21 @@
 #include "tools/boxsim/EventLog.h"
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace {
-std::string JsonString(const std::string& text)
+using Json = nlohmann::ordered_json;
+
+// One JSON object on one line, without spaces; text that is not UTF-8 (a
+// folder name, say) gets U+FFFD in place of the bytes that are not.
+std::string JsonLine(const Json& object)
 {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 const char* OnOff(bool on)
 {
     return on ? "on" : "off";
 }
-const char* Bool(bool b)
-{
-    return b ? "true" : "false";
-}
-
 std::string RequestName(const BoxEvent& event)
 {
     if (const char* name = BoxProtocol::CommandName(event.code); name && event.known)
@@ -54,17 +40,20 @@ std::string EventLog::Ready(const std::string& dir, const std::vector<ReadyBox>&
 {
     std::string line;
     if (json_) {
-        line = "{\"event\":\"ready\",\"dir\":" + JsonString(dir) + ",\"boxes\":[";
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            const ReadyBox& b = boxes[i];
-            if (i)
-                line += ",";
-            line += "{\"com\":" + std::to_string(b.com) + ",\"link\":" + JsonString(b.link) +
-                    ",\"pts\":" + JsonString(b.pts) + ",\"fw\":" + std::to_string(b.config->firmware) +
-                    ",\"id\":" + std::to_string(b.config->id) + ",\"fault\":\"" + FaultName(b.config->fault) +
-                    "\"}";
+        Json list = Json::array();
+        for (const ReadyBox& b : boxes) {
+            list.push_back({{"com", b.com},
+                            {"link", b.link},
+                            {"pts", b.pts},
+                            {"fw", b.config->firmware},
+                            {"id", b.config->id},
+                            {"fault", FaultName(b.config->fault)}});
         }
-        return line + "]}";
+        Json ready;
+        ready["event"] = "ready";
+        ready["dir"] = dir;
+        ready["boxes"] = list;
+        return JsonLine(ready);
     }
     line = "ready";
     for (const ReadyBox& b : boxes) {
@@ -91,14 +80,21 @@ std::string EventLog::Request(int com, const BoxEvent& event) const
     std::string answer = event.answered ? HexBytes(event.answer.bytes) : std::string();
     std::string record = HexBytes(event.record.bytes);
     if (json_) {
-        std::string value = event.query ? "null" : std::to_string(event.value);
-        return "{\"event\":\"request\",\"com\":" + std::to_string(com) +
-               ",\"code\":" + std::to_string(event.code) + ",\"name\":\"" + name + "\",\"value\":" + value +
-               ",\"bytes\":\"" + bytes + "\",\"answered\":" + Bool(event.answered) +
-               ",\"answer\":" + (event.answered ? "\"" + answer + "\"" : "null") + ",\"fault\":\"" +
-               FaultName(event.fault) + "\",\"id\":" + std::to_string(event.record[3]) +
-               ",\"pattern\":" + Bool(event.pattern) + ",\"rgbw\":" + Bool(event.rgbw) + ",\"record\":\"" +
-               record + "\"}";
+        Json line;
+        line["event"] = "request";
+        line["com"] = com;
+        line["code"] = event.code;
+        line["name"] = name;
+        line["value"] = event.query ? Json(nullptr) : Json(event.value);
+        line["bytes"] = bytes;
+        line["answered"] = event.answered;
+        line["answer"] = event.answered ? Json(answer) : Json(nullptr);
+        line["fault"] = FaultName(event.fault);
+        line["id"] = event.record[3];
+        line["pattern"] = event.pattern;
+        line["rgbw"] = event.rgbw;
+        line["record"] = record;
+        return JsonLine(line);
     }
     std::string line = "COM" + std::to_string(com) + " " + name + " code=" + std::to_string(event.code);
     if (!event.query)
@@ -118,8 +114,7 @@ std::string EventLog::Dropped(int com, const BoxEvent& event, int stallMs) const
 {
     std::string bytes = HexBytes(event.received);
     if (json_)
-        return "{\"event\":\"dropped\",\"com\":" + std::to_string(com) + ",\"bytes\":\"" + bytes +
-               "\",\"reason\":\"stall\"}";
+        return JsonLine({{"event", "dropped"}, {"com", com}, {"bytes", bytes}, {"reason", "stall"}});
     return "COM" + std::to_string(com) + " dropped " + std::to_string(event.received.size()) +
            " bytes of an incomplete request idle for more than " + std::to_string(stallMs) + " ms: " + bytes;
 }
@@ -129,8 +124,7 @@ std::string EventLog::Client(int com, bool opened) const
     if (quiet_)
         return {};
     if (json_)
-        return "{\"event\":\"" + std::string(opened ? "open" : "close") +
-               "\",\"com\":" + std::to_string(com) + "}";
+        return JsonLine({{"event", opened ? "open" : "close"}, {"com", com}});
     return "COM" + std::to_string(com) + (opened ? " opened by a client" : " closed by its client");
 }
 
@@ -139,7 +133,6 @@ std::string EventLog::Warning(int com, const std::string& text) const
     if (quiet_)
         return {};
     if (json_)
-        return "{\"event\":\"warning\",\"com\":" + std::to_string(com) + ",\"text\":" + JsonString(text) +
-               "}";
+        return JsonLine({{"event", "warning"}, {"com", com}, {"text", text}});
     return "COM" + std::to_string(com) + " warning: " + text;
 }

@@ -16,6 +16,7 @@
 #include "tools/boxsim/BoxSimOptions.h"
 #include "tools/boxsim/EventLog.h"
 #include "tools/boxsim/PtyBox.h"
+#include "tools/cmdline/CommandLine.h"
 
 namespace {
 int g_signalPipe[2] = {-1, -1};
@@ -134,8 +135,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zentile-boxsim: %s\n\n%s", error.c_str(), BoxSimUsage().c_str());
         return 2;
     }
-    if (options->help) {
-        std::fputs(BoxSimUsage().c_str(), stdout);
+    if (options->help || options->version) {
+        std::fputs(options->help ? BoxSimUsage().c_str() : VersionText("zentile-boxsim").c_str(), stdout);
         return 0;
     }
     return Run(*options);

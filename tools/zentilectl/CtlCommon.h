@@ -1,5 +1,6 @@
 #pragma once
 #include <iosfwd>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 #include "device/BoxTransaction.h"
 #include "platform/Clock.h"
 #include "platform/SerialDevice.h"
-
+#include "tools/cmdline/CommandLine.h"
 #include "tools/zentilectl/DoctorSystem.h"
 
 // What every command of the tool works with.
@@ -39,6 +40,15 @@ std::string ComName(int com);
 std::string HexBytes(const BoxPacket& p, const char* separator);
 // "zentilectl: <problem>" and the command's usage on stderr; exit status 2.
 int UsageError(const CtlContext& ctx, const std::string& command, const std::string& problem);
+// Splits a command's arguments (args[1...]) by its options. False, with the
+// usage error reported and status set, on an unknown option, a missing
+// value or an option given twice.
+bool ParseCommand(const CtlContext& ctx, const std::string& command, const std::vector<std::string>& args,
+                  const OptionSet& options, CommandLine& out, int& status);
+// An option's value the command cannot take: "zentilectl: <option>: <reason>"
+// and "Try 'zentilectl <command> --help'." on stderr; exit status 2.
+int InvalidValue(const CtlContext& ctx, const std::string& command, const std::string& option,
+                 const std::string& reason);
 // A COM port number from 1 to 255.
 bool ParsePort(const std::string& text, int& com);
 
@@ -51,13 +61,18 @@ void ReportOpenFailure(const CtlContext& ctx, int com, const SerialOpenError& e)
 std::string FailureCause(AnswerFailure why, const LinkFault& cause);
 // The port's failure as a JSON object: which call, how it ended, the system's
 // code and words and the cause in words; null when there is none.
-std::string LinkFaultJson(const LinkFault& cause);
+nlohmann::ordered_json LinkFaultJson(const LinkFault& cause);
 // One line on stderr for a query that got no valid answer.
 void ReportAnswerFailure(const CtlContext& ctx, int com, AnswerFailure why, const LinkFault& cause);
 // One line on stderr for a request or query that failed at a named step; it
 // ends with the cause.
 void ReportStepFailure(const CtlContext& ctx, int com, const std::string& step, AnswerFailure why,
                        const LinkFault& cause);
+
+// A JSON value on one line as the tool prints it: ", " between items, ": "
+// after a key, members in the order they were added. Text that is not UTF-8
+// is written with U+FFFD in place of the bytes that are not.
+std::string JsonLine(const nlohmann::ordered_json& value);
 
 // A box's settings as `show` prints them: text, or one JSON object.
 void PrintSettingsText(std::ostream& out, int com, const BoxPacket& record);

@@ -3,17 +3,19 @@
 // the bytes on the wire are the window's.
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
+#include "backends/shared/Utf8Text.h"
 #include "device/BoxSession.h"
 #include "device/SettingsRecord.h"
-#include "tools/zentilectl/CtlArgs.h"
 #include "tools/zentilectl/CtlCommon.h"
-#include "tools/zentilectl/Json.h"
 #include "tools/zentilectl/SettingsEdit.h"
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 const std::set<std::string> kSettingOptions = {"--mode",    "--clock-sync", "--frame-rate", "--dp1",
                                                "--dp2",     "--h-limit",    "--v-limit",    "--h-bezel",
@@ -25,7 +27,7 @@ struct Target {
     bool all = false;
 };
 
-bool ParseTarget(const CtlContext& ctx, const std::string& command, const CtlArgs& a, bool allowAll,
+bool ParseTarget(const CtlContext& ctx, const std::string& command, const CommandLine& a, bool allowAll,
                  Target& target, int& status)
 {
     const std::string* com = a.Value("--com");
@@ -40,7 +42,7 @@ bool ParseTarget(const CtlContext& ctx, const std::string& command, const CtlArg
         return false;
     }
     if (com && !ParsePort(*com, target.com)) {
-        status = UsageError(ctx, command, "--com needs a port number from 1 to 255, not '" + *com + "'");
+        status = InvalidValue(ctx, command, "--com", "'" + *com + "' is not a port number from 1 to 255");
         return false;
     }
     target.all = all;
@@ -158,17 +160,16 @@ PlannedRequest PlanQuery(int com)
 void PrintPlan(const CtlContext& ctx, const std::vector<PlannedRequest>& plan, bool json)
 {
     if (json) {
-        ctx.out << "[";
-        for (size_t i = 0; i < plan.size(); ++i) {
-            const PlannedRequest& p = plan[i];
+        Json requests = Json::array();
+        for (const PlannedRequest& p : plan) {
             const char* name = p.query ? "query" : BoxProtocol::CommandName(p.code);
-            ctx.out << (i ? ", " : "") << "{\"com\": " << p.com << ", \"code\": " << int(p.code)
-                    << ", \"name\": " << JsonString(name ? name : "unknown")
-                    << ", \"value\": " << (p.query ? std::string("null") : std::to_string(p.value))
-                    << ", \"bytes\": " << JsonString(p.query ? std::string("ff") : HexBytes(p.bytes, ""))
-                    << "}";
+            requests.push_back({{"com", p.com},
+                                {"code", p.code},
+                                {"name", name ? name : "unknown"},
+                                {"value", p.query ? Json(nullptr) : Json(p.value)},
+                                {"bytes", p.query ? std::string("ff") : HexBytes(p.bytes, "")}});
         }
-        ctx.out << "]\n";
+        ctx.out << JsonLine(requests) << "\n";
         return;
     }
     for (const PlannedRequest& p : plan) {
@@ -197,9 +198,9 @@ int Configure(const CtlContext& ctx, const std::string& command, const Target& t
     BoxPacket edited;
     EditError error;
     if (!EditRecord(base, changes, edited, error)) {
-        ctx.err << "zentilectl: " << source
-                << (source.empty() ? OptionName(error.field) : PresetKey(error.field)) << ": " << error.reason
-                << "\n";
+        if (source.empty())
+            return InvalidValue(ctx, command, OptionName(error.field), error.reason);
+        ctx.err << "zentilectl: " << source << PresetKey(error.field) << ": " << error.reason << "\n";
         return CtlExit::kUsage;
     }
 
@@ -252,28 +253,29 @@ int Configure(const CtlContext& ctx, const std::string& command, const Target& t
 
 // Reads the option values of set into changes; false, reported, on a value
 // outside its choices.
-bool ReadSettingOptions(const CtlContext& ctx, const CtlArgs& a, SettingsChanges& c, int& status)
+bool ReadSettingOptions(const CtlContext& ctx, const CommandLine& a, SettingsChanges& c, int& status)
 {
-    auto bad = [&](const char* option, const std::string& value, const char* choices) {
-        status = UsageError(ctx, "set", std::string(option) + ": '" + value + "' is not one of " + choices);
+    auto bad = [&](const char* option, const std::string& value, const char* what) {
+        status = InvalidValue(ctx, "set", option, "'" + value + "' is not " + what);
         return false;
     };
-    for (const auto& [name, value] : a.values) {
+    for (const auto& [name, values] : a.values) {
+        const std::string& value = values.front();
         if (name == "--mode") {
             int m = 0;
             if (!ParseModeName(value, m))
                 return bad("--mode", value,
-                           "\"Stretch 1 x 2\", \"Stretch 1 x 4\", \"Stretch 2 x 2\", \"Clone\"");
+                           "one of \"Stretch 1 x 2\", \"Stretch 1 x 4\", \"Stretch 2 x 2\", \"Clone\"");
             c.mode = m;
         } else if (name == "--clock-sync") {
             uint32_t v = 0;
             if (!ParseClockSyncName(value, v))
-                return bad("--clock-sync", value, "DP1, DP2, OFF");
+                return bad("--clock-sync", value, "one of DP1, DP2, OFF");
             c.clockSync = v;
         } else if (name == "--frame-rate") {
             uint32_t v = 0;
             if (!ParseFrameRateValue(value, v))
-                return bad("--frame-rate", value, "60, 120");
+                return bad("--frame-rate", value, "one of 60, 120");
             c.frameRateBit = v;
         } else if (name == "--dp1") {
             c.dp1 = value;
@@ -282,48 +284,99 @@ bool ReadSettingOptions(const CtlContext& ctx, const CtlArgs& a, SettingsChanges
         } else if (name == "--h-limit") {
             int v = 0;
             if (!ParseHLimitValue(value, v))
-                return bad("--h-limit", value, "0, 50, 100, 150, 200, 250");
+                return bad("--h-limit", value, "one of 0, 50, 100, 150, 200, 250");
             c.hLimit = v;
         } else if (name == "--v-limit") {
             int v = 0;
             if (!ParseVLimitValue(value, v))
-                return bad("--v-limit", value, "15, 30, 45, 60");
+                return bad("--v-limit", value, "one of 15, 30, 45, 60");
             c.vLimit = v;
         } else if (name == "--h-bezel" || name == "--v-bezel") {
             int v = 0;
             if (!ParseBezelValue(value, v))
-                return bad(name.c_str(), value, "0 to 250");
+                return bad(name.c_str(), value, "a bezel from 0 to 250");
             (name == "--h-bezel" ? c.hBezel : c.vBezel) = v;
         } else if (name == "--id") {
             int v = 0;
             if (!ParseIdValue(value, v))
-                return bad("--id", value, "1 to 6");
+                return bad("--id", value, "a box ID from 1 to 6");
             c.id = v;
         }
     }
     return true;
 }
 
+// What a JSON value is, for errors: "a string", "null" ...
+std::string KindName(const Json& v)
+{
+    if (v.is_null())
+        return "null";
+    if (v.is_boolean())
+        return "a boolean";
+    if (v.is_number())
+        return "a number";
+    if (v.is_string())
+        return "a string";
+    return v.is_array() ? "an array" : "an object";
+}
+
 // A preset's value as text for the option parsers: strings as they are,
 // whole numbers in decimal, {"index": n} for resolutions.
-bool PresetText(const JsonValue& v, bool resolution, std::string& text)
+bool PresetText(const Json& v, bool resolution, std::string& text)
 {
-    const JsonValue* value = &v;
-    if (resolution && v.kind == JsonValue::Object) {
-        value = v.Find("index");
-        if (!value)
+    const Json* value = &v;
+    if (resolution && v.is_object()) {
+        const auto index = v.find("index");
+        if (index == v.end())
             return false;
+        value = &*index;
     }
-    if (value->kind == JsonValue::String) {
-        text = value->text;
+    if (value->is_string()) {
+        text = value->get<std::string>();
         return true;
     }
-    if (value->kind == JsonValue::Number && value->number >= 0 && value->number <= 9999 &&
-        std::floor(value->number) == value->number) {
-        text = std::to_string(int(value->number));
-        return true;
+    if (value->is_number()) {
+        const double number = value->get<double>();
+        if (number >= 0 && number <= 9999 && std::floor(number) == number) {
+            text = std::to_string(int(number));
+            return true;
+        }
     }
     return false;
+}
+
+// Parses a preset's text. False, with the reason, when it is not one JSON
+// value or an object names a member twice (which of the two would count is
+// not for the tool to guess).
+bool ParsePreset(const std::string& text, Json& doc, std::string& error)
+{
+    std::vector<std::set<std::string>> open;  // the keys of each object being read
+    std::string twice;
+    const Json::parser_callback_t callback = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start)
+            open.emplace_back();
+        else if (event == Json::parse_event_t::object_end && !open.empty())
+            open.pop_back();
+        else if (event == Json::parse_event_t::key && !open.empty() && twice.empty() &&
+                 !open.back().insert(parsed.get<std::string>()).second)
+            twice = parsed.get<std::string>();
+        return true;
+    };
+    try {
+        doc = Json::parse(text, callback);
+    } catch (const Json::exception& e) {
+        // The library's message without its "[json.exception...] " prefix;
+        // it quotes what it read last, which need not be UTF-8.
+        const std::string what = Utf8FromWide(WideFromUtf8(e.what()));
+        const size_t end = what.find("] ");
+        error = end == std::string::npos ? what : what.substr(end + 2);
+        return false;
+    }
+    if (!twice.empty()) {
+        error = "the member \"" + twice + "\" appears twice";
+        return false;
+    }
+    return true;
 }
 
 // Reads a preset file into changes; false, reported with the file name, when
@@ -339,25 +392,25 @@ bool ReadPreset(const CtlContext& ctx, const std::string& file, SettingsChanges&
         return fail("cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    JsonValue doc;
+    Json doc;
     std::string error;
-    if (!ParseJson(text.str(), doc, error))
+    if (!ParsePreset(text.str(), doc, error))
         return fail("not valid JSON: " + error);
-    if (doc.kind != JsonValue::Object)
-        return fail("a preset is a JSON object, not " + std::string(doc.KindName()));
+    if (!doc.is_object())
+        return fail("a preset is a JSON object, not " + KindName(doc));
 
     static const std::set<std::string> ignored = {"firmware", "id", "raw", "com"};
-    for (const auto& member : doc.members) {
-        const std::string& key = member.first;
-        const JsonValue& value = member.second;
+    for (auto member = doc.begin(); member != doc.end(); ++member) {
+        const std::string& key = member.key();
+        const Json& value = member.value();
         if (ignored.count(key))
             continue;
         const bool resolution = key == "dp1" || key == "dp2";
         std::string s;
-        if (value.kind == JsonValue::Null && (key == "h_bezel" || key == "v_bezel"))
+        if (value.is_null() && (key == "h_bezel" || key == "v_bezel"))
             continue;  // a bezel on no stop: the box's value stays
         if (!PresetText(value, resolution, s))
-            return fail(key + ": " + value.KindName() + " is not a valid value");
+            return fail(key + ": " + KindName(value) + " is not a valid value");
         auto unknown = [&] { return fail(key + ": '" + s + "' is not a valid value"); };
         if (key == "mode") {
             int m = 0;
@@ -400,16 +453,15 @@ bool ReadPreset(const CtlContext& ctx, const std::string& file, SettingsChanges&
 
 int RunSet(const CtlContext& ctx, const std::vector<std::string>& args)
 {
-    std::set<std::string> values = kSettingOptions;
-    values.insert("--com");
-    CtlArgs a;
-    std::string problem;
-    if (!SplitArgs(args, 1, values, {"--all", "--dry-run", "--json"}, a, problem))
-        return UsageError(ctx, "set", problem);
+    OptionSet options{kSettingOptions, {}, {"--all", "--dry-run", "--json"}};
+    options.values.insert("--com");
+    CommandLine a;
+    int status = 0;
+    if (!ParseCommand(ctx, "set", args, options, a, status))
+        return status;
     if (!a.positional.empty())
         return UsageError(ctx, "set", "unexpected argument '" + a.positional[0] + "'");
     Target target;
-    int status = 0;
     if (!ParseTarget(ctx, "set", a, true, target, status))
         return status;
     SettingsChanges changes;
@@ -420,15 +472,14 @@ int RunSet(const CtlContext& ctx, const std::vector<std::string>& args)
 
 int RunLoad(const CtlContext& ctx, const std::vector<std::string>& args)
 {
-    CtlArgs a;
-    std::string problem;
-    if (!SplitArgs(args, 1, {"--com"}, {"--all", "--dry-run", "--json"}, a, problem))
-        return UsageError(ctx, "load", problem);
+    CommandLine a;
+    int status = 0;
+    if (!ParseCommand(ctx, "load", args, {{"--com"}, {}, {"--all", "--dry-run", "--json"}}, a, status))
+        return status;
     if (a.positional.size() != 1)
         return UsageError(ctx, "load",
                           a.positional.empty() ? "load needs a preset FILE" : "load takes one FILE");
     Target target;
-    int status = 0;
     if (!ParseTarget(ctx, "load", a, true, target, status))
         return status;
     SettingsChanges changes;
@@ -441,14 +492,13 @@ int RunLoad(const CtlContext& ctx, const std::vector<std::string>& args)
 
 int RunReset(const CtlContext& ctx, const std::vector<std::string>& args)
 {
-    CtlArgs a;
-    std::string problem;
-    if (!SplitArgs(args, 1, {"--com"}, {"--hard", "--soft", "--json"}, a, problem))
-        return UsageError(ctx, "reset", problem);
+    CommandLine a;
+    int status = 0;
+    if (!ParseCommand(ctx, "reset", args, {{"--com"}, {}, {"--hard", "--soft", "--json"}}, a, status))
+        return status;
     if (!a.positional.empty())
         return UsageError(ctx, "reset", "unexpected argument '" + a.positional[0] + "'");
     Target target;
-    int status = 0;
     if (!ParseTarget(ctx, "reset", a, false, target, status))
         return status;
     if (a.Has("--hard") == a.Has("--soft"))
@@ -471,12 +521,11 @@ int RunReset(const CtlContext& ctx, const std::vector<std::string>& args)
 
 int RunPattern(const CtlContext& ctx, const std::vector<std::string>& args)
 {
-    CtlArgs a;
-    std::string problem;
-    if (!SplitArgs(args, 1, {"--com"}, {"--all"}, a, problem))
-        return UsageError(ctx, "pattern", problem);
-    Target target;
+    CommandLine a;
     int status = 0;
+    if (!ParseCommand(ctx, "pattern", args, {{"--com"}, {}, {"--all"}}, a, status))
+        return status;
+    Target target;
     if (!ParseTarget(ctx, "pattern", a, true, target, status))
         return status;
     if (a.positional.size() != 1 ||
@@ -515,14 +564,13 @@ int RunPattern(const CtlContext& ctx, const std::vector<std::string>& args)
 
 int RunDump(const CtlContext& ctx, const std::vector<std::string>& args)
 {
-    CtlArgs a;
-    std::string problem;
-    if (!SplitArgs(args, 1, {"--com", "--output"}, {}, a, problem))
-        return UsageError(ctx, "dump", problem);
+    CommandLine a;
+    int status = 0;
+    if (!ParseCommand(ctx, "dump", args, {{"--com", "--output"}, {}, {}}, a, status))
+        return status;
     if (!a.positional.empty())
         return UsageError(ctx, "dump", "unexpected argument '" + a.positional[0] + "'");
     Target target;
-    int status = 0;
     if (!ParseTarget(ctx, "dump", a, false, target, status))
         return status;
 

@@ -1,14 +1,13 @@
 // zentilectl doctor: what is on each of COM1 to COM14, and why a port that
 // should reach a box does not.
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "device/BoxLink.h"
 #include "device/BoxTransaction.h"
 #include "device/SettingsRecord.h"
-#include "tools/zentilectl/CtlArgs.h"
 #include "tools/zentilectl/CtlCommon.h"
 #include "tools/zentilectl/DoctorSystem.h"
-#include "tools/zentilectl/Json.h"
 
 namespace {
 
@@ -96,10 +95,10 @@ PortReport Probe(const CtlContext& ctx, DoctorSystem& system, int com)
 
 int RunDoctor(const CtlContext& ctx, const std::vector<std::string>& args)
 {
-    CtlArgs a;
-    std::string problem;
-    if (!SplitArgs(args, 1, {}, {"--json"}, a, problem))
-        return UsageError(ctx, "doctor", problem);
+    CommandLine a;
+    int usage = 0;
+    if (!ParseCommand(ctx, "doctor", args, {{}, {}, {"--json"}}, a, usage))
+        return usage;
     if (!a.positional.empty())
         return UsageError(ctx, "doctor", "unexpected argument '" + a.positional[0] + "'");
     if (!ctx.system) {
@@ -118,23 +117,27 @@ int RunDoctor(const CtlContext& ctx, const std::vector<std::string>& args)
     const std::string ignoreRule = system.ModemManagerIgnoreRule();
 
     if (a.Has("--json")) {
-        ctx.out << "{\"ports\": [";
-        for (size_t i = 0; i < reports.size(); ++i) {
-            const PortReport& r = reports[i];
-            ctx.out << (i ? ", " : "") << "{\"com\": " << r.com << ", \"path\": " << JsonString(r.path)
-                    << ", \"status\": " << JsonString(r.status) << ", \"detail\": " << JsonString(r.detail)
-                    << ", \"firmware\": "
-                    << (r.firmware < 0 ? std::string("null") : std::to_string(r.firmware))
-                    << ", \"id\": " << (r.id < 0 ? std::string("null") : std::to_string(r.id))
-                    << ", \"cause\": " << LinkFaultJson(r.cause) << "}";
+        using Json = nlohmann::ordered_json;
+        auto known = [](int value) { return value < 0 ? Json(nullptr) : Json(value); };
+        Json ports = Json::array();
+        for (const PortReport& r : reports) {
+            ports.push_back({{"com", r.com},
+                             {"path", r.path},
+                             {"status", r.status},
+                             {"detail", r.detail},
+                             {"firmware", known(r.firmware)},
+                             {"id", known(r.id)},
+                             {"cause", LinkFaultJson(r.cause)}});
         }
-        ctx.out << "], \"boxes\": " << boxes << ", \"modem_manager\": ";
+        Json doctor;
+        doctor["ports"] = ports;
+        doctor["boxes"] = boxes;
+        doctor["modem_manager"] = nullptr;
         if (system.HasModemManager())
-            ctx.out << "{\"running\": " << (modemManager ? "true" : "false") << ", \"ignore_rule\": "
-                    << (ignoreRule.empty() ? std::string("null") : JsonString(ignoreRule)) << "}";
-        else
-            ctx.out << "null";
-        ctx.out << "}\n";
+            doctor["modem_manager"] = {
+                {"running", modemManager},
+                {"ignore_rule", ignoreRule.empty() ? Json(nullptr) : Json(ignoreRule)}};
+        ctx.out << JsonLine(doctor) << "\n";
     } else {
         for (const PortReport& r : reports) {
             std::string com = ComName(r.com);

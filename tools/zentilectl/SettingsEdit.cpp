@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "backends/shared/Utf8Text.h"
 #include "device/ResolutionLists.h"
 #include "device/SettingsRecord.h"
 #include "device/SettingsRules.h"
@@ -23,14 +24,6 @@ std::string Squeezed(std::string_view text)
     for (char c : text)
         if (c != ' ')
             s += char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Narrow(std::wstring_view text)
-{
-    std::string s;
-    for (wchar_t c : text)
-        s += c < 0x80 ? char(c) : '?';
     return s;
 }
 
@@ -84,7 +77,7 @@ bool ParseModeName(std::string_view text, int& mode)
     const std::string s = Squeezed(text);
     static const char* const shortNames[] = {"1x2", "1x4", "2x2", "clone"};
     for (int m = 0; m < 4; ++m) {
-        if (s == shortNames[m] || s == Squeezed(Narrow(ResolutionLists::ModeName(m)))) {
+        if (s == shortNames[m] || s == Squeezed(Utf8FromWide(ResolutionLists::ModeName(m)))) {
             mode = m;
             return true;
         }
@@ -163,7 +156,7 @@ int ResolvePosition(std::string_view text, int listIndex)
         return size_t(position) < size ? position : -1;
     const std::string wanted = Squeezed(text);
     for (size_t i = 0; i < size; ++i) {
-        if (Squeezed(Narrow(ResolutionLists::At(listIndex, i)->text)) == wanted)
+        if (Squeezed(Utf8FromWide(ResolutionLists::At(listIndex, i)->text)) == wanted)
             return int(i);
     }
     return -1;
@@ -173,7 +166,7 @@ std::string ModeText(const BoxPacket& record)
 {
     if (!Record::Clone(record) && Record::StretchLayout(record) == 3)
         return "layout 3";
-    return Narrow(ResolutionLists::ModeName(Record::ModeIndex(record)));
+    return Utf8FromWide(ResolutionLists::ModeName(Record::ModeIndex(record)));
 }
 
 bool EditRecord(const BoxPacket& base, const SettingsChanges& c, BoxPacket& out, EditError& error)

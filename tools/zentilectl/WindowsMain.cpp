@@ -23,14 +23,14 @@ int wmain(int argc, wchar_t** argv)
     SetConsoleOutputCP(CP_UTF8);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
-        args.push_back(win32text::Utf8FromWide(argv[i]));
+        args.push_back(Utf8FromWide(argv[i]));
     std::string trace, problem;
     if (!TakeTraceOption(args, trace, problem)) {
         std::cerr << "zentilectl: " << problem << "\n" << ZentileCtlUsage("");
         return 2;
     }
     if (const wchar_t* fromEnvironment = _wgetenv(L"ZENTILE_TRACE"); trace.empty() && fromEnvironment)
-        trace = win32text::Utf8FromWide(fromEnvironment);
+        trace = Utf8FromWide(fromEnvironment);
     Clock& clock = Win32Clock::Instance();
     std::string warning;
     std::unique_ptr<SerialPortProvider> ports = TraceWirePorts(std::make_unique<Win32SerialPortProvider>(),

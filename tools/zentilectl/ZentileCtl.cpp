@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string_view>
 
+#include "backends/shared/Utf8Text.h"
 #include "device/BoxLink.h"
 #include "device/DeviceList.h"
 #include "device/ResolutionLists.h"
 #include "device/SettingsRecord.h"
-#include "tools/zentilectl/CtlArgs.h"
 #include "tools/zentilectl/CtlCommon.h"
-#include "tools/zentilectl/Json.h"
 #include "tools/zentilectl/SettingsEdit.h"
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 constexpr const char* kToolUsage =
     "usage: zentilectl <command> [options]\n"
@@ -32,6 +34,8 @@ constexpr const char* kToolUsage =
     "  load (--com N | --all) FILE [--dry-run] [--json]\n"
     "                                             apply a preset made by dump\n"
     "  doctor [--json]                            say what is on each of COM1 to COM14 and why\n"
+    "\n"
+    "  --version                                  print the tool's name and version\n"
     "\n"
     "'zentilectl <command> --help' describes a command. With any command, --trace FILE (or the\n"
     "environment variable ZENTILE_TRACE=FILE) appends every packet and port event to FILE.\n";
@@ -94,14 +98,6 @@ const std::map<std::string, std::string>& CommandUsages()
     return usages;
 }
 
-std::string Narrow(std::wstring_view text)
-{
-    std::string s;
-    for (wchar_t c : text)
-        s.push_back(c < 0x80 ? char(c) : '?');
-    return s;
-}
-
 const char* ClockSyncName(uint32_t value)
 {
     switch (value) {
@@ -127,7 +123,7 @@ Resolution ResolutionOf(const BoxPacket& record, size_t byte)
     r.index = record[byte];
     if (const ResolutionLists::Entry* e =
             ResolutionLists::At(ResolutionLists::ListIndexFor(record), record[byte]))
-        r.text = Narrow(e->text);
+        r.text = Utf8FromWide(e->text);
     return r;
 }
 
@@ -136,9 +132,33 @@ std::string BezelText(uint8_t value)
     return value == Record::kNoStop ? std::string("none") : std::to_string(value);
 }
 
-std::string BezelJson(uint8_t value)
+Json BezelJson(uint8_t value)
 {
-    return value == Record::kNoStop ? std::string("null") : std::to_string(value);
+    return value == Record::kNoStop ? Json(nullptr) : Json(value);
+}
+
+Json ResolutionJson(const Resolution& res)
+{
+    return {{"index", res.index}, {"text", res.text.empty() ? Json(nullptr) : Json(res.text)}};
+}
+
+void AppendJsonLine(std::string& out, const Json& value)
+{
+    auto scalar = [](const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    if (value.is_object() || value.is_array()) {
+        const bool object = value.is_object();
+        out += object ? '{' : '[';
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it != value.begin())
+                out += ", ";
+            if (object)
+                out += scalar(Json(it.key())) + ": ";
+            AppendJsonLine(out, it.value());
+        }
+        out += object ? '}' : ']';
+        return;
+    }
+    out += scalar(value);
 }
 
 }  // namespace
@@ -165,6 +185,30 @@ int UsageError(const CtlContext& ctx, const std::string& command, const std::str
 {
     ctx.err << "zentilectl: " << problem << "\n" << ZentileCtlUsage(command, ctx.Text());
     return CtlExit::kUsage;
+}
+
+bool ParseCommand(const CtlContext& ctx, const std::string& command, const std::vector<std::string>& args,
+                  const OptionSet& options, CommandLine& out, int& status)
+{
+    CommandLineError error;
+    if (ParseCommandLine(args, 1, options, out, error))
+        return true;
+    status = UsageError(ctx, command, error.Text());
+    return false;
+}
+
+int InvalidValue(const CtlContext& ctx, const std::string& command, const std::string& option,
+                 const std::string& reason)
+{
+    ctx.err << "zentilectl: " << option << ": " << reason << "\nTry 'zentilectl " << command << " --help'.\n";
+    return CtlExit::kUsage;
+}
+
+std::string JsonLine(const Json& value)
+{
+    std::string out;
+    AppendJsonLine(out, value);
+    return out;
 }
 
 bool ParsePort(const std::string& text, int& com)
@@ -259,26 +303,28 @@ void WriteFailureJson(const CtlContext& ctx, int com, const std::string& step, A
         return;
     const bool portCause =
         cause.Any() && (why == AnswerFailure::WriteFailed || why == AnswerFailure::PortFailed);
-    const std::string port = portCause ? LinkFaultJson(cause) : std::string("null");
-    ctx.out << "{\"error\": {\"com\": " << com << ", \"step\": " << JsonString(step)
-            << ", \"failure\": " << JsonString(FailureName(why))
-            << ", \"cause\": " << JsonString(FailureCause(why, cause)) << ", \"port\": " << port
-            << ", \"message\": " << JsonString(message) << "}}\n";
+    Json error = {{"com", com},
+                  {"step", step},
+                  {"failure", FailureName(why)},
+                  {"cause", FailureCause(why, cause)},
+                  {"port", portCause ? LinkFaultJson(cause) : Json(nullptr)},
+                  {"message", message}};
+    ctx.out << JsonLine({{"error", error}}) << "\n";
 }
 
 }  // namespace
 
-std::string LinkFaultJson(const LinkFault& cause)
+nlohmann::ordered_json LinkFaultJson(const LinkFault& cause)
 {
     if (!cause.Any())
-        return "null";
+        return nullptr;
     const SerialOutcome& o = cause.outcome;
     const char* call = cause.op == LinkFault::Write ? "write" : cause.op == LinkFault::Read ? "read" : "wait";
-    return std::string("{\"call\": ") + JsonString(call) +
-           ", \"outcome\": " + JsonString(SerialOutcomeName(o.kind)) +
-           ", \"os_code\": " + (o.code ? std::to_string(o.code) : std::string("null")) +
-           ", \"os_text\": " + (o.text.empty() ? std::string("null") : JsonString(o.text)) +
-           ", \"text\": " + JsonString(DescribeLinkFault(cause)) + "}";
+    return {{"call", call},
+            {"outcome", SerialOutcomeName(o.kind)},
+            {"os_code", o.code ? Json(o.code) : Json(nullptr)},
+            {"os_text", o.text.empty() ? Json(nullptr) : Json(o.text)},
+            {"text", DescribeLinkFault(cause)}};
 }
 
 void ReportAnswerFailure(const CtlContext& ctx, int com, AnswerFailure why, const LinkFault& cause)
@@ -333,22 +379,21 @@ void PrintSettingsText(std::ostream& out, int com, const BoxPacket& r)
 std::string SettingsJson(int com, const BoxPacket& r)
 {
     const char* sync = ClockSyncName(Record::ClockSync(r));
-    auto resolution = [](const Resolution& res) {
-        return "{\"index\": " + std::to_string(res.index) +
-               ", \"text\": " + (res.text.empty() ? std::string("null") : JsonString(res.text)) + "}";
-    };
-    return "{\"com\": " + std::to_string(com) + ", \"mode\": " + JsonString(ModeText(r)) +
-           ", \"clock_sync\": " + (sync ? JsonString(sync) : std::string("null")) +
-           ", \"frame_rate\": " + (Record::FrameRateBit(r) ? "120" : "60") +
-           ", \"dp1\": " + resolution(ResolutionOf(r, Record::kDp1Resolution)) +
-           ", \"dp2\": " + resolution(ResolutionOf(r, Record::kDp2Resolution)) +
-           ", \"h_limit\": " + std::to_string(r[Record::kHLimit]) +
-           ", \"v_limit\": " + std::to_string(r[Record::kVLimit]) +
-           ", \"h_bezel\": " + BezelJson(r[Record::kHBezel]) +
-           ", \"v_bezel\": " + BezelJson(r[Record::kVBezel]) +
-           ", \"firmware\": " + std::to_string(r[Record::kFirmware]) +
-           ", \"id\": " + std::to_string(r[Record::kBoxId]) + ", \"raw\": " + JsonString(HexBytes(r, "")) +
-           "}";
+    Json j;
+    j["com"] = com;
+    j["mode"] = ModeText(r);
+    j["clock_sync"] = sync ? Json(sync) : Json(nullptr);
+    j["frame_rate"] = Record::FrameRateBit(r) ? 120 : 60;
+    j["dp1"] = ResolutionJson(ResolutionOf(r, Record::kDp1Resolution));
+    j["dp2"] = ResolutionJson(ResolutionOf(r, Record::kDp2Resolution));
+    j["h_limit"] = r[Record::kHLimit];
+    j["v_limit"] = r[Record::kVLimit];
+    j["h_bezel"] = BezelJson(r[Record::kHBezel]);
+    j["v_bezel"] = BezelJson(r[Record::kVBezel]);
+    j["firmware"] = r[Record::kFirmware];
+    j["id"] = r[Record::kBoxId];
+    j["raw"] = HexBytes(r, "");
+    return JsonLine(j);
 }
 
 int RunList(const CtlContext& ctx, bool json)
@@ -359,13 +404,13 @@ int RunList(const CtlContext& ctx, bool json)
     RunDiscovery(list, ctx.clock, answer, &probes);
 
     if (json) {
-        ctx.out << "[";
+        Json boxes = Json::array();
         for (int i = 0; i < list.count; ++i) {
             const BoxEntry& e = list.entries[i];
-            ctx.out << (i ? ", " : "") << "{\"slot\": " << i << ", \"com\": " << int(e.comNumber)
-                    << ", \"firmware\": " << int(e.firmwareVersion) << ", \"id\": " << int(e.boxId) << "}";
+            boxes.push_back(
+                {{"slot", i}, {"com", e.comNumber}, {"firmware", e.firmwareVersion}, {"id", e.boxId}});
         }
-        ctx.out << "]\n";
+        ctx.out << JsonLine(boxes) << "\n";
     } else if (list.count > 0) {
         ctx.out << "SLOT  COM  FIRMWARE  ID\n";
         for (int i = 0; i < list.count; ++i) {
@@ -451,22 +496,27 @@ int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& port
         out << ZentileCtlUsage(args.size() > 1 ? args[1] : "", ctx.Text());
         return CtlExit::kOk;
     }
+    if (command == "--version") {
+        if (args.size() > 1)
+            return UsageError(ctx, "", "--version takes no arguments");
+        out << VersionText("zentilectl");
+        return CtlExit::kOk;
+    }
     if (!CommandUsages().count(command))
         return UsageError(ctx, "", "unknown command '" + command + "'");
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--help" || args[i] == "-h") {
-            out << ZentileCtlUsage(command, ctx.Text());
-            return CtlExit::kOk;
-        }
+    if (AsksForHelp(args, 1)) {
+        out << ZentileCtlUsage(command, ctx.Text());
+        return CtlExit::kOk;
     }
 
     if (command == "list" || command == "show") {
-        CtlArgs a;
-        std::string problem;
-        const std::set<std::string> values =
-            command == "show" ? std::set<std::string>{"--com"} : std::set<std::string>{};
-        if (!SplitArgs(args, 1, values, {"--json"}, a, problem))
-            return UsageError(ctx, command, problem);
+        CommandLine a;
+        int status = 0;
+        OptionSet options{{}, {}, {"--json"}};
+        if (command == "show")
+            options.values.insert("--com");
+        if (!ParseCommand(ctx, command, args, options, a, status))
+            return status;
         if (!a.positional.empty())
             return UsageError(ctx, command, "unexpected argument '" + a.positional[0] + "' for " + command);
         if (command == "list")
@@ -475,8 +525,8 @@ int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& port
         if (!a.Value("--com"))
             return UsageError(ctx, command, "show needs --com N");
         if (!ParsePort(*a.Value("--com"), com))
-            return UsageError(ctx, command,
-                              "--com needs a port number from 1 to 255, not '" + *a.Value("--com") + "'");
+            return InvalidValue(ctx, command, "--com",
+                                "'" + *a.Value("--com") + "' is not a port number from 1 to 255");
         return RunShow(ctx, com, a.Has("--json"));
     }
     if (command == "set")

@@ -2,6 +2,7 @@
 // handlers, the preview arithmetic and the preview panels as drawn.
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <tuple>
 
@@ -377,7 +378,9 @@ TEST_F(Bezel, PreviewPanelsAreDrawnOverTheBezelPicture)
         V().MoveToStop(c.vValue);
         Main().SendMsg(MainMsg::kVBezel, 1);
         if (dump)
-            Native().WriteFramePng(std::string(dump) + "/preview_mode" + std::to_string(c.mode) + ".png");
+            Native().WriteFramePng(
+                std::filesystem::path(std::string(dump) + "/preview_mode" + std::to_string(c.mode) + ".png")
+                    .wstring());
 
         const HeadlessWindow& w = Native();
         EXPECT_TRUE(Near(At(w, c.left, c.row), 0, 170, 255)) << "colour A at the outer left edge";

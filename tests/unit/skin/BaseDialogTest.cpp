@@ -133,7 +133,7 @@ TEST(BaseDialogFrames, EachFrameStartsTransparentAndKeepsTheWindowInPlace)
 
     // The presented frame is kept as an image that can be written out.
     ScratchFolder out;
-    ASSERT_TRUE(window->WriteFramePng(out.NarrowFile("frame.png")));
+    ASSERT_TRUE(window->WriteFramePng(out.File("frame.png")));
     SkinImagePtr dumped = ztest::Drawing().DecodeFile(out.File("frame.png"));
     ASSERT_TRUE(dumped);
     EXPECT_EQ(dumped->Width(), 40);

@@ -51,12 +51,16 @@ TEST(BoxSimOptions, ParsesEveryOptionAndBoxKey)
     EXPECT_EQ(o->boxes[2].id, 3);
 }
 
-TEST(BoxSimOptions, HelpNeedsNothingElse)
+TEST(BoxSimOptions, HelpAndVersionNeedNothingElse)
 {
     auto o = Parse({"--help"});
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->help);
     EXPECT_NE(BoxSimUsage().find("--box SPEC"), std::string::npos);
+    o = Parse({"--version"});
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->version);
+    EXPECT_FALSE(o->help);
 }
 
 TEST(BoxSimOptions, RejectsWrongCommandLines)
@@ -88,6 +92,9 @@ TEST(BoxSimOptions, RejectsWrongCommandLines)
         {{"--dir", "d", "--box", "com=3,faultcount=some"}, "count"},
         {{"--dir", "d", "--box", "com=3,delay=1.5"}, "milliseconds"},
         {{"--dir", "d", "--box", "com=3", "--stall", "0"}, "--stall"},
+        {{"--dir", "d", "--dir", "e", "--box", "com=3"}, "--dir is given twice"},
+        {{"--dir", "d", "--box", "com=3", "extra"}, "unknown argument 'extra'"},
+        {{"--version", "--dir", "d"}, "--version takes no arguments"},
     };
     for (const Case& c : cases) {
         std::string joined;

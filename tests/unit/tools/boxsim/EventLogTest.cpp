@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {
@@ -76,4 +77,28 @@ TEST(EventLog, ReadyLineInBothFormatsEvenWhenQuiet)
     BoxModel box(c);
     EXPECT_EQ(EventLog(false, true).Event(4, FirstEvent(box, {0xFF}), 50), "");
     EXPECT_EQ(EventLog(true, true).Client(4, true), "");
+}
+
+TEST(EventLog, EveryJsonLineIsOneValidObjectWhateverTheText)
+{
+    // A folder name need not be UTF-8; the line must still be JSON, with
+    // U+FFFD in place of the bytes that are not.
+    BoxConfig c = Box();
+    const std::string dir = "/tmp/b\xe9te \"x\"\n";
+    std::vector<ReadyBox> boxes = {{4, dir + "/COM4", "/dev/pts/9", &c}};
+    EventLog log(true, false);
+    BoxModel box(c);
+    const std::string lines[] = {
+        log.Ready(dir, boxes), log.Event(4, FirstEvent(box, {0xFF}), 50), log.Client(4, true),
+        log.Client(4, false),  log.Warning(4, "odd \x01 byte \xff"),
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "one object per line";
+        const nlohmann::json parsed = nlohmann::json::parse(line);
+        ASSERT_TRUE(parsed.is_object());
+        EXPECT_EQ(line.rfind("{\"event\":", 0), 0u) << "the event key comes first";
+    }
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["dir"], "/tmp/b\xef\xbf\xbdte \"x\"\n");
+    EXPECT_EQ(nlohmann::json::parse(lines[4])["text"], "odd \x01 byte \xef\xbf\xbd");
 }

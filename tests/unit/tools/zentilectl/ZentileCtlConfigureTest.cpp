@@ -281,6 +281,15 @@ TEST_F(ZentileCtlConfigure, ABrokenPresetIsRefusedBeforeAnyPortOpens)
         {"{\"dp1\": {\"text\": \"2048 x 768\"}}", "dp1"},
         {"{\"h_limit\": 75}", "h_limit"},
         {"{\"brightness\": 3}", "brightness"},
+        {"{\n\"mode\": \"Clone\",\n}", "line 3"},
+        {"{\"mode\": \"Clone\"} x", "not valid JSON"},
+        {"{\"mode\": \"Clone\", \"mode\": \"2x2\"}", "the member \"mode\" appears twice"},
+        {"{\"dp1\": {\"index\": 3, \"index\": 4}}", "the member \"index\" appears twice"},
+        {"{\"h_limit\": 1e400}", "1e400"},
+        {"{\"mode\": \"Clone\xff\"}", "not valid JSON"},
+        {"{\"mode\": \"Stretch 2 \xc3\x97 2\"}", "mode: 'Stretch 2 \xc3\x97 2' is not a valid value"},
+        {"{\"mode\": \"Stretch 2 \\u00d7 2\"}", "mode: 'Stretch 2 \xc3\x97 2' is not a valid value"},
+        {"{\"v_limit\": true}", "v_limit: a boolean is not a valid value"},
     };
     for (const Case& c : cases) {
         const std::string file = TempFile(c.text);

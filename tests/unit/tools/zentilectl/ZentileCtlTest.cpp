@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tests/support/FakeSerial.h"
+#include "tools/zentilectl/CtlCommon.h"
 #include "tools/zentilectl/CtlTrace.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
@@ -26,11 +28,11 @@ TEST_F(ZentileCtlTest, WrongArgumentsPrintUsageAndExitTwo)
         {"frobnicate"},
         {"show"},
         {"show", "--com"},
-        {"show", "--com", "0"},
-        {"show", "--com", "x3"},
-        {"show", "--com", "256"},
+        {"show", "--com", "3", "--com", "4"},
+        {"show", "--com", "3", "--json=yes"},
         {"list", "--com", "3"},
         {"list", "--verbose"},
+        {"--version", "list"},
     };
     for (const auto& args : cases) {
         EXPECT_EQ(Run(args), 2) << (args.empty() ? "(none)" : args[0]);
@@ -38,6 +40,46 @@ TEST_F(ZentileCtlTest, WrongArgumentsPrintUsageAndExitTwo)
         EXPECT_TRUE(out.str().empty());
     }
     EXPECT_TRUE(ports.openAttempts.empty()) << "a usage error touches no port";
+}
+
+TEST_F(ZentileCtlTest, AnInvalidValueNamesTheOptionAndPointsToTheCommandsHelp)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* line;  // the first of the two lines, without "zentilectl: "
+    } cases[] = {
+        {{"set", "--com", "3", "--mode", "Stretch 3 x 3"},
+         "--mode: 'Stretch 3 x 3' is not one of \"Stretch 1 x 2\", \"Stretch 1 x 4\", \"Stretch 2 x 2\", "
+         "\"Clone\""},
+        {{"set", "--all", "--id", "7"}, "--id: '7' is not a box ID from 1 to 6"},
+        {{"set", "--com=300", "--mode", "clone"}, "--com: '300' is not a port number from 1 to 255"},
+        {{"show", "--com", "x3"}, "--com: 'x3' is not a port number from 1 to 255"},
+        {{"reset", "--com", "0", "--hard"}, "--com: '0' is not a port number from 1 to 255"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[3]);
+        EXPECT_EQ(Run(c.args), 2);
+        EXPECT_EQ(err.str(),
+                  "zentilectl: " + std::string(c.line) + "\nTry 'zentilectl " + c.args[0] + " --help'.\n");
+        EXPECT_TRUE(out.str().empty());
+    }
+    EXPECT_TRUE(ports.openAttempts.empty()) << "an invalid value touches no port";
+
+    // A value the box's own settings make impossible is found after the query;
+    // it is refused the same way and nothing but the query is sent.
+    auto line = ports.Add(3);
+    BehaveLikeBox(*line, 30, 1);
+    EXPECT_EQ(Run({"set", "--com", "3", "--dp1", "9999x1"}), 2);
+    EXPECT_EQ(err.str().rfind("zentilectl: --dp1: '9999x1' is not in ", 0), 0u) << err.str();
+    EXPECT_NE(err.str().find("\nTry 'zentilectl set --help'.\n"), std::string::npos) << err.str();
+    EXPECT_EQ(line->AllWritten(), Bytes{0xFF}) << "only the query went out";
+}
+
+TEST_F(ZentileCtlTest, VersionIsTheProjectsVersion)
+{
+    EXPECT_EQ(Run({"--version"}), 0);
+    EXPECT_EQ(out.str(), "zentilectl 1.05\n");
+    EXPECT_TRUE(err.str().empty());
 }
 
 TEST_F(ZentileCtlTest, ListPrintsEveryBoxFound)
@@ -131,4 +173,20 @@ TEST(ZentileCtlTraceOption, IsTakenOutWhereverItStands)
             EXPECT_EQ(file, c.file);
         }
     }
+}
+
+TEST(ZentileCtlJson, OneLineWithSpacesInTheOrderBuiltAndAlwaysValid)
+{
+    const nlohmann::ordered_json value = {{"com", 3},
+                                          {"path", "/tmp/b\xe9te \"q\"\n"},
+                                          {"text", "3840 \xc3\x97 2160"},
+                                          {"none", nullptr},
+                                          {"list", {1, 2}},
+                                          {"empty", nlohmann::ordered_json::object()}};
+    const std::string line = JsonLine(value);
+    EXPECT_EQ(
+        line,
+        "{\"com\": 3, \"path\": \"/tmp/b\xef\xbf\xbdte \\\"q\\\"\\n\", \"text\": \"3840 \xc3\x97 2160\", "
+        "\"none\": null, \"list\": [1, 2], \"empty\": {}}");
+    EXPECT_EQ(nlohmann::json::parse(line)["path"], "/tmp/b\xef\xbf\xbdte \"q\"\n");
 }
