@@ -41,9 +41,9 @@ public:
     {
         const wchar_t* trace = _wgetenv(L"ZENTILE_TRACE");
         std::string warning;
-        std::unique_ptr<SerialPortProvider> ports = TraceWirePorts(
-            std::make_unique<Win32SerialPortProvider>(), trace ? Utf8FromWide(trace) : "",
-            Win32Clock::Instance(), OpenWin32AppendFile, warning);
+        std::unique_ptr<SerialPortProvider> ports =
+            TraceWirePorts(std::make_unique<Win32SerialPortProvider>(), trace ? Utf8FromWide(trace) : "",
+                           Win32Clock::Instance(), OpenWin32AppendFile, warning);
         if (!warning.empty())
             std::fprintf(stderr, "ZentileMaster: %s\n", warning.c_str());
         return ports;
