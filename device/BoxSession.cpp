@@ -150,40 +150,76 @@ SessionResult BoxSession::Reset(ResetKind kind)
     return {};
 }
 
+namespace {
+
+// The step of an apply that a failed request stands for.
+SessionStep ApplyStep(const PlannedRequest& request)
+{
+    if (request.query)
+        return SessionStep::ApplyQuery;
+    switch (request.code) {
+        case BoxProtocol::kSettings:
+            return SessionStep::ApplySettings;
+        case BoxProtocol::kSetId:
+            return SessionStep::ApplySetId;
+        default:
+            return SessionStep::ApplyEnd;
+    }
+}
+
+PlanBox PlanBoxOf(const DeviceList& devices, int slot)
+{
+    const BoxEntry& e = devices.entries[size_t(slot)];
+    return PlanBox{slot, e.comNumber, e.boxId, e.link.IsOpen()};
+}
+
+}  // namespace
+
+ApplyPlan BoxSession::PlanFrom(const BoxPacket& confirmed, const BoxPacket& working, bool everyBox) const
+{
+    if (!everyBox)
+        return SettingsModel::PlanApply(confirmed, working, PlanBoxOf(devices_, devices_.CurrentSlot()));
+    std::vector<PlanBox> boxes;
+    for (int i = 0; i < devices_.count && i < DeviceList::kSlots; ++i)
+        boxes.push_back(PlanBoxOf(devices_, i));
+    return SettingsModel::PlanApplyToEveryBox(working, boxes, PlanBoxOf(devices_, devices_.selectedDevice));
+}
+
+ApplyPlan BoxSession::PlanApply() const
+{
+    return PlanFrom(confirmed_, working_, false);
+}
+
+ApplyPlan BoxSession::PlanApplyToEveryBox() const
+{
+    return PlanFrom(confirmed_, working_, true);
+}
+
 SessionResult BoxSession::Apply()
 {
     BoxPacket request;
-    BoxPacket confirmed;
     BoxPacket answer;
+    ApplyPlan plan;
     Change(SessionChange::ReadRecords, {}, [&] {
         request = working_;
-        confirmed = confirmed_;
         answer = answer_;
+        plan = PlanFrom(confirmed_, working_, false);
     });
-    const uint8_t newId = request[Record::kBoxId];
     const int slot = devices_.CurrentSlot();
     BoxLink* link = devices_.CurrentLink();
     BoxEntry& entry = devices_.Current();
-    AnswerFailure why = AnswerFailure::None;
     // A step that is not taken because the session was told to stop fails
     // with no transaction failure.
-    auto send = [&](uint8_t code, uint8_t value) {
-        why = AnswerFailure::None;
-        return !stop_.load() && SendCommand(link, clock_, request, code, value, kCommandPauseMs, &why);
-    };
-
-    if (!SettingsEqual(confirmed, request) && !send(BoxProtocol::kSettings, entry.boxId))
-        return FailRequest(request, SessionStep::ApplySettings, slot, why);
-    if (newId != confirmed[Record::kBoxId]) {
-        if (!send(BoxProtocol::kSetId, newId))
-            return FailRequest(request, SessionStep::ApplySetId, slot, why);
-        Change(SessionChange::BoxIdChanged, {}, [&] { entry.boxId = newId; });
+    for (const PlannedRequest& step : plan.requests) {
+        AnswerFailure why = AnswerFailure::None;
+        const bool done = !stop_.load() && (step.query ? QueryBox(link, clock_, answer, &why)
+                                                       : SendCommand(link, clock_, request, step.code,
+                                                                     step.value, kCommandPauseMs, &why));
+        if (!done)
+            return FailRequest(request, ApplyStep(step), slot, why);
+        if (!step.query && step.code == BoxProtocol::kSetId)
+            Change(SessionChange::BoxIdChanged, {}, [&] { entry.boxId = step.value; });
     }
-    if (!send(BoxProtocol::kApplyEnd, entry.boxId))
-        return FailRequest(request, SessionStep::ApplyEnd, slot, why);
-    why = AnswerFailure::None;
-    if (stop_.load() || !QueryBox(link, clock_, answer, &why))
-        return FailRequest(request, SessionStep::ApplyQuery, slot, why);
     Change(SessionChange::RecordsRead, {}, [&] {
         answer_ = answer;
         confirmed_ = answer;
@@ -196,29 +232,27 @@ SessionResult BoxSession::ApplyToEveryBox()
 {
     BoxPacket request;
     BoxPacket answer;
-    int count = 0;
+    ApplyPlan plan;
     Change(SessionChange::ReadRecords, {}, [&] {
         request = working_;
         answer = answer_;
-        count = devices_.count;
+        plan = PlanFrom(confirmed_, working_, true);
     });
 
     SessionResult failure;
-    for (int i = 0; i < count && i < DeviceList::kSlots && failure.Ok(); ++i) {
-        devices_.SetCurrent(i);
-        BoxLink* link = devices_.CurrentLink();
-        if (!link->IsOpen())
+    for (const PlannedRequest& step : plan.requests) {
+        if (step.quiet)
             continue;
-        const uint8_t boxId = devices_.entries[size_t(i)].boxId;
+        devices_.SetCurrent(step.slot);
+        BoxLink* link = devices_.CurrentLink();
         AnswerFailure why = AnswerFailure::None;
-        if (stop_.load() ||
-            !SendCommand(link, clock_, request, BoxProtocol::kSettings, boxId, kCommandPauseMs, &why))
-            failure = Fail(SessionStep::ApplySettings, i, why);
-        else if (stop_.load() ||
-                 !SendCommand(link, clock_, request, BoxProtocol::kApplyEnd, boxId, kCommandPauseMs, &why))
-            failure = Fail(SessionStep::ApplyEnd, i, why);
-        else if (stop_.load() || !QueryBox(link, clock_, answer, &why))
-            failure = Fail(SessionStep::ApplyQuery, i, why);
+        const bool done = !stop_.load() && (step.query ? QueryBox(link, clock_, answer, &why)
+                                                       : SendCommand(link, clock_, request, step.code,
+                                                                     step.value, kCommandPauseMs, &why));
+        if (!done) {
+            failure = Fail(ApplyStep(step), step.slot, why);
+            break;
+        }
     }
 
     // Single-box requests that follow go to the box the list shows.
@@ -228,8 +262,10 @@ SessionResult BoxSession::ApplyToEveryBox()
         return FailRequest(request, failure.failed, failure.slot, failure.why);
     }
     // The records describe the selected box, not the last one that answered.
-    if (!stop_.load() && devices_.Current().link.IsOpen())
-        QueryBox(devices_.CurrentLink(), clock_, answer);
+    for (const PlannedRequest& step : plan.requests) {
+        if (step.quiet && !stop_.load())
+            QueryBox(devices_.CurrentLink(), clock_, answer);
+    }
     Change(SessionChange::RecordsRead, {}, [&] {
         answer_ = answer;
         confirmed_ = answer;

@@ -7,6 +7,7 @@
 #include "device/BoxPacket.h"
 #include "device/BoxTransaction.h"
 #include "device/DeviceList.h"
+#include "device/SettingsModel.h"
 #include "platform/Clock.h"
 #include "platform/SerialDevice.h"
 
@@ -107,13 +108,15 @@ public:
     // Reset of the current box, then a query whose answer goes into the
     // records.
     SessionResult Reset(ResetKind kind);
-    // The working record to the current box: settings (when they differ from
-    // the confirmed record), set-ID (when the ID differs), apply-end, query.
+    // The requests Apply and ApplyToEveryBox would send now (the settings
+    // model's plans for the records and the device list as they stand).
+    ApplyPlan PlanApply() const;
+    ApplyPlan PlanApplyToEveryBox() const;
+    // Carries out PlanApply: the working record to the current box.
     SessionResult Apply();
-    // The working record's settings to every listed box in turn (settings,
-    // apply-end, query each; no set-ID). Afterwards the selected box is
-    // current again and, after a full run, it is queried once more and its
-    // answer goes into the records.
+    // Carries out PlanApplyToEveryBox: the working record's settings to every
+    // listed box in turn. Afterwards the selected box is current again and,
+    // after a full run, its quiet re-read goes into the records.
     SessionResult ApplyToEveryBox();
     // Pattern on (or RGBW on: code) and pattern off for list position slot,
     // which becomes current.
@@ -133,6 +136,7 @@ private:
     // Makes the selected box current and, when it answers a query, takes the
     // answer into the records; nothing is reported.
     void QuerySelectedQuietly();
+    ApplyPlan PlanFrom(const BoxPacket& confirmed, const BoxPacket& working, bool everyBox) const;
 
     Clock& clock_;
     DeviceList devices_;

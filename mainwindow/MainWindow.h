@@ -11,6 +11,7 @@
 #include "device/BoxSession.h"
 #include "device/DeviceList.h"
 #include "device/ResolutionLists.h"
+#include "device/SettingsModel.h"
 #include "mainwindow/KeyboardHook.h"
 #include "mainwindow/SplashWindow.h"
 #include "platform/Clock.h"
@@ -196,6 +197,8 @@ private:
     void SetPanelEnabled(bool enable);
 
     // --- selections, record mapping and enablement ---------------------------------
+    // Shows on the controls what a settings edit changed besides its field.
+    void ShowSettingsEffect(const SettingsEffect& effect);
     // Packs every selection shown on the panel into the working record.
     void PackSelections();
     // Loads the working record back into every radio group and slider.

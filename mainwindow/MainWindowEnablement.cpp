@@ -1,7 +1,7 @@
 // Which bezel sliders and which DP2 resolution controls accept input for a
 // given settings record. Neither rule composes a frame; the caller does.
+#include "device/SettingsModel.h"
 #include "device/SettingsRecord.h"
-#include "device/SettingsRules.h"
 #include "mainwindow/MainWindow.h"
 
 namespace {
@@ -15,19 +15,18 @@ void SetSliderEnabled(SkinSlider& slider, bool enabled)
 
 void MainWindow::UpdateBezelEnablement(const BoxPacket& record)
 {
-    const BezelsOffered enabled = BezelsOfferedFor(record);
+    const BezelsOffered enabled = SettingsModel::OfferedBezels(record);
     SetSliderEnabled(m_bezelSliders[MainCtrl::kSldHBezel], enabled.h);
     SetSliderEnabled(m_bezelSliders[MainCtrl::kSldVBezel], enabled.v);
 }
 
-// DP2 has a resolution of its own in "Stretch 1 x 2" and in Clone; in the other
-// stretches both outputs show one picture, so DP2 is held on DP1's stop and
+// Where DP2 follows DP1 its slider is held on DP1's stop and its labels are
 // greyed. Only the controls of the record's frame rate change. A DP2 slider
 // moved here does not report: byte 9 follows when it reports itself or when
 // the selections are packed.
 void MainWindow::UpdateResolutionEnablement(const BoxPacket& record)
 {
-    const bool independent = !Dp2FollowsDp1(record);
+    const bool independent = !SettingsModel::Dp2FollowsDp1(record);
     const bool at120 = Record::FrameRateBit(record) != 0;
     const SkinSlider& dp1 = m_resSliders[at120 ? MainCtrl::kSldDp1At120 : MainCtrl::kSldDp1At60];
     SkinSlider& dp2 = m_resSliders[at120 ? MainCtrl::kSldDp2At120 : MainCtrl::kSldDp2At60];
@@ -38,9 +37,8 @@ void MainWindow::UpdateResolutionEnablement(const BoxPacket& record)
         dp2.Enable();
     } else {
         dp2.Disable();
-        const int32_t stop = dp1.GetStopIndex();
-        if (stop != -1)
-            dp2.MoveToStop(stop);
+        if (const auto stop = SettingsModel::FollowingDp2(record, dp1.GetStopIndex()))
+            dp2.MoveToStop(*stop);
     }
     for (SkinLabel& label : dp2Labels)
         label.greyed = !independent;

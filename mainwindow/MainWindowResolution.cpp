@@ -1,5 +1,5 @@
 // The resolution lists and the labels beside the resolution sliders.
-#include "device/SettingsRecord.h"
+#include "device/SettingsModel.h"
 #include "mainwindow/MainWindow.h"
 
 namespace {
@@ -41,11 +41,9 @@ void MainWindow::UpdateResolutionLabels(const BoxPacket& record)
 {
     m_resSliders[MainCtrl::kSldDp1At60].CopyStops(m_stops60);
     m_resSliders[MainCtrl::kSldDp1At120].CopyStops(m_stops120);
-    const int mode = Record::ModeIndex(record);
-    if (Record::FrameRateBit(record) != 0) {
-        const int list = 4 + mode;
-        PlaceLabels(m_dp1Labels120, m_dp2Labels120, m_resolutionLists[static_cast<size_t>(list)], m_stops120);
-    } else {
-        PlaceLabels(m_dp1Labels60, m_dp2Labels60, m_resolutionLists[static_cast<size_t>(mode)], m_stops60);
-    }
+    const auto& list = m_resolutionLists[static_cast<size_t>(SettingsModel::ResolutionList(record))];
+    if (SettingsModel::FrameRateIndex(record) != 0)
+        PlaceLabels(m_dp1Labels120, m_dp2Labels120, list, m_stops120);
+    else
+        PlaceLabels(m_dp1Labels60, m_dp2Labels60, list, m_stops60);
 }

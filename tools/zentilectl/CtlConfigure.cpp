@@ -1,6 +1,7 @@
 // The configuring commands: set, load, reset, pattern and dump. Each runs the
 // same request sequence as the control centre, through the box session, so
 // the bytes on the wire are the window's.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -125,62 +126,27 @@ bool OpenEveryBox(const CtlContext& ctx, BoxSession& session)
     return true;
 }
 
-// One request as --dry-run prints it.
-struct PlannedRequest {
-    int com = 0;
-    uint8_t code = 0;
-    uint8_t value = 0;
-    BoxPacket bytes;
-    bool query = false;
-};
-
-PlannedRequest Plan(int com, const BoxPacket& record, uint8_t code, uint8_t value)
+// The plan as --dry-run prints it: one line per request, or one JSON array.
+void PrintPlan(const CtlContext& ctx, const ApplyPlan& plan, bool json)
 {
-    PlannedRequest p;
-    p.com = com;
-    p.code = code;
-    p.value = value;
-    p.bytes = record;
-    p.bytes[0] = code;
-    p.bytes[1] = BoxProtocol::kMarker1;
-    p.bytes[2] = BoxProtocol::kMarker2;
-    p.bytes[3] = value;
-    return p;
-}
-
-PlannedRequest PlanQuery(int com)
-{
-    PlannedRequest p;
-    p.com = com;
-    p.code = BoxProtocol::kQuery;
-    p.query = true;
-    return p;
-}
-
-void PrintPlan(const CtlContext& ctx, const std::vector<PlannedRequest>& plan, bool json)
-{
-    if (json) {
-        Json requests = Json::array();
-        for (const PlannedRequest& p : plan) {
-            const char* name = p.query ? "query" : BoxProtocol::CommandName(p.code);
-            requests.push_back({{"com", p.com},
-                                {"code", p.code},
-                                {"name", name ? name : "unknown"},
-                                {"value", p.query ? Json(nullptr) : Json(p.value)},
-                                {"bytes", p.query ? std::string("ff") : HexBytes(p.bytes, "")}});
-        }
-        ctx.out << JsonLine(requests) << "\n";
+    if (!json) {
+        ctx.out << plan.Describe();
         return;
     }
-    for (const PlannedRequest& p : plan) {
-        if (p.query) {
-            ctx.out << ComName(p.com) << " query: ff\n";
-            continue;
-        }
-        const char* name = BoxProtocol::CommandName(p.code);
-        ctx.out << ComName(p.com) << " " << (name ? name : "unknown") << " code=" << int(p.code)
-                << " value=" << int(p.value) << ": " << HexBytes(p.bytes, " ") << "\n";
+    Json requests = Json::array();
+    for (size_t i = 0; i < plan.requests.size(); ++i) {
+        const PlannedRequest& p = plan.requests[i];
+        const char* name = p.query ? "query" : BoxProtocol::CommandName(p.code);
+        BoxPacket request;
+        const std::vector<uint8_t> sent = plan.Bytes(i);
+        std::copy(sent.begin(), sent.end(), request.bytes.begin());
+        requests.push_back({{"com", p.com},
+                            {"code", p.code},
+                            {"name", name ? name : "unknown"},
+                            {"value", p.query ? Json(nullptr) : Json(p.value)},
+                            {"bytes", p.query ? std::string("ff") : HexBytes(request, "")}});
     }
+    ctx.out << JsonLine(requests) << "\n";
 }
 
 // Queries, changes, checks and applies: the body of set and load.
@@ -205,32 +171,12 @@ int Configure(const CtlContext& ctx, const std::string& command, const Target& t
     }
 
     const DeviceList& devices = session.Devices();
+    session.Working() = edited;
     if (dryRun) {
-        std::vector<PlannedRequest> plan;
-        if (target.all) {
-            for (int i = 0; i < devices.count; ++i) {
-                const BoxEntry& e = devices.entries[size_t(i)];
-                plan.push_back(Plan(e.comNumber, edited, BoxProtocol::kSettings, e.boxId));
-                plan.push_back(Plan(e.comNumber, edited, BoxProtocol::kApplyEnd, e.boxId));
-                plan.push_back(PlanQuery(e.comNumber));
-            }
-            plan.push_back(PlanQuery(devices.entries[devices.selectedDevice].comNumber));
-        } else {
-            uint8_t id = devices.entries[0].boxId;
-            if (!SettingsEqual(base, edited))
-                plan.push_back(Plan(target.com, edited, BoxProtocol::kSettings, id));
-            if (edited[Record::kBoxId] != base[Record::kBoxId]) {
-                id = edited[Record::kBoxId];
-                plan.push_back(Plan(target.com, edited, BoxProtocol::kSetId, id));
-            }
-            plan.push_back(Plan(target.com, edited, BoxProtocol::kApplyEnd, id));
-            plan.push_back(PlanQuery(target.com));
-        }
-        PrintPlan(ctx, plan, json);
+        PrintPlan(ctx, target.all ? session.PlanApplyToEveryBox() : session.PlanApply(), json);
         return CtlExit::kOk;
     }
 
-    session.Working() = edited;
     const SessionResult r = target.all ? session.ApplyToEveryBox() : session.Apply();
     if (!r.Ok()) {
         ReportSessionFailure(ctx, session, r);

@@ -4,8 +4,8 @@
 
 #include "backends/shared/Utf8Text.h"
 #include "device/ResolutionLists.h"
+#include "device/SettingsModel.h"
 #include "device/SettingsRecord.h"
-#include "device/SettingsRules.h"
 
 namespace {
 
@@ -112,37 +112,46 @@ bool ParseFrameRateValue(std::string_view text, uint32_t& bit)
     return false;
 }
 
-bool ParseHLimitValue(std::string_view text, int& value)
+namespace {
+
+// A number that names one of the group's choices by its record value.
+bool ParseChoiceValue(std::string_view text, SettingGroup group, int& value)
 {
     int v = 0;
-    if (!ParseSmallNumber(text, v) || v % 50 != 0 || v > 250)
+    if (!ParseSmallNumber(text, v))
         return false;
-    value = v;
-    return true;
+    for (int k = 0; k < SettingsModel::ChoiceCount(group); ++k) {
+        if (SettingsModel::ChoiceValue(group, k) == v) {
+            value = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ParseHLimitValue(std::string_view text, int& value)
+{
+    return ParseChoiceValue(text, SettingGroup::HLimit, value);
 }
 
 bool ParseVLimitValue(std::string_view text, int& value)
 {
-    int v = 0;
-    if (!ParseSmallNumber(text, v) || v % 15 != 0 || v < 15 || v > 60)
-        return false;
-    value = v;
-    return true;
+    return ParseChoiceValue(text, SettingGroup::VLimit, value);
 }
 
 bool ParseIdValue(std::string_view text, int& value)
 {
-    int v = 0;
-    if (!ParseSmallNumber(text, v) || v < 1 || v > 6)
-        return false;
-    value = v;
-    return true;
+    return ParseChoiceValue(text, SettingGroup::Id, value);
 }
 
+// Any stop of the widest bezel slider; EditPanel refuses one beyond the limit.
 bool ParseBezelValue(std::string_view text, int& value)
 {
+    const int widest = SettingsModel::ChoiceValue(SettingGroup::HLimit, SettingsModel::kHLimits - 1);
     int v = 0;
-    if (!ParseSmallNumber(text, v) || v > 250)
+    if (!ParseSmallNumber(text, v) || v > widest)
         return false;
     value = v;
     return true;
@@ -169,92 +178,91 @@ std::string ModeText(const BoxPacket& record)
     return Utf8FromWide(ResolutionLists::ModeName(Record::ModeIndex(record)));
 }
 
-bool EditRecord(const BoxPacket& base, const SettingsChanges& c, BoxPacket& out, EditError& error)
+bool EditPanel(SettingsModel& panel, const SettingsChanges& c, EditError& error)
 {
     auto fail = [&](SettingField field, std::string reason) {
         error.field = field;
         error.reason = std::move(reason);
         return false;
     };
-    out = base;
     if (c.mode)
-        Record::SetModeIndex(out, *c.mode);
+        panel.SelectMode(*c.mode);
     if (c.clockSync)
-        Record::SetClockSync(out, *c.clockSync);
+        panel.SelectClockSync(int(*c.clockSync));
     if (c.frameRateBit)
-        Record::SetFrameRateBit(out, *c.frameRateBit);
+        panel.SelectFrameRate(int(*c.frameRateBit));
+    // A limit the record already holds is no edit: choosing it would put its
+    // bezel back to 0.
+    if (c.hLimit && *c.hLimit != panel.Working()[Record::kHLimit])
+        panel.SelectHLimit(*c.hLimit / SettingsModel::kHLimitStep);
+    if (c.vLimit && *c.vLimit != panel.Working()[Record::kVLimit])
+        panel.SelectVLimit(*c.vLimit / SettingsModel::kVLimitStep - 1);
 
-    // Limits: a new limit rebuilds its slider, which puts the value back to 0.
-    if (c.hLimit && *c.hLimit != base[Record::kHLimit]) {
-        out[Record::kHLimit] = uint8_t(*c.hLimit);
-        out[Record::kHBezel] = 0;
-        if (*c.hLimit == 0)
-            out[Record::kVBezel] = 0;
-    }
-    if (c.vLimit && *c.vLimit != base[Record::kVLimit]) {
-        out[Record::kVLimit] = uint8_t(*c.vLimit);
-        out[Record::kVBezel] = 0;
-    }
-
-    // Resolutions are positions in the list of the resulting mode and rate.
-    const int list = ResolutionLists::ListIndexFor(out);
+    // Resolutions are positions in the list of the resulting mode and rate; a
+    // position the panel already shows is no edit.
+    const BoxPacket& working = panel.Working();
+    const int list = SettingsModel::ResolutionList(working);
+    const size_t size = SettingsModel::ResolutionCount(working);
+    const size_t rate = size_t(SettingsModel::FrameRateIndex(working));
     if (c.dp1) {
         const int position = ResolvePosition(*c.dp1, list);
         if (position < 0)
-            return fail(SettingField::Dp1, "'" + *c.dp1 + "' is not in " + ListName(out) + " (positions " +
-                                               ListRange(out) + " or their texts)");
-        if (position != base[Record::kDp1Resolution]) {
-            out[Record::kHBezel] = 0;
-            out[Record::kVBezel] = 0;
-        }
-        out[Record::kDp1Resolution] = uint8_t(position);
-    } else if (out[Record::kDp1Resolution] >= ResolutionLists::Size(list)) {
+            return fail(SettingField::Dp1, "'" + *c.dp1 + "' is not in " + ListName(working) +
+                                               " (positions " + ListRange(working) + " or their texts)");
+        if (position != panel.Choices().dp1[rate])
+            panel.MoveDp1(position);
+    } else if (working[Record::kDp1Resolution] >= size) {
         return fail(SettingField::Dp1, "the box's DP1 position " +
-                                           std::to_string(out[Record::kDp1Resolution]) + " is not in " +
-                                           ListName(out) + "; give --dp1 (" + ListRange(out) + ")");
+                                           std::to_string(working[Record::kDp1Resolution]) + " is not in " +
+                                           ListName(working) + "; give --dp1 (" + ListRange(working) + ")");
     }
-    if (Dp2FollowsDp1(out)) {
-        if (c.dp2) {
-            const int position = ResolvePosition(*c.dp2, list);
-            if (position != out[Record::kDp1Resolution])
-                return fail(SettingField::Dp2, "DP2 follows DP1 in " + ModeText(out) +
-                                                   "; leave it out or give the DP1 resolution");
-        }
-        out[Record::kDp2Resolution] = out[Record::kDp1Resolution];
+    if (SettingsModel::Dp2FollowsDp1(working)) {
+        if (c.dp2 && ResolvePosition(*c.dp2, list) != panel.Choices().dp1[rate])
+            return fail(SettingField::Dp2, "DP2 follows DP1 in " + ModeText(working) +
+                                               "; leave it out or give the DP1 resolution");
     } else if (c.dp2) {
         const int position = ResolvePosition(*c.dp2, list);
         if (position < 0)
-            return fail(SettingField::Dp2, "'" + *c.dp2 + "' is not in " + ListName(out) + " (positions " +
-                                               ListRange(out) + " or their texts)");
-        out[Record::kDp2Resolution] = uint8_t(position);
-    } else if (out[Record::kDp2Resolution] >= ResolutionLists::Size(list)) {
+            return fail(SettingField::Dp2, "'" + *c.dp2 + "' is not in " + ListName(working) +
+                                               " (positions " + ListRange(working) + " or their texts)");
+        panel.MoveDp2(position);
+    } else if (working[Record::kDp2Resolution] >= size) {
         return fail(SettingField::Dp2, "the box's DP2 position " +
-                                           std::to_string(out[Record::kDp2Resolution]) + " is not in " +
-                                           ListName(out) + "; give --dp2 (" + ListRange(out) + ")");
+                                           std::to_string(working[Record::kDp2Resolution]) + " is not in " +
+                                           ListName(working) + "; give --dp2 (" + ListRange(working) + ")");
     }
 
-    // Bezels: only where the window offers the slider, and within its limit.
-    const BezelsOffered offered = BezelsOfferedFor(out);
+    // Bezels: only where the model offers the slider, and within its limit.
+    const BezelsOffered offered = SettingsModel::OfferedBezels(working);
     const char* needs = "; bezels need 60 Hz, clock sync OFF, a stretch mode and an H limit above 0";
     if (c.hBezel && !(c.bezelsWhereOffered && !offered.h)) {
         if (!offered.h)
             return fail(SettingField::HBezel,
                         "no H bezel is offered with these settings" + std::string(needs));
-        if (*c.hBezel > out[Record::kHLimit])
+        if (*c.hBezel > working[Record::kHLimit])
             return fail(SettingField::HBezel, std::to_string(*c.hBezel) + " is beyond the H limit " +
-                                                  std::to_string(out[Record::kHLimit]));
-        out[Record::kHBezel] = uint8_t(*c.hBezel);
+                                                  std::to_string(working[Record::kHLimit]));
+        panel.MoveHBezel(*c.hBezel);
     }
     if (c.vBezel && !(c.bezelsWhereOffered && !offered.v)) {
         if (!offered.v)
             return fail(SettingField::VBezel, "no V bezel is offered with these settings" +
                                                   std::string(needs) + " (V only in Stretch 2 x 2)");
-        if (*c.vBezel > out[Record::kVLimit])
+        if (*c.vBezel > working[Record::kVLimit])
             return fail(SettingField::VBezel, std::to_string(*c.vBezel) + " is beyond the V limit " +
-                                                  std::to_string(out[Record::kVLimit]));
-        out[Record::kVBezel] = uint8_t(*c.vBezel);
+                                                  std::to_string(working[Record::kVLimit]));
+        panel.MoveVBezel(*c.vBezel);
     }
     if (c.id)
-        out[Record::kBoxId] = uint8_t(*c.id);
+        panel.SelectId(*c.id - 1);
+    return true;
+}
+
+bool EditRecord(const BoxPacket& base, const SettingsChanges& changes, BoxPacket& out, EditError& error)
+{
+    SettingsModel panel(base);
+    if (!EditPanel(panel, changes, error))
+        return false;
+    out = panel.Packed();
     return true;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "device/BoxPacket.h"
+#include "device/SettingsModel.h"
 
 // The settings a command asks for, applied to the record a box reported, and
 // checked so that the tool never sends a record the window could not have
@@ -52,16 +53,19 @@ struct EditError {
     std::string reason;
 };
 
-// out := base with the changes, as the window's handlers would make them:
-// a new display mode, clock sync or frame rate keeps the other fields; a
-// changed H limit puts the H bezel back to 0 (H limit 0 both bezels), a
-// changed V limit the V bezel, a changed DP1 resolution both bezels, unless
-// the bezel is given too; DP2 follows DP1 where the mode makes it follow.
-// Fields no change names keep the box's values, reserved bits and byte 10
-// included. False, with the field and the reason, when the result is not one
-// the window offers: a resolution position the resulting list does not have,
-// a DP2 that differs from DP1 where DP2 follows DP1, a bezel where no bezel
-// slider is offered or one beyond its limit.
+// The changes made on a panel as a user of the window makes them, through the
+// settings model's edit rules, in a fixed order: mode, clock sync, frame rate,
+// limits, resolutions, bezels, ID. A value the panel already shows is no
+// edit. False, with the field and the reason, for a value the window could
+// not produce: a resolution position the resulting list does not have (the
+// box's own included, when no new one is given), a DP2 that differs from DP1
+// where DP2 follows DP1, a bezel where no bezel slider is offered or one
+// beyond its limit. The panel may hold earlier changes after a refusal.
+bool EditPanel(SettingsModel& panel, const SettingsChanges& changes, EditError& error);
+
+// out := the record a panel loaded from base sends after the changes; fields
+// no change names keep the box's values as the window keeps them (reserved
+// bits and byte 10 included).
 bool EditRecord(const BoxPacket& base, const SettingsChanges& changes, BoxPacket& out, EditError& error);
 
 // "Stretch 1 x 2", ... "Clone" for a record; "layout 3" for the stretch layout

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "device/BoxSession.h"
@@ -131,6 +132,35 @@ TEST_F(BoxSessionTest, ApplyToEveryBoxVisitsEachBoxThenReadsTheSelectedOneAgain)
     EXPECT_EQ(session.Devices().CurrentSlot(), 1);
     EXPECT_EQ(session.Confirmed()[Record::kBoxId], 2);
     EXPECT_EQ(session.Working(), session.Confirmed());
+}
+
+// The session sends its plan, byte for byte, to the ports the plan names.
+TEST_F(BoxSessionTest, ApplyCarriesOutItsPlanByteForByte)
+{
+    Connect();
+    const std::function<void(BoxPacket&)> changes[] = {
+        [](BoxPacket&) {},
+        [](BoxPacket& r) { r[Record::kHBezel] = 9; },
+        [](BoxPacket& r) { Record::SetModeIndex(r, 3); },
+        [](BoxPacket& r) {
+            Record::SetClockSync(r, 2);
+            r[Record::kBoxId] = 5;
+        },
+    };
+    for (bool everyBox : {false, true}) {
+        for (const auto& change : changes) {
+            change(session.Working());
+            const ApplyPlan plan = everyBox ? session.PlanApplyToEveryBox() : session.PlanApply();
+            std::map<int, std::vector<Bytes>> expected = {{3, {}}, {5, {}}};
+            for (size_t i = 0; i < plan.requests.size(); ++i)
+                expected[plan.requests[i].com].push_back(plan.Bytes(i));
+            com3->writes.clear();
+            com5->writes.clear();
+            ASSERT_TRUE((everyBox ? session.ApplyToEveryBox() : session.Apply()).Ok());
+            EXPECT_EQ(com3->writes, expected[3]) << "every box: " << everyBox;
+            EXPECT_EQ(com5->writes, expected[5]) << "every box: " << everyBox;
+        }
+    }
 }
 
 TEST_F(BoxSessionTest, PatternsGoToTheirSlotAndTheHotKeyFormsReadTheSelectedBoxAgain)

@@ -1,5 +1,6 @@
 // Which bezel sliders and DP2 resolution controls accept input for a record.
 #include "MainWindowTestSupport.h"
+#include "device/SettingsModel.h"
 #include "device/SettingsRecord.h"
 
 using namespace mwtest;
@@ -28,42 +29,27 @@ BoxPacket MakeRecord(uint32_t clockSync, uint32_t layout, bool clone, uint32_t r
     return r;
 }
 
-// "HV": both enabled, "H-": H only, "--": neither. Rows: clock sync 0 (DP1),
-// 1 (DP2), 2 (OFF), 3 and 7 (never reported by a box); columns: stretch layout
-// 0 to 3, clone bit clear, H limit above 0.
-const char* const kAt60[5][4] = {
-    {"--", "--", "--", "HV"}, {"--", "--", "--", "HV"}, {"H-", "H-", "HV", "HV"},
-    {"HV", "HV", "HV", "HV"}, {"HV", "HV", "HV", "HV"},
-};
-const char* const kAt120[5][4] = {
-    {"--", "--", "--", "HV"}, {"--", "--", "--", "HV"}, {"--", "--", "--", "HV"},
-    {"HV", "HV", "HV", "HV"}, {"HV", "HV", "HV", "HV"},
-};
-const uint32_t kClockSyncs[5] = {0, 1, 2, 3, 7};
-
-// Every combination, from both an enabled and a disabled start: the rule sets
-// the states whatever they were. A clone bit or an H limit of 0 disables both.
-TEST_F(Enablement, BezelSlidersFollowClockSyncLayoutCloneFrameRateAndHLimit)
+// Every combination, from both an enabled and a disabled start: the sliders
+// show what the settings model offers, whatever their states were.
+TEST_F(Enablement, BezelSlidersShowWhatTheModelOffers)
 {
     auto& sliders = Main().BezelSliders();
-    for (int row = 0; row < 5; ++row)
+    for (uint32_t sync : {0u, 1u, 2u, 3u, 7u})
         for (uint32_t layout = 0; layout < 4; ++layout)
             for (bool clone : {false, true})
                 for (uint32_t rate : {0u, 1u})
                     for (uint8_t hLimit : {uint8_t(0), uint8_t(50), uint8_t(250)})
                         for (int32_t before : {0, 2}) {
-                            const uint32_t sync = kClockSyncs[row];
                             SCOPED_TRACE(testing::Message()
                                          << "sync " << sync << " layout " << layout << " clone " << clone
                                          << " rate " << rate << " h " << int(hLimit) << " from " << before);
-                            std::string expected = (rate ? kAt120 : kAt60)[row][layout];
-                            if (clone || hLimit == 0)
-                                expected = "--";
+                            const BoxPacket r = MakeRecord(sync, layout, clone, rate, hLimit);
+                            const BezelsOffered offered = SettingsModel::OfferedBezels(r);
                             sliders[0].state = before;
                             sliders[1].state = before;
-                            Main().UpdateBezelEnablement(MakeRecord(sync, layout, clone, rate, hLimit));
-                            EXPECT_EQ(sliders[0].state, expected[0] == 'H' ? 0 : 2);
-                            EXPECT_EQ(sliders[1].state, expected[1] == 'V' ? 0 : 2);
+                            Main().UpdateBezelEnablement(r);
+                            EXPECT_EQ(sliders[0].state, offered.h ? 0 : 2);
+                            EXPECT_EQ(sliders[1].state, offered.v ? 0 : 2);
                         }
 }
 

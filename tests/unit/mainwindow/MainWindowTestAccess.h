@@ -40,11 +40,9 @@ struct MainWindowTestAccess {
     auto& DeviceIdRadios() { return w.m_rdoDeviceId; }
     auto& ResolutionSliders() { return w.m_resSliders; }
     auto& BezelSliders() { return w.m_bezelSliders; }
-    const std::vector<int32_t>& Stops60() const { return w.m_stops60; }
     const std::vector<int32_t>& Stops120() const { return w.m_stops120; }
 
     // Records, session and state.
-    BoxSession& Session() { return w.m_session; }
     const BoxPacket& ConfirmedRecord() const { return w.m_session.Confirmed(); }
     BoxPacket& WorkingRecord() { return w.m_session.Working(); }
     const BoxPacket& AnswerRecord() const { return w.m_session.Answer(); }
@@ -63,6 +61,9 @@ struct MainWindowTestAccess {
     void UpdateResolutionLabels(const BoxPacket& record) { w.UpdateResolutionLabels(record); }
     void UpdateBezelEnablement(const BoxPacket& record) { w.UpdateBezelEnablement(record); }
     void UpdateResolutionEnablement(const BoxPacket& record) { w.UpdateResolutionEnablement(record); }
+    // The fixed message of a failed step (kind: 0 hardware reset, 1 software
+    // reset, 2 apply).
+    static size_t ErrorFor(SessionStep step, int32_t kind) { return MainWindow::ErrorFor(step, kind); }
 };
 
 // A peer for the window: Peek(window).Buttons() ...

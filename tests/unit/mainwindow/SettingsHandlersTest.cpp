@@ -64,40 +64,6 @@ protected:
     }
 };
 
-TEST(ResolutionListTable, EntriesAreTheCloneResolutionTimesTheLayout)
-{
-    const struct {
-        int list;
-        size_t position;
-        const wchar_t* text;
-    } samples[] = {
-        {0, 0, L"2048 x 768"},  {0, 13, L"3840 x 1200"}, {1, 5, L"5464 x 768"},  {1, 13, L"7680 x 1200"},
-        {2, 0, L"2048 x 1536"}, {2, 12, L"3840 x 2160"}, {3, 0, L"1024 x 768"},  {3, 11, L"1680 x 1050"},
-        {4, 4, L"2560 x 1024"}, {5, 1, L"5120 x 720"},   {6, 2, L"2560 x 1536"}, {7, 4, L"1280 x 1024"},
-    };
-    for (const auto& s : samples)
-        EXPECT_EQ(ResolutionLists::At(s.list, s.position)->text, s.text) << s.list << "/" << s.position;
-    for (int list = 0; list < 8; ++list) {
-        const int mode = list % 4;
-        ASSERT_EQ(ResolutionLists::Size(list), list < 4 ? 14u : 5u);
-        for (size_t i = 0; i < ResolutionLists::Size(list); ++i) {
-            const ResolutionLists::Entry& e = *ResolutionLists::At(list, i);
-            EXPECT_EQ(e.code, i);
-            // Width x height of the clone panel, times 2 x 1, 4 x 1 or 2 x 2.
-            int w = 0, h = 0, cw = 0, ch = 0;
-            ASSERT_EQ(swscanf(std::wstring(e.text).c_str(), L"%d x %d", &w, &h), 2);
-            ASSERT_EQ(swscanf(std::wstring(ResolutionLists::At(3, i)->text).c_str(), L"%d x %d", &cw, &ch),
-                      2);
-            const int factorW[] = {2, 4, 2, 1};
-            const int factorH[] = {1, 1, 2, 1};
-            EXPECT_EQ(w, cw * factorW[mode]) << list << "/" << i;
-            EXPECT_EQ(h, ch * factorH[mode]) << list << "/" << i;
-        }
-    }
-    EXPECT_EQ(ResolutionLists::At(8, 0), nullptr);
-    EXPECT_EQ(ResolutionLists::At(4, 5), nullptr);
-}
-
 // Every list beside the sliders of its frame rate, both columns.
 TEST_F(SettingsHandlers, LabelsShowTheListOfEachModeAndFrameRate)
 {

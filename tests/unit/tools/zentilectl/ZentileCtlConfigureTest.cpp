@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 #include "tests/support/FakeBox.h"
@@ -107,6 +109,19 @@ TEST_F(ZentileCtlConfigure, SetCarriesTheChangedFieldsAndKeepsTheRest)
     EXPECT_EQ(out.str().rfind("{\"com\": 3, \"mode\": \"Stretch 1 x 2\"", 0), 0u) << out.str();
 }
 
+// A box's values the window cannot show go out as the window sends them
+// after loading them: clock sync 7 as "OFF", H limit 75 as 250, ID 0 as 1.
+TEST_F(ZentileCtlConfigure, ValuesTheWindowCannotShowGoOutAsTheWindowSendsThem)
+{
+    FakeBox box(*ports.Add(3), 30, 0);
+    SetSettings(box.Record(), 7, false, 0, false);
+    box.Record()[11] = 75;
+    ASSERT_EQ(Run({"set", "--com", "3"}), 0) << err.str();
+    EXPECT_EQ(box.Codes(), (Codes{{0, 0}, {8, 1}, {100, 1}}));
+    EXPECT_EQ(box.requests.at(0)[4], 2);
+    EXPECT_EQ(box.requests.at(0)[11], 250);
+}
+
 TEST_F(ZentileCtlConfigure, DerivedFieldsFollowTheWindowsRules)
 {
     // A new DP1 resolution puts both bezels back to 0; in Stretch 1 x 4 DP2
@@ -180,6 +195,65 @@ TEST_F(ZentileCtlConfigure, DryRunOnlyQueriesAndPrintsTheRequests)
     ASSERT_EQ(Run({"set", "--com", "3", "--dry-run", "--json"}), 0);
     EXPECT_EQ(out.str().rfind("[{\"com\": 3, \"code\": 100, \"name\": \"apply-end\", \"value\": 1", 0), 0u)
         << out.str();
+}
+
+// What --dry-run prints is what the same command then sends: on every port,
+// the writes of a real run are the dry run's reading writes followed by the
+// printed requests' bytes, in the printed order.
+TEST_F(ZentileCtlConfigure, DryRunPrintsExactlyWhatARealRunSends)
+{
+    const struct {
+        const char* name;
+        int boxes;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"nothing changed", 1, {"set", "--com", "3"}},
+        {"mode and ID", 1, {"set", "--com", "3", "--mode", "1x2", "--id", "2"}},
+        {"resolutions, limits and a bezel",
+         1,
+         {"set", "--com", "3", "--mode", "1x2", "--dp1", "13", "--dp2", "2", "--h-limit", "250", "--h-bezel",
+          "99"}},
+        {"every box", 3, {"set", "--all", "--mode", "clone", "--frame-rate", "120", "--dp1", "4"}},
+    };
+    const int coms[] = {3, 5, 7};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Fresh boxes for each run, alike in everything.
+        auto run = [&](bool dryRun) {
+            ports.lines.clear();
+            std::vector<std::unique_ptr<FakeBox>> boxes;
+            for (int i = 0; i < c.boxes; ++i) {
+                boxes.push_back(std::make_unique<FakeBox>(*ports.Add(coms[i]), 30, uint8_t(i + 1)));
+                MakeBezelReady(*boxes.back());
+                boxes.back()->Record()[7] = 0x5A;
+                boxes.back()->Record()[10] = 0x33;
+            }
+            std::vector<std::string> args = c.args;
+            if (dryRun)
+                args.push_back("--dry-run");
+            EXPECT_EQ(Run(args), 0) << err.str();
+            std::map<int, std::vector<Bytes>> writes;
+            for (const auto& [com, line] : ports.lines)
+                writes[com] = line->writes;
+            return writes;
+        };
+        std::map<int, std::vector<Bytes>> expected = run(true);
+        std::istringstream printed(out.str());
+        std::string line;
+        int requests = 0;
+        while (std::getline(printed, line)) {
+            int com = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "COM%d", &com), 1) << line;
+            std::istringstream hex(line.substr(line.find(": ") + 2));
+            Bytes bytes;
+            for (std::string b; hex >> b;)
+                bytes.push_back(uint8_t(std::stoi(b, nullptr, 16)));
+            expected[com].push_back(bytes);
+            ++requests;
+        }
+        EXPECT_GE(requests, 2);
+        EXPECT_EQ(run(false), expected);
+    }
 }
 
 TEST_F(ZentileCtlConfigure, SetAllStopsAtTheFirstBoxThatFails)

@@ -57,7 +57,10 @@ TEST_F(ZentileCtlTest, AnInvalidValueNamesTheOptionAndPointsToTheCommandsHelp)
         {{"reset", "--com", "0", "--hard"}, "--com: '0' is not a port number from 1 to 255"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0] + " " + c.args[3]);
+        std::string command;
+        for (const std::string& arg : c.args)
+            command += arg + " ";
+        SCOPED_TRACE(command);
         EXPECT_EQ(Run(c.args), 2);
         EXPECT_EQ(err.str(),
                   "zentilectl: " + std::string(c.line) + "\nTry 'zentilectl " + c.args[0] + " --help'.\n");

@@ -1,0 +1,495 @@
+#include "device/SettingsModel.h"
+
+#include <cstdio>
+
+#include "device/ResolutionLists.h"
+#include "device/SettingsRecord.h"
+
+namespace {
+
+constexpr std::array<int, 4> kModeOrder = {SettingsModel::kCloneChoice, 0, 1, 2};
+constexpr std::array<int, 3> kClockSyncOrder = {0, 1, 2};
+constexpr std::array<int, 2> kFrameRateOrder = {0, 1};
+constexpr std::array<int, 5> kHLimitOrder = {1, 2, 3, 4, 5};
+constexpr std::array<int, 4> kVLimitOrder = {0, 1, 2, 3};
+constexpr std::array<int, 6> kIdOrder = {0, 1, 2, 3, 4, 5};
+
+bool InGroup(SettingGroup group, int choice)
+{
+    return choice >= 0 && choice < SettingsModel::ChoiceCount(group);
+}
+
+int ModeChoice(const BoxPacket& record)
+{
+    if (Record::Clone(record))
+        return SettingsModel::kCloneChoice;
+    const uint32_t layout = Record::StretchLayout(record);
+    return layout <= 2 ? static_cast<int>(layout) : -1;
+}
+
+int HLimitChoice(uint8_t limit)
+{
+    const uint8_t step = SettingsModel::kHLimitStep;
+    return limit % step == 0 && limit <= 4 * step ? limit / step : SettingsModel::kHLimits - 1;
+}
+
+int VLimitChoice(uint8_t limit)
+{
+    const uint8_t step = SettingsModel::kVLimitStep;
+    return limit % step == 0 && limit >= step && limit <= 3 * step ? limit / step - 1
+                                                                   : SettingsModel::kVLimits - 1;
+}
+
+void WriteChoice(SettingGroup group, int choice, BoxPacket& record)
+{
+    const int value = SettingsModel::ChoiceValue(group, choice);
+    switch (group) {
+        case SettingGroup::Mode:
+            Record::SetModeIndex(record, value);
+            break;
+        case SettingGroup::ClockSync:
+            Record::SetClockSync(record, static_cast<uint32_t>(value));
+            break;
+        case SettingGroup::FrameRate:
+            Record::SetFrameRateBit(record, static_cast<uint32_t>(value));
+            break;
+        case SettingGroup::HLimit:
+            record[Record::kHLimit] = static_cast<uint8_t>(value);
+            break;
+        case SettingGroup::VLimit:
+            record[Record::kVLimit] = static_cast<uint8_t>(value);
+            break;
+        case SettingGroup::Id:
+            record[Record::kBoxId] = static_cast<uint8_t>(value);
+            break;
+    }
+}
+
+const char* RequestName(const PlannedRequest& r)
+{
+    if (r.query)
+        return "query";
+    const char* name = BoxProtocol::CommandName(r.code);
+    return name ? name : "unknown";
+}
+
+}  // namespace
+
+int SettingsModel::ChoiceCount(SettingGroup group)
+{
+    switch (group) {
+        case SettingGroup::Mode:
+            return kModes;
+        case SettingGroup::ClockSync:
+            return kClockSyncs;
+        case SettingGroup::FrameRate:
+            return kFrameRates;
+        case SettingGroup::HLimit:
+            return kHLimits;
+        case SettingGroup::VLimit:
+            return kVLimits;
+        case SettingGroup::Id:
+            return kIds;
+    }
+    return 0;
+}
+
+std::span<const int> SettingsModel::PackOrder(SettingGroup group)
+{
+    switch (group) {
+        case SettingGroup::Mode:
+            return kModeOrder;
+        case SettingGroup::ClockSync:
+            return kClockSyncOrder;
+        case SettingGroup::FrameRate:
+            return kFrameRateOrder;
+        case SettingGroup::HLimit:
+            return kHLimitOrder;
+        case SettingGroup::VLimit:
+            return kVLimitOrder;
+        case SettingGroup::Id:
+            return kIdOrder;
+    }
+    return {};
+}
+
+int SettingsModel::ChoiceValue(SettingGroup group, int choice)
+{
+    switch (group) {
+        case SettingGroup::HLimit:
+            return kHLimitStep * choice;
+        case SettingGroup::VLimit:
+            return kVLimitStep * (choice + 1);
+        case SettingGroup::Id:
+            return choice + 1;
+        case SettingGroup::Mode:
+        case SettingGroup::ClockSync:
+        case SettingGroup::FrameRate:
+            break;
+    }
+    return choice;
+}
+
+PanelChoices SettingsModel::ChoicesFor(const BoxPacket& r)
+{
+    PanelChoices c;
+    if (const int mode = ModeChoice(r); mode >= 0)
+        c.mode = mode;
+    const uint32_t sync = Record::ClockSync(r);
+    c.clockSync = sync <= 1 ? static_cast<int>(sync) : 2;
+    c.frameRate = static_cast<int>(Record::FrameRateBit(r));
+    c.hLimit = HLimitChoice(r[Record::kHLimit]);
+    c.vLimit = VLimitChoice(r[Record::kVLimit]);
+    const uint8_t id = r[Record::kBoxId];
+    c.id = id >= 2 && id <= kIds ? id - 1 : 0;
+    const int32_t dp1 = static_cast<int8_t>(r[Record::kDp1Resolution]);
+    const int32_t dp2 = static_cast<int8_t>(r[Record::kDp2Resolution]);
+    c.dp1 = {dp1, dp1};
+    c.dp2 = {dp2, dp2};
+    c.hBezel = r[Record::kHBezel];
+    c.vBezel = r[Record::kVBezel];
+    return c;
+}
+
+void SettingsModel::Pack(const PanelChoices& c, BoxPacket& r)
+{
+    const std::pair<SettingGroup, const std::optional<int>*> groups[] = {
+        {SettingGroup::Mode, &c.mode},           {SettingGroup::ClockSync, &c.clockSync},
+        {SettingGroup::FrameRate, &c.frameRate}, {SettingGroup::HLimit, &c.hLimit},
+        {SettingGroup::VLimit, &c.vLimit},       {SettingGroup::Id, &c.id},
+    };
+    for (const auto& [group, choice] : groups) {
+        // The H limit "0" is not packed: its edit already wrote byte 11.
+        if (*choice && InGroup(group, **choice) && !(group == SettingGroup::HLimit && **choice == 0))
+            WriteChoice(group, **choice, r);
+    }
+    const size_t rate = Record::FrameRateBit(r);
+    r[Record::kDp1Resolution] = StopByte(c.dp1[rate]);
+    r[Record::kDp2Resolution] = StopByte(c.dp2[rate]);
+}
+
+BezelsOffered SettingsModel::OfferedBezels(const BoxPacket& record)
+{
+    if (record[Record::kHLimit] == 0 || Record::Clone(record))
+        return {false, false};
+    const uint32_t clockSync = Record::ClockSync(record);
+    const uint32_t layout = Record::StretchLayout(record);
+    const bool definedLayout = layout <= 2;
+    if (Record::FrameRateBit(record) != 0) {
+        const bool off = clockSync <= 2 && definedLayout;
+        return {!off, !off};
+    }
+    if (clockSync == 2 && (layout == 0 || layout == 1))
+        return {true, false};
+    if (clockSync == 2 && layout == 2)
+        return {true, true};
+    if (clockSync <= 1 && definedLayout)
+        return {false, false};
+    return {true, true};
+}
+
+bool SettingsModel::Dp2FollowsDp1(const BoxPacket& record)
+{
+    return !Record::Clone(record) && Record::StretchLayout(record) != 0;
+}
+
+std::optional<int32_t> SettingsModel::FollowingDp2(const BoxPacket& record, int32_t dp1Stop)
+{
+    if (!Dp2FollowsDp1(record) || dp1Stop == -1)
+        return std::nullopt;
+    return dp1Stop;
+}
+
+int SettingsModel::FrameRateIndex(const BoxPacket& record)
+{
+    return static_cast<int>(Record::FrameRateBit(record));
+}
+
+int SettingsModel::ResolutionList(const BoxPacket& record)
+{
+    return ResolutionLists::ListIndexFor(record);
+}
+
+size_t SettingsModel::ResolutionCount(const BoxPacket& record)
+{
+    return ResolutionLists::Size(ResolutionList(record));
+}
+
+SettingsEffect SettingsModel::ChooseMode(BoxPacket& r, int choice)
+{
+    if (!InGroup(SettingGroup::Mode, choice))
+        return {};
+    WriteChoice(SettingGroup::Mode, choice, r);
+    SettingsEffect e;
+    e.relabel = e.bezelOffer = e.resolutionOffer = true;
+    return e;
+}
+
+SettingsEffect SettingsModel::ChooseClockSync(BoxPacket& r, int choice)
+{
+    if (!InGroup(SettingGroup::ClockSync, choice))
+        return {};
+    WriteChoice(SettingGroup::ClockSync, choice, r);
+    SettingsEffect e;
+    e.bezelOffer = true;
+    return e;
+}
+
+// Bezel compensation exists only at 60 Hz, so the bezels' offer follows the
+// frame rate at once.
+SettingsEffect SettingsModel::ChooseFrameRate(BoxPacket& r, int choice)
+{
+    if (!InGroup(SettingGroup::FrameRate, choice))
+        return {};
+    WriteChoice(SettingGroup::FrameRate, choice, r);
+    SettingsEffect e;
+    e.relabel = e.bezelOffer = e.resolutionOffer = true;
+    return e;
+}
+
+SettingsEffect SettingsModel::ChooseHLimit(BoxPacket& r, int choice)
+{
+    if (!InGroup(SettingGroup::HLimit, choice))
+        return {};
+    SettingsEffect e;
+    WriteChoice(SettingGroup::HLimit, choice, r);
+    r[Record::kHBezel] = 0;
+    e.newHLimit = e.bezelOffer = true;
+    if (choice == 0) {
+        r[Record::kVBezel] = 0;
+        e.hBezelToZero = e.vBezelToZero = true;
+    }
+    return e;
+}
+
+SettingsEffect SettingsModel::ChooseVLimit(BoxPacket& r, int choice)
+{
+    if (!InGroup(SettingGroup::VLimit, choice))
+        return {};
+    SettingsEffect e;
+    WriteChoice(SettingGroup::VLimit, choice, r);
+    r[Record::kVBezel] = 0;
+    e.newVLimit = e.bezelOffer = true;
+    return e;
+}
+
+SettingsEffect SettingsModel::SetDp1(BoxPacket& r, int32_t stop)
+{
+    r[Record::kDp1Resolution] = StopByte(stop);
+    r[Record::kHBezel] = 0;
+    r[Record::kVBezel] = 0;
+    SettingsEffect e;
+    e.hBezelToZero = e.vBezelToZero = e.resolutionOffer = true;
+    return e;
+}
+
+void SettingsModel::SetDp2(BoxPacket& r, int32_t stop)
+{
+    r[Record::kDp2Resolution] = StopByte(stop);
+}
+
+void SettingsModel::SetHBezel(BoxPacket& r, int32_t stop)
+{
+    r[Record::kHBezel] = StopByte(stop);
+}
+
+void SettingsModel::SetVBezel(BoxPacket& r, int32_t stop)
+{
+    r[Record::kVBezel] = StopByte(stop);
+}
+
+// --- plans ------------------------------------------------------------------------------
+
+std::vector<uint8_t> ApplyPlan::Bytes(size_t i) const
+{
+    const PlannedRequest& r = requests.at(i);
+    if (r.query)
+        return {BoxProtocol::kQuery};
+    BoxPacket p = record;
+    p[0] = r.code;
+    p[1] = BoxProtocol::kMarker1;
+    p[2] = BoxProtocol::kMarker2;
+    p[3] = r.value;
+    return std::vector<uint8_t>(p.bytes.begin(), p.bytes.end());
+}
+
+std::string ApplyPlan::Describe() const
+{
+    std::string text;
+    char hex[4];
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const PlannedRequest& r = requests[i];
+        text += "COM" + std::to_string(r.com) + " " + RequestName(r);
+        if (!r.query)
+            text += " code=" + std::to_string(r.code) + " value=" + std::to_string(r.value);
+        text += ":";
+        for (uint8_t b : Bytes(i)) {
+            std::snprintf(hex, sizeof hex, " %02x", b);
+            text += hex;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+ApplyPlan SettingsModel::PlanApply(const BoxPacket& confirmed, const BoxPacket& working, const PlanBox& box)
+{
+    ApplyPlan plan;
+    plan.record = working;
+    auto command = [&](uint8_t code, uint8_t value) {
+        plan.requests.push_back(PlannedRequest{box.slot, box.com, code, value, false, false});
+    };
+    uint8_t id = box.boxId;
+    if (!SettingsEqual(confirmed, working))
+        command(BoxProtocol::kSettings, id);
+    if (working[Record::kBoxId] != confirmed[Record::kBoxId]) {
+        id = working[Record::kBoxId];
+        command(BoxProtocol::kSetId, id);
+    }
+    command(BoxProtocol::kApplyEnd, id);
+    plan.requests.push_back(PlannedRequest{box.slot, box.com, BoxProtocol::kQuery, 0, true, false});
+    return plan;
+}
+
+ApplyPlan SettingsModel::PlanApplyToEveryBox(const BoxPacket& working, std::span<const PlanBox> boxes,
+                                             const PlanBox& selected)
+{
+    ApplyPlan plan;
+    plan.record = working;
+    for (const PlanBox& box : boxes) {
+        if (!box.open)
+            continue;
+        plan.requests.push_back(
+            PlannedRequest{box.slot, box.com, BoxProtocol::kSettings, box.boxId, false, false});
+        plan.requests.push_back(
+            PlannedRequest{box.slot, box.com, BoxProtocol::kApplyEnd, box.boxId, false, false});
+        plan.requests.push_back(PlannedRequest{box.slot, box.com, BoxProtocol::kQuery, 0, true, false});
+    }
+    // The records describe the selected box, not the last one that answered.
+    if (selected.open)
+        plan.requests.push_back(
+            PlannedRequest{selected.slot, selected.com, BoxProtocol::kQuery, 0, true, true});
+    return plan;
+}
+
+// --- the panel as a value -----------------------------------------------------------------
+
+SettingsModel::SettingsModel()
+{
+    Load(Record::InitialWorkingRecord());
+}
+
+SettingsModel::SettingsModel(const BoxPacket& loaded) : SettingsModel()
+{
+    Load(loaded);
+}
+
+// As the window loads a record: every group takes its choice; both rates'
+// resolution sliders move to the record's stops where they have them; the
+// bezel ranges are rebuilt for the record's limits (value 0) and then take
+// the record's values where they lie in range. The rebuilt sliders' reports
+// then write the bezel values into the record.
+void SettingsModel::Load(const BoxPacket& record)
+{
+    working_ = record;
+    const PanelChoices loaded = ChoicesFor(record);
+    const std::array<int32_t, 2> dp1 = choices_.dp1;
+    const std::array<int32_t, 2> dp2 = choices_.dp2;
+    choices_ = loaded;
+    for (size_t rate = 0; rate < 2; ++rate) {
+        const auto inRange = [&](int32_t v) { return v >= 0 && v < kResolutionStops[rate]; };
+        choices_.dp1[rate] = inRange(loaded.dp1[rate]) ? loaded.dp1[rate] : dp1[rate];
+        choices_.dp2[rate] = inRange(loaded.dp2[rate]) ? loaded.dp2[rate] : dp2[rate];
+    }
+    choices_.hBezel = loaded.hBezel <= record[Record::kHLimit] ? loaded.hBezel : 0;
+    choices_.vBezel = loaded.vBezel <= record[Record::kVLimit] ? loaded.vBezel : 0;
+    working_[Record::kHBezel] = StopByte(choices_.hBezel);
+    working_[Record::kVBezel] = StopByte(choices_.vBezel);
+    // What the window's enablement does after a load.
+    Show(SettingsEffect{.resolutionOffer = true});
+}
+
+BoxPacket SettingsModel::Packed() const
+{
+    BoxPacket r = working_;
+    Pack(choices_, r);
+    return r;
+}
+
+void SettingsModel::Show(const SettingsEffect& e)
+{
+    if (e.hBezelToZero || e.newHLimit)
+        choices_.hBezel = 0;
+    if (e.vBezelToZero || e.newVLimit)
+        choices_.vBezel = 0;
+    if (e.resolutionOffer) {
+        const size_t rate = Record::FrameRateBit(working_);
+        if (const auto dp2 = FollowingDp2(working_, choices_.dp1[rate]))
+            choices_.dp2[rate] = *dp2;
+    }
+}
+
+void SettingsModel::SelectMode(int choice)
+{
+    if (InGroup(SettingGroup::Mode, choice))
+        choices_.mode = choice;
+    Show(ChooseMode(working_, choice));
+}
+
+void SettingsModel::SelectClockSync(int choice)
+{
+    if (InGroup(SettingGroup::ClockSync, choice))
+        choices_.clockSync = choice;
+    Show(ChooseClockSync(working_, choice));
+}
+
+void SettingsModel::SelectFrameRate(int choice)
+{
+    if (InGroup(SettingGroup::FrameRate, choice))
+        choices_.frameRate = choice;
+    Show(ChooseFrameRate(working_, choice));
+}
+
+void SettingsModel::SelectHLimit(int choice)
+{
+    if (InGroup(SettingGroup::HLimit, choice))
+        choices_.hLimit = choice;
+    Show(ChooseHLimit(working_, choice));
+}
+
+void SettingsModel::SelectVLimit(int choice)
+{
+    if (InGroup(SettingGroup::VLimit, choice))
+        choices_.vLimit = choice;
+    Show(ChooseVLimit(working_, choice));
+}
+
+void SettingsModel::SelectId(int choice)
+{
+    if (InGroup(SettingGroup::Id, choice))
+        choices_.id = choice;
+}
+
+void SettingsModel::MoveDp1(int32_t stop)
+{
+    choices_.dp1[Record::FrameRateBit(working_)] = stop;
+    Show(SetDp1(working_, stop));
+}
+
+void SettingsModel::MoveDp2(int32_t stop)
+{
+    choices_.dp2[Record::FrameRateBit(working_)] = stop;
+    SetDp2(working_, stop);
+}
+
+void SettingsModel::MoveHBezel(int32_t stop)
+{
+    choices_.hBezel = stop;
+    SetHBezel(working_, stop);
+}
+
+void SettingsModel::MoveVBezel(int32_t stop)
+{
+    choices_.vBezel = stop;
+    SetVBezel(working_, stop);
+}

@@ -1,0 +1,208 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "device/BoxPacket.h"
+
+// The rule book of a box's settings, in one place for the control centre and
+// the command-line tool: the panel's choices and their mapping to and from the
+// 16-byte record, what the settings offer, what each edit does to the record
+// and to the other choices, and the requests an apply sends. Pure: no window,
+// no clock, no port.
+
+// The radio groups of the panel; a choice is an index within its group.
+enum class SettingGroup { Mode, ClockSync, FrameRate, HLimit, VLimit, Id };
+
+// Which bezel adjustments a record allows.
+struct BezelsOffered {
+    bool h = false;
+    bool v = false;
+    bool operator==(const BezelsOffered&) const = default;
+};
+
+// What an edit changed besides its own field, for whoever shows the choices:
+// the resolution list may differ, a bezel value went back to 0, a bezel range
+// is new (0 to the new limit, value 0), which bezels are offered or whether
+// DP2 follows DP1 may differ (and where it follows, DP2 goes onto DP1's stop).
+struct SettingsEffect {
+    bool relabel = false;
+    bool hBezelToZero = false;
+    bool vBezelToZero = false;
+    bool newHLimit = false;
+    bool newVLimit = false;
+    bool bezelOffer = false;
+    bool resolutionOffer = false;
+    bool operator==(const SettingsEffect&) const = default;
+};
+
+// Every choice the panel holds. A group without a choice (a record the panel
+// cannot show) is empty; positions are slider stops, -1 for a thumb on no
+// stop. The resolution positions are kept per frame rate (0: 60 Hz, 1:
+// 120 Hz), as the panel has a pair of sliders for each.
+struct PanelChoices {
+    std::optional<int> mode;
+    std::optional<int> clockSync;
+    std::optional<int> frameRate;
+    std::optional<int> hLimit;
+    std::optional<int> vLimit;
+    std::optional<int> id;
+    std::array<int32_t, 2> dp1{};
+    std::array<int32_t, 2> dp2{};
+    int32_t hBezel = 0;
+    int32_t vBezel = 0;
+    bool operator==(const PanelChoices&) const = default;
+};
+
+// One request of an apply: a command (code, value in byte 3) or the query, to
+// the box at list position slot on port com. A quiet query is a re-read whose
+// failure is not reported.
+struct PlannedRequest {
+    int slot = 0;
+    int com = 0;
+    uint8_t code = 0;
+    uint8_t value = 0;
+    bool query = false;
+    bool quiet = false;
+    bool operator==(const PlannedRequest&) const = default;
+};
+
+// The requests of an apply, in order, and the record every command carries.
+struct ApplyPlan {
+    BoxPacket record;
+    std::vector<PlannedRequest> requests;
+
+    // The 16 bytes of request i (the record stamped with code, markers and
+    // value); the single query byte for a query.
+    std::vector<uint8_t> Bytes(size_t i) const;
+    // One line per request: "COM3 settings code=0 value=1: 00 54 44 01 ..."
+    // and "COM3 query: ff".
+    std::string Describe() const;
+    bool operator==(const ApplyPlan&) const = default;
+};
+
+// A listed box as a plan sees it.
+struct PlanBox {
+    int slot = 0;
+    int com = 0;
+    uint8_t boxId = 0;
+    bool open = true;
+};
+
+class SettingsModel {
+public:
+    static constexpr int kModes = 4;
+    static constexpr int kClockSyncs = 3;
+    static constexpr int kFrameRates = 2;
+    static constexpr int kHLimits = 6;
+    static constexpr int kVLimits = 4;
+    static constexpr int kIds = 6;
+    static constexpr int kCloneChoice = 3;
+    static constexpr uint8_t kHLimitStep = 50;
+    static constexpr uint8_t kVLimitStep = 15;
+    // Stops of the resolution sliders at 60 Hz and at 120 Hz.
+    static constexpr std::array<int32_t, 2> kResolutionStops = {14, 5};
+
+    // A slider's stop as a record byte: no stop (-1) becomes 0xFF.
+    static uint8_t StopByte(int32_t stop) { return static_cast<uint8_t>(stop); }
+    static int ChoiceCount(SettingGroup group);
+
+    // --- mapping between choices and record --------------------------------------------
+    // The order in which a group's choices are tried when the panel is packed:
+    // the first selected one counts ("Clone" before the stretches; the H limit
+    // "0" is never tried, byte 11 already holds 0 when it is chosen).
+    static std::span<const int> PackOrder(SettingGroup group);
+    // The record value of a choice: mode index, clock sync, frame-rate bit,
+    // H limit, V limit or ID.
+    static int ChoiceValue(SettingGroup group, int choice);
+    // The choices a record loads as. Values outside a group's choices load as
+    // its last choice (the ID as "ID 1"); the stretch layout 3 selects no
+    // mode. Resolutions read as signed bytes (0xFF is -1), bezels unsigned;
+    // both rates' positions take the record's resolutions.
+    static PanelChoices ChoicesFor(const BoxPacket& record);
+    // Writes the choices into the record: each present group's field, then
+    // the resolutions of the frame rate just written. Bezels are not packed:
+    // their edits keep bytes 13 and 14 current. Other bits and bytes stay.
+    static void Pack(const PanelChoices& choices, BoxPacket& record);
+
+    // --- what the settings offer ----------------------------------------------------------
+    // Bezel compensation exists only at 60 Hz with clock sync "OFF", outside
+    // Clone and with an H limit above 0: H alone in the 1 x 2 and 1 x 4
+    // stretches, H and V in 2 x 2. Settings the box never reports (clock sync
+    // above 2, the unused layout 3) leave both offered.
+    static BezelsOffered OfferedBezels(const BoxPacket& record);
+    // DP2 has a resolution of its own in "Stretch 1 x 2" and in Clone; in the
+    // other stretches both outputs show one picture and DP2 follows DP1.
+    static bool Dp2FollowsDp1(const BoxPacket& record);
+    // Where the DP2 slider of the record's frame rate goes when DP1 stands on
+    // dp1Stop: onto it where DP2 follows DP1, nowhere new otherwise or when
+    // DP1 is on no stop.
+    static std::optional<int32_t> FollowingDp2(const BoxPacket& record, int32_t dp1Stop);
+    static int FrameRateIndex(const BoxPacket& record);
+    // The resolution list of the record's mode and frame rate, and its size.
+    static int ResolutionList(const BoxPacket& record);
+    static size_t ResolutionCount(const BoxPacket& record);
+
+    // --- edit rules on a working record -------------------------------------------------
+    // Each writes its field at once and returns what else the panel shows
+    // anew. A new H limit puts the H bezel to 0, the H limit 0 both bezels; a
+    // new V limit the V bezel; a new DP1 resolution both bezels. The frame
+    // rate keeps bytes 8 and 9 (the new rate's sliders report, or the pack
+    // writes them); the ID is written only by the pack. A choice outside its
+    // group changes nothing.
+    static SettingsEffect ChooseMode(BoxPacket& record, int choice);
+    static SettingsEffect ChooseClockSync(BoxPacket& record, int choice);
+    static SettingsEffect ChooseFrameRate(BoxPacket& record, int choice);
+    static SettingsEffect ChooseHLimit(BoxPacket& record, int choice);
+    static SettingsEffect ChooseVLimit(BoxPacket& record, int choice);
+    static SettingsEffect SetDp1(BoxPacket& record, int32_t stop);
+    static void SetDp2(BoxPacket& record, int32_t stop);
+    static void SetHBezel(BoxPacket& record, int32_t stop);
+    static void SetVBezel(BoxPacket& record, int32_t stop);
+
+    // --- the request plan of an apply ---------------------------------------------------
+    // One box: settings (when they differ from the confirmed record), set-ID
+    // (when the ID differs; later commands then carry the new ID), apply-end,
+    // query.
+    static ApplyPlan PlanApply(const BoxPacket& confirmed, const BoxPacket& working, const PlanBox& box);
+    // Every listed box whose link is open: settings, apply-end and query each,
+    // no set-ID; then the selected box is read again, quietly, when its link
+    // is open.
+    static ApplyPlan PlanApplyToEveryBox(const BoxPacket& working, std::span<const PlanBox> boxes,
+                                         const PlanBox& selected);
+
+    // --- the panel as a value ----------------------------------------------------------
+    // The choices and working record of a panel that starts as the window
+    // does and is then loaded from a record: edits go through the rules above
+    // and the positions follow their effects as the window's sliders do.
+    SettingsModel();
+    explicit SettingsModel(const BoxPacket& loaded);
+
+    void Load(const BoxPacket& record);
+    const BoxPacket& Working() const { return working_; }
+    const PanelChoices& Choices() const { return choices_; }
+    // The working record with the choices packed in, as an apply sends it.
+    BoxPacket Packed() const;
+
+    void SelectMode(int choice);
+    void SelectClockSync(int choice);
+    void SelectFrameRate(int choice);
+    void SelectHLimit(int choice);
+    void SelectVLimit(int choice);
+    void SelectId(int choice);
+    // The resolution sliders of the working record's frame rate.
+    void MoveDp1(int32_t stop);
+    void MoveDp2(int32_t stop);
+    void MoveHBezel(int32_t stop);
+    void MoveVBezel(int32_t stop);
+
+private:
+    void Show(const SettingsEffect& effect);
+
+    BoxPacket working_;
+    PanelChoices choices_;
+};
