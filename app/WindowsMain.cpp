@@ -1,11 +1,14 @@
 // ZentileMaster for Windows: the control centre on the layered-window host
 // with GDI+, overlapped serial ports, the low-level keyboard hook and a
 // per-log-on mutex.
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/ZentileMasterApp.h"
 #include "backends/win32/LowLevelKeySource.h"
+#include "backends/win32/Win32AppendFile.h"
 #include "backends/win32/Win32Clock.h"
 #include "backends/win32/Win32DrawingBackend.h"
 #include "backends/win32/Win32FileSystem.h"
@@ -14,6 +17,7 @@
 #include "backends/win32/Win32SerialPort.h"
 #include "backends/win32/Win32Text.h"
 #include "backends/win32/Win32WindowHost.h"
+#include "device/WireTrace.h"
 #include "skin/UiHost.h"
 
 namespace {
@@ -32,9 +36,17 @@ public:
             return nullptr;
         return std::make_unique<UiHost>(std::unique_ptr<WindowHost>(std::move(host)));
     }
+    // ZENTILE_TRACE=FILE appends a wire trace of every port to FILE.
     std::unique_ptr<SerialPortProvider> CreateSerialPorts() override
     {
-        return std::make_unique<Win32SerialPortProvider>();
+        const wchar_t* trace = _wgetenv(L"ZENTILE_TRACE");
+        std::string warning;
+        std::unique_ptr<SerialPortProvider> ports =
+            TraceWirePorts(std::make_unique<Win32SerialPortProvider>(), trace ? Utf8FromWide(trace) : "",
+                           Win32Clock::Instance(), OpenWin32AppendFile, warning);
+        if (!warning.empty())
+            std::fprintf(stderr, "ZentileMaster: %s\n", warning.c_str());
+        return ports;
     }
     Clock& MonotonicClock() override { return Win32Clock::Instance(); }
     std::unique_ptr<KeySource> CreateKeySource() override { return std::make_unique<LowLevelKeySource>(); }

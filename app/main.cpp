@@ -9,9 +9,11 @@
 #include "backends/gtk/GtkHost.h"
 #include "backends/gtk/XInputKeySource.h"
 #include "backends/posix/InstanceLock.h"
+#include "backends/posix/PosixAppendFile.h"
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/PosixFileSystem.h"
 #include "backends/posix/TermiosSerialPort.h"
+#include "device/WireTrace.h"
 #include "skin/UiHost.h"
 
 namespace {
@@ -33,9 +35,17 @@ public:
             return nullptr;
         return std::make_unique<UiHost>(std::unique_ptr<WindowHost>(std::move(host)));
     }
+    // ZENTILE_TRACE=FILE appends a wire trace of every port to FILE.
     std::unique_ptr<SerialPortProvider> CreateSerialPorts() override
     {
-        return std::make_unique<TermiosSerialPortProvider>();
+        const char* trace = std::getenv("ZENTILE_TRACE");
+        std::string warning;
+        std::unique_ptr<SerialPortProvider> ports =
+            TraceWirePorts(std::make_unique<TermiosSerialPortProvider>(), trace ? trace : "",
+                           PosixClock::Instance(), OpenPosixAppendFile, warning);
+        if (!warning.empty())
+            std::fprintf(stderr, "ZentileMaster: %s\n", warning.c_str());
+        return ports;
     }
     Clock& MonotonicClock() override { return PosixClock::Instance(); }
     std::unique_ptr<KeySource> CreateKeySource() override

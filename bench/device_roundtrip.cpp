@@ -2,6 +2,8 @@
 // pseudo-terminal, side by side with a bare termios round trip against the
 // same simulated box, and discovery of two boxes among fourteen ports.
 // Usage: bench_device_roundtrip [transactions]   (default 1000)
+// With ZENTILE_TRACE=FILE the ports are traced into FILE, as the programs
+// trace them, to show what the wire trace costs.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,13 +17,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "backends/posix/PosixAppendFile.h"
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/TermiosSerialPort.h"
 #include "device/BoxTransaction.h"
 #include "device/DeviceList.h"
+#include "device/WireTrace.h"
 
 extern char** environ;
 
@@ -101,8 +106,16 @@ int main(int argc, char** argv)
     setenv("ZENTILE_COM_DIR", dir.c_str(), 1);
     int status = 0;
 
-    TermiosSerialPortProvider ports;
     PosixClock& clock = PosixClock::Instance();
+    const char* trace = std::getenv("ZENTILE_TRACE");
+    std::string warning;
+    std::unique_ptr<SerialPortProvider> traced =
+        TraceWirePorts(std::make_unique<TermiosSerialPortProvider>(), trace ? trace : "", clock,
+                       OpenPosixAppendFile, warning);
+    if (!warning.empty())
+        std::fprintf(stderr, "bench: %s\n", warning.c_str());
+    SerialPortProvider& ports = *traced;
+    std::printf("wire trace: %s\n", trace && *trace && warning.empty() ? trace : "off");
     std::vector<double> link, bare;
     {
         BoxLink box(&ports);

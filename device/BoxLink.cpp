@@ -1,5 +1,49 @@
 #include "device/BoxLink.h"
 
+std::string DescribeLinkFault(const LinkFault& fault)
+{
+    const SerialOutcome& o = fault.outcome;
+    const char* op = fault.op == LinkFault::Write ? "write" : fault.op == LinkFault::Read ? "read" : "wait";
+    switch (o.kind) {
+        case SerialOutcome::Ok:
+            return {};
+        case SerialOutcome::TimedOut:
+            return fault.op == LinkFault::Write
+                       ? "the write did not finish within " + std::to_string(BoxLink::kWriteWaitMs) + " ms"
+                       : std::string(op) + " timed out";
+        case SerialOutcome::HungUp:
+            return "the port hung up (the box or its cable was removed)";
+        case SerialOutcome::OsError:
+            break;
+    }
+    std::string text = o.text.empty() ? "error " + std::to_string(o.code) : o.text;
+    return std::string(op) + " failed: " + text;
+}
+
+const char* SerialOutcomeName(SerialOutcome::Kind kind)
+{
+    switch (kind) {
+        case SerialOutcome::Ok:
+            return "ok";
+        case SerialOutcome::TimedOut:
+            return "timed-out";
+        case SerialOutcome::HungUp:
+            return "hung-up";
+        case SerialOutcome::OsError:
+            return "os-error";
+    }
+    return "os-error";
+}
+
+void BoxLink::Note(LinkFault::Op op, SerialOutcome outcome)
+{
+    if (outcome.IsOk() || failed_)
+        return;
+    fault_.op = op;
+    fault_.outcome = std::move(outcome);
+    failed_ = fault_.outcome.PortFailed();
+}
+
 bool BoxLink::Open(int portNumber)
 {
     if (open_)
@@ -23,6 +67,7 @@ bool BoxLink::Open(int portNumber)
     }
     device_ = std::move(device);
     failed_ = false;
+    fault_ = LinkFault{};
     port_ = portNumber;
     open_ = 1;
     return true;
@@ -41,32 +86,43 @@ bool BoxLink::Write(const uint8_t* bytes, size_t count)
 {
     if (!IsOpen() || failed_ || count == 0)
         return false;
-    const long written = device_->Write(bytes, count, kWriteWaitMs);
-    if (written < 0)
-        failed_ = true;
-    return written == long(count);
+    fault_ = LinkFault{};  // a write cut short earlier is forgotten
+    size_t written = 0;
+    SerialOutcome outcome = device_->Write(bytes, count, kWriteWaitMs, written);
+    // A short count is a failure whatever the port says: the box would take
+    // the rest of the packet for the start of the next request.
+    if (outcome.IsOk() && written != count)
+        outcome = SerialOutcome::Timeout();
+    const bool ok = outcome.IsOk();
+    Note(LinkFault::Write, std::move(outcome));
+    return ok;
 }
 
 size_t BoxLink::Read(uint8_t* buffer, size_t max)
 {
     if (!IsOpen() || failed_ || max == 0)
         return 0;
-    const long waiting = device_->BytesWaiting();
-    if (waiting < 0)
-        failed_ = true;
-    if (waiting <= 0)
+    size_t waiting = 0;
+    SerialOutcome outcome = device_->BytesWaiting(waiting);
+    if (!outcome.IsOk()) {
+        Note(LinkFault::Read, std::move(outcome));
         return 0;
-    const size_t want = size_t(waiting) < max ? size_t(waiting) : max;
-    const long got = device_->Read(buffer, want);
-    if (got < 0)
-        failed_ = true;
-    return got > 0 ? size_t(got) : 0;
+    }
+    if (waiting == 0)
+        return 0;
+    size_t got = 0;
+    outcome = device_->Read(buffer, waiting < max ? waiting : max, got);
+    Note(LinkFault::Read, std::move(outcome));
+    return got;
 }
 
 void BoxLink::WaitForBytes(uint32_t ms, Clock& clock)
 {
-    if (IsOpen() && !failed_)
-        device_->WaitForBytes(ms);
-    else
+    if (!IsOpen() || failed_) {
         clock.SleepMs(ms);
+        return;
+    }
+    SerialOutcome outcome = device_->WaitForBytes(ms);
+    if (outcome.PortFailed())
+        Note(LinkFault::Wait, std::move(outcome));
 }

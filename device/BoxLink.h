@@ -2,9 +2,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/Clock.h"
 #include "platform/SerialDevice.h"
+
+// What went wrong on an open port, and in which call: the cause that a failed
+// write or a port that failed during an answer wait reports.
+struct LinkFault {
+    enum Op : uint8_t { None, Write, Read, Wait } op = None;
+    SerialOutcome outcome;
+
+    bool Any() const { return op != None; }
+};
+// The cause in words: "the port hung up (the box or its cable was removed)",
+// "write failed: Input/output error", "the write did not finish within
+// 1000 ms"; "" when there is none.
+std::string DescribeLinkFault(const LinkFault& fault);
+// A short fixed name of the outcome for machine-readable output: "ok",
+// "timed-out", "hung-up", "os-error".
+const char* SerialOutcomeName(SerialOutcome::Kind kind);
 
 // The serial link to one controller box. Opens the port with the box's line
 // settings and offers a write bounded in time and a read that never waits for
@@ -45,15 +62,23 @@ public:
     // bridge unplugged). Nothing more can arrive over it: it writes nothing
     // until the link is closed and opened again.
     bool PortFailed() const { return IsOpen() && failed_; }
+    // The last thing that went wrong on the port since it was opened: the
+    // failure that ended it, or a write cut short by its bound. A failed port
+    // keeps the fault that failed it.
+    const LinkFault& LastFault() const { return fault_; }
 
     // Why the last Open failed (for tools that report it).
     const SerialOpenError& LastOpenError() const { return openError_; }
 
 private:
+    // Keeps a call's outcome when it is not Ok; a port that failed stays so.
+    void Note(LinkFault::Op op, SerialOutcome outcome);
+
     SerialPortProvider* ports_;
     std::unique_ptr<SerialDevice> device_;
     int open_ = 0;
     int port_ = 0;
     bool failed_ = false;
+    LinkFault fault_;
     SerialOpenError openError_;
 };

@@ -51,6 +51,9 @@ SessionResult BoxSession::Fail(SessionStep step, int slot, AnswerFailure why)
     result.failed = step;
     result.slot = slot;
     result.why = why;
+    if ((why == AnswerFailure::WriteFailed || why == AnswerFailure::PortFailed) && slot >= 0 &&
+        slot < DeviceList::kSlots)
+        result.cause = devices_.entries[size_t(slot)].link.LastFault();
     return result;
 }
 

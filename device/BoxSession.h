@@ -28,12 +28,14 @@ enum class SessionStep : int32_t {
 };
 const char* DescribeSessionStep(SessionStep step);
 
-// How a sequence ended: the failing step, the list position it addressed and
-// why its transaction failed (None when the session was told to stop).
+// How a sequence ended: the failing step, the list position it addressed,
+// why its transaction failed (None when the session was told to stop) and,
+// when the port itself failed or refused the request, the port's cause.
 struct SessionResult {
     SessionStep failed = SessionStep::None;
     int slot = -1;
     AnswerFailure why = AnswerFailure::None;
+    LinkFault cause;
 
     bool Ok() const { return failed == SessionStep::None; }
 };

@@ -20,6 +20,8 @@ const char* DescribeAnswerFailure(AnswerFailure failure)
             return "the request could not be written";
         case AnswerFailure::TimedOut:
             return "no answer within 20 s";
+        case AnswerFailure::PortFailed:
+            return "the port failed";
         case AnswerFailure::WrongCode:
             return "answered with the wrong code";
         case AnswerFailure::NoEndMarker:
@@ -87,7 +89,7 @@ bool AwaitAnswer(BoxLink* current, Clock& clock, BoxPacket& out, uint8_t expecte
         // A port that hung up or failed can deliver nothing more: waiting out
         // the deadline would only hold the caller.
         if (current && current->PortFailed())
-            return Fail(why, AnswerFailure::TimedOut);
+            return Fail(why, AnswerFailure::PortFailed);
         // Block on the port (or sleep) for at most one poll period, so an
         // answer is picked up as soon as it arrives.
         if (current)

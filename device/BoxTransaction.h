@@ -13,8 +13,9 @@
 enum class AnswerFailure {
     None,
     NoLink,       // no current link
-    WriteFailed,  // the request could not be written
-    TimedOut,     // no 16-byte answer within 20 s, or the port hung up while waiting
+    WriteFailed,  // the request could not be written (the link's LastFault says why)
+    TimedOut,     // no 16-byte answer within 20 s
+    PortFailed,   // the port hung up or failed while waiting (the link's LastFault says how)
     WrongCode,    // the answer echoed another code
     NoEndMarker,  // byte 15 of the answer was not 0xAA
     Resync,       // the box asked for a resync (byte 0 = 0xFE)
@@ -48,6 +49,6 @@ bool QueryBox(BoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why
 // the right echo and the end marker succeed; a resync answer flushes the link,
 // sends one query byte without waiting for its answer and fails; anything
 // else fails. Bytes beyond the first 16 stay queued for the next flush. A
-// port that hangs up or fails during the wait ends it at once as a time-out.
+// port that hangs up or fails during the wait ends it at once (PortFailed).
 bool AwaitAnswer(BoxLink* current, Clock& clock, BoxPacket& out, uint8_t expectedCode,
                  AnswerFailure* why = nullptr, uint32_t waitMs = BoxTransaction::kAnswerWaitMs);

@@ -34,6 +34,7 @@ int RunDiscovery(DeviceList& list, Clock& clock, BoxPacket& answer, std::vector<
             if (!QueryBox(&entry.link, clock, answer, &why)) {
                 probe.outcome = PortProbe::NoAnswer;
                 probe.answer = why;
+                probe.cause = entry.link.LastFault();
                 if (probes)
                     probes->push_back(probe);
                 break;

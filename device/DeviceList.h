@@ -52,6 +52,7 @@ struct PortProbe {
     int com = 0;
     SerialOpenError openError;                   // when the port did not open
     AnswerFailure answer = AnswerFailure::None;  // when it opened but did not answer
+    LinkFault cause;                             // when the port itself failed
 };
 
 // Finds the boxes on COM1 to COM14 in ascending order: each port that opens is

@@ -83,10 +83,10 @@ public:
     // Linux sizes its tty buffers itself.
     bool SetQueues(uint32_t, uint32_t) override { return true; }
 
-    long Write(const uint8_t* data, size_t count, uint32_t timeoutMs) override
+    SerialOutcome Write(const uint8_t* data, size_t count, uint32_t timeoutMs, size_t& written) override
     {
+        written = 0;
         const uint64_t deadline = MonotonicMs() + timeoutMs;
-        size_t written = 0;
         while (written < count) {
             const ssize_t n = write(fd_, data + written, count - written);
             if (n > 0) {
@@ -96,68 +96,87 @@ public:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-                return -1;
+                return Refused(errno);
             const uint64_t now = MonotonicMs();
             if (now >= deadline)
-                break;  // the bound cut the write short
+                return SerialOutcome::Timeout();  // the bound cut the write short
             pollfd p{fd_, POLLOUT, 0};
             if (poll(&p, 1, int(deadline - now)) < 0 && errno != EINTR)
-                return -1;
+                return Refused(errno);
             if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
-                return -1;
+                return LineGone(p.revents);
         }
-        return long(written);
+        return SerialOutcome::Success();
     }
 
     // A hung-up port (bridge unplugged, other end of a pseudo-terminal
     // closed) may still report a readable descriptor or even a count; what
     // counts is the hang-up, once nothing is left to read.
-    long BytesWaiting() override
+    SerialOutcome BytesWaiting(size_t& waiting) override
     {
-        int waiting = 0;
-        if (ioctl(fd_, FIONREAD, &waiting) != 0 || waiting < 0)
-            return -1;
-        if (waiting == 0 && HungUp())
-            return -1;
-        return waiting;
+        waiting = 0;
+        int count = 0;
+        if (ioctl(fd_, FIONREAD, &count) != 0)
+            return Refused(errno);
+        if (count == 0) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+                return LineGone(p.revents);
+        }
+        waiting = count > 0 ? size_t(count) : 0;
+        return SerialOutcome::Success();
     }
 
-    long Read(uint8_t* buffer, size_t max) override
+    SerialOutcome Read(uint8_t* buffer, size_t max, size_t& got) override
     {
+        got = 0;
         for (;;) {
             const ssize_t n = read(fd_, buffer, max);
-            if (n >= 0)
-                return long(n);
+            if (n >= 0) {
+                got = size_t(n);
+                return SerialOutcome::Success();
+            }
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK)
-                return 0;
-            return -1;
+                return SerialOutcome::Success();
+            return Refused(errno);
         }
     }
 
-    void WaitForBytes(uint32_t timeoutMs) override
+    SerialOutcome WaitForBytes(uint32_t timeoutMs) override
     {
         const uint64_t start = MonotonicMs();
         pollfd p{fd_, POLLIN, 0};
         const int r = poll(&p, 1, int(timeoutMs));
+        SerialOutcome outcome;
         // A hang-up comes with POLLIN set (a read would return at once with
         // nothing), so it is looked at first.
-        const bool failed = r < 0 ? errno != EINTR : (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
-        if (!failed)
-            return;  // bytes arrived, the bound passed, or a signal came
+        if (r < 0 && errno != EINTR)
+            outcome = Refused(errno);
+        else if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+            outcome = LineGone(p.revents);
+        else
+            return r > 0 ? SerialOutcome::Success() : SerialOutcome::Timeout();
         // Hung up or failed: there is nothing to wait for, but the caller's
         // pace must not turn into a spin.
         const uint64_t spent = MonotonicMs() - start;
         if (spent < timeoutMs)
             SleepMs(uint32_t(timeoutMs - spent));
+        return outcome;
     }
 
 private:
-    bool HungUp() const
+    static SerialOutcome Refused(int err) { return SerialOutcome::Error(err, std::strerror(err)); }
+    // poll's verdict on a line with nothing more to give: a hang-up, or an
+    // error condition on the descriptor.
+    static SerialOutcome LineGone(short revents)
     {
-        pollfd p{fd_, POLLIN, 0};
-        return poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+        if (revents & POLLNVAL)
+            return SerialOutcome::Error(EBADF, std::strerror(EBADF));
+        if (revents & POLLHUP)
+            return SerialOutcome::HangUp();
+        return SerialOutcome::Error(EIO, std::strerror(EIO));
     }
 
     int fd_;

@@ -93,81 +93,93 @@ public:
         return SetupComm(port_, rxBytes, txBytes) != 0;
     }
 
-    long Write(const uint8_t* data, size_t count, uint32_t timeoutMs) override
+    SerialOutcome Write(const uint8_t* data, size_t count, uint32_t timeoutMs, size_t& written) override
     {
+        written = 0;
         if (failed_)
-            return -1;
+            return failure_;
         if (count == 0)
-            return 0;
+            return SerialOutcome::Success();
         OVERLAPPED overlapped{};
         overlapped.hEvent = writeEvent_;
         ResetEvent(writeEvent_);
-        DWORD written = 0;
+        DWORD done = 0;
         const DWORD toWrite = count > MAXDWORD ? MAXDWORD : DWORD(count);
-        if (WriteFile(port_, data, toWrite, &written, &overlapped))
-            return long(written);
+        if (WriteFile(port_, data, toWrite, &done, &overlapped))
+            return Written(done, count, written);
         if (GetLastError() != ERROR_IO_PENDING)
-            return Fail();
+            return Fail(GetLastError());
         if (WaitForSingleObject(writeEvent_, timeoutMs) != WAIT_OBJECT_0) {
             // The bound passed: the write is cancelled and waited for, so
             // that the next write never starts while this one still owns its
             // completion record. Whatever went out before the cancel counts.
             CancelIoEx(port_, &overlapped);
         }
-        if (GetOverlappedResult(port_, &overlapped, &written, TRUE))
-            return long(written);
+        if (GetOverlappedResult(port_, &overlapped, &done, TRUE))
+            return Written(done, count, written);
         const DWORD err = GetLastError();
         if (err == ERROR_OPERATION_ABORTED || err == ERROR_TIMEOUT)
-            return long(written);  // cut short by the bound: a short count
-        return Fail();
+            return Written(done, count, written);  // cut short by the bound: a short count
+        return Fail(err);
     }
 
-    long BytesWaiting() override
+    SerialOutcome BytesWaiting(size_t& waiting) override
     {
-        const long queued = QueuedBytes();
-        if (queued < 0)
-            return -1;
-        return queued + (hasCarry_ ? 1 : 0);
+        waiting = 0;
+        long queued = 0;
+        const SerialOutcome outcome = QueuedBytes(queued);
+        if (!outcome.IsOk())
+            return outcome;
+        waiting = size_t(queued) + (hasCarry_ ? 1 : 0);
+        return outcome;
     }
 
-    long Read(uint8_t* buffer, size_t max) override
+    SerialOutcome Read(uint8_t* buffer, size_t max, size_t& got) override
     {
+        got = 0;
         if (failed_)
-            return -1;
+            return failure_;
         if (max == 0)
-            return 0;
-        size_t got = 0;
+            return SerialOutcome::Success();
         if (hasCarry_) {
             buffer[got++] = carry_;
             hasCarry_ = false;
         }
-        const long queued = QueuedBytes();
-        if (queued < 0)
-            return got > 0 ? long(got) : -1;
+        long queued = 0;
+        const SerialOutcome outcome = QueuedBytes(queued);
+        if (!outcome.IsOk())
+            return got > 0 ? SerialOutcome::Success() : outcome;  // the next call reports the failure
         size_t want = max - got;
         if (size_t(queued) < want)
             want = size_t(queued);
         if (want == 0)
-            return long(got);
+            return SerialOutcome::Success();
         // Only what the driver already holds is asked for, so the read
         // completes at once; the wait below is a guard, not a data wait.
         DWORD read = 0;
         if (!OverlappedRead(buffer + got, DWORD(want), 2000, read)) {
-            Fail();  // the carried byte still goes out; the next call reports the failure
-            return got > 0 ? long(got) : -1;
+            const SerialOutcome failure = Fail(GetLastError());
+            // The carried byte still goes out; the next call reports the failure.
+            return got > 0 ? SerialOutcome::Success() : failure;
         }
-        return long(got + read);
+        got += read;
+        return SerialOutcome::Success();
     }
 
-    void WaitForBytes(uint32_t timeoutMs) override
+    SerialOutcome WaitForBytes(uint32_t timeoutMs) override
     {
         const uint64_t start = NowMs();
+        SerialOutcome outcome = failed_ ? failure_ : SerialOutcome::Timeout();
         if (!failed_) {
-            const long waiting = BytesWaiting();
-            if (waiting > 0)
-                return;
-            if (waiting == 0 && WaitForOneByte(timeoutMs))
-                return;
+            size_t waiting = 0;
+            outcome = BytesWaiting(waiting);
+            if (outcome.IsOk() && waiting > 0)
+                return outcome;
+            if (outcome.IsOk()) {
+                outcome = WaitForOneByte(timeoutMs);
+                if (outcome.IsOk())
+                    return outcome;
+            }
         }
         // The bound passed without a byte, or the port failed and can deliver
         // nothing. Whatever of the bound is left is slept out, so that a
@@ -176,28 +188,54 @@ public:
         const uint64_t spent = NowMs() - start;
         if (spent < timeoutMs)
             Sleep(DWORD(timeoutMs - spent));
+        return outcome;
     }
 
 private:
-    long Fail()
+    static SerialOutcome Written(DWORD done, size_t count, size_t& written)
+    {
+        written = done;
+        return written == count ? SerialOutcome::Success() : SerialOutcome::Timeout();
+    }
+
+    // A removed bridge makes every later call fail (access denied, bad
+    // command, device removed ...), so the first failure is final and every
+    // later call reports it again.
+    SerialOutcome Fail(DWORD err)
     {
         failed_ = true;
-        return -1;
+        failure_ = Classify(err);
+        return failure_;
+    }
+
+    static SerialOutcome Classify(DWORD err)
+    {
+        switch (err) {
+            case ERROR_DEVICE_REMOVED:
+            case ERROR_BROKEN_PIPE:  // the other end closed (Wine's word for a hung-up terminal)
+            case ERROR_DEV_NOT_EXIST:
+            case ERROR_DEVICE_NOT_CONNECTED:
+            case ERROR_BAD_COMMAND:
+            case ERROR_NOT_READY:
+                return SerialOutcome::HangUp(long(err), win32text::ErrorText(err));
+            default:
+                return SerialOutcome::Error(long(err), win32text::ErrorText(err));
+        }
     }
 
     // The driver's receive queue length (ClearCommError also clears line
-    // errors); -1 once the port has failed. A removed bridge makes every
-    // later call fail (access denied, bad command, device removed ...), so
-    // the first failure is final.
-    long QueuedBytes()
+    // errors).
+    SerialOutcome QueuedBytes(long& queued)
     {
+        queued = 0;
         if (failed_)
-            return -1;
+            return failure_;
         DWORD errors = 0;
         COMSTAT status{};
         if (!ClearCommError(port_, &errors, &status))
-            return Fail();
-        return long(status.cbInQue);
+            return Fail(GetLastError());
+        queued = long(status.cbInQue);
+        return SerialOutcome::Success();
     }
 
     bool SetReadTimeout(uint32_t ms)
@@ -242,21 +280,17 @@ private:
     }
 
     // Blocks until one byte arrives (kept as the carry) or the bound passes.
-    bool WaitForOneByte(uint32_t timeoutMs)
+    SerialOutcome WaitForOneByte(uint32_t timeoutMs)
     {
-        if (!SetReadTimeout(timeoutMs)) {
-            Fail();
-            return false;
-        }
+        if (!SetReadTimeout(timeoutMs))
+            return Fail(GetLastError());
         DWORD read = 0;
         // The driver ends the read at its own time-out; the wait's bound
         // leaves it a little room before cancelling.
-        if (!OverlappedRead(&carry_, 1, timeoutMs + 50, read)) {
-            Fail();
-            return false;
-        }
+        if (!OverlappedRead(&carry_, 1, timeoutMs + 50, read))
+            return Fail(GetLastError());
         hasCarry_ = read == 1;
-        return hasCarry_;
+        return hasCarry_ ? SerialOutcome::Success() : SerialOutcome::Timeout();
     }
 
     HANDLE port_;
@@ -266,6 +300,7 @@ private:
     uint8_t carry_ = 0;
     bool hasCarry_ = false;
     bool failed_ = false;
+    SerialOutcome failure_;
 };
 
 std::unique_ptr<SerialDevice> Refuse(SerialOpenError* error, const std::wstring& path,

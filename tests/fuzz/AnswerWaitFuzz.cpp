@@ -105,45 +105,55 @@ public:
     explicit ScriptedPort(Script& s) : s_(s) {}
     bool SetLine(uint32_t, int) override { return true; }
     bool SetQueues(uint32_t, uint32_t) override { return true; }
-    long Write(const uint8_t* data, size_t count, uint32_t) override
+    SerialOutcome Write(const uint8_t* data, size_t count, uint32_t, size_t& written) override
     {
+        written = 0;
         s_.readSinceWrite.clear();
         s_.lastWrite.assign(data, data + count);
         ++s_.writes;
         if (s_.HungUp())
-            return s_.Failure();
-        long taken = long(count);
+            return HangUp();
+        size_t taken = count;
         switch (s_.in.ConsumeIntegralInRange(0, 7)) {
             case 0:
-                return s_.Failure();
+                return Error();
             case 1:
-                taken = long(s_.in.ConsumeIntegralInRange<size_t>(0, count));
+                taken = s_.in.ConsumeIntegralInRange<size_t>(0, count);
                 break;
             default:
                 break;
         }
         s_.React(s_.lastWrite);
-        return taken;
+        written = taken;
+        return taken == count ? SerialOutcome::Success() : SerialOutcome::Timeout();
     }
-    long BytesWaiting() override
+    SerialOutcome BytesWaiting(size_t& waiting) override
     {
+        waiting = 0;
         s_.Pump();
-        if (s_.HungUp())
-            return s_.rx.empty() ? s_.Failure() : long(s_.rx.size());
+        if (s_.HungUp()) {
+            if (s_.rx.empty())
+                return HangUp();
+            waiting = s_.rx.size();
+            return SerialOutcome::Success();
+        }
         switch (s_.in.ConsumeIntegralInRange(0, 15)) {
             case 0:
-                return s_.Failure();  // an I/O error
+                return Error();  // an I/O error
             case 1:
-                return long(s_.rx.size()) + s_.in.ConsumeIntegralInRange(1, 8);  // a stale count
+                waiting = s_.rx.size() + s_.in.ConsumeIntegralInRange<size_t>(1, 8);  // a stale count
+                return SerialOutcome::Success();
             default:
-                return long(s_.rx.size());
+                waiting = s_.rx.size();
+                return SerialOutcome::Success();
         }
     }
-    long Read(uint8_t* buffer, size_t max) override
+    SerialOutcome Read(uint8_t* buffer, size_t max, size_t& got) override
     {
+        got = 0;
         s_.Pump();
         if (s_.HungUp() && s_.rx.empty())
-            return s_.Failure();
+            return HangUp();
         size_t n = std::min(max, s_.rx.size());
         // A live port may deliver less than it said was waiting.
         if (n > 0 && !s_.HungUp() && s_.in.ConsumeIntegralInRange(0, 7) == 0)
@@ -151,23 +161,40 @@ public:
         std::copy_n(s_.rx.begin(), n, buffer);
         s_.rx.erase(s_.rx.begin(), s_.rx.begin() + long(n));
         s_.readSinceWrite.insert(s_.readSinceWrite.end(), buffer, buffer + n);
-        return long(n);
+        got = n;
+        return SerialOutcome::Success();
     }
-    void WaitForBytes(uint32_t ms) override
+    SerialOutcome WaitForBytes(uint32_t ms) override
     {
         s_.Pump();
         if (!s_.rx.empty() && !s_.HungUp())
-            return;
+            return SerialOutcome::Success();
+        const bool hungUp = s_.HungUp();
         uint64_t next = s_.clock.Ticks() + uint64_t(ms) * kMs;
-        if (!s_.HungUp()) {
+        if (!hungUp) {
             next = std::min(next, s_.hangUpAt);
             for (const auto& a : s_.arrivals)
                 next = std::min(next, a.first);
         }
         s_.clock.AdvanceNs(next - s_.clock.Ticks());
+        if (hungUp)
+            return HangUp();
+        s_.Pump();
+        return s_.rx.empty() ? SerialOutcome::Timeout() : SerialOutcome::Success();
     }
 
 private:
+    SerialOutcome HangUp()
+    {
+        s_.Failure();
+        return SerialOutcome::HangUp();
+    }
+    SerialOutcome Error()
+    {
+        s_.Failure();
+        return SerialOutcome::Error(5, "Input/output error");
+    }
+
     Script& s_;
 };
 
@@ -189,6 +216,7 @@ bool Defined(AnswerFailure why)
         case AnswerFailure::NoLink:
         case AnswerFailure::WriteFailed:
         case AnswerFailure::TimedOut:
+        case AnswerFailure::PortFailed:
         case AnswerFailure::WrongCode:
         case AnswerFailure::NoEndMarker:
         case AnswerFailure::Resync:
@@ -292,15 +320,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             case AnswerFailure::TimedOut:
                 FUZZ_CHECK(script.readSinceWrite.size() < 16);
-                // Either the deadline passed, or the port failed and the wait ended at once.
-                if (link.PortFailed())
-                    FUZZ_CHECK(end <= std::max(script.firstError, start) + 1 * kMs);
-                if (end - start < 20000 * kMs) {
-                    FUZZ_CHECK(link.PortFailed());
-                    const uint64_t hangUp = script.hangUpAt;
-                    if (hangUp != kNever && hangUp >= start)
-                        FUZZ_CHECK(end <= std::max(hangUp, start + uint64_t(pauseMs) * kMs) + 2 * kMs);
-                }
+                FUZZ_CHECK(end - start >= 20000 * kMs);
+                break;
+            case AnswerFailure::PortFailed: {
+                // The port failed and the wait ended at once, naming the cause.
+                FUZZ_CHECK(script.readSinceWrite.size() < 16);
+                FUZZ_CHECK(link.PortFailed() && link.LastFault().outcome.PortFailed());
+                FUZZ_CHECK(end <= std::max(script.firstError, start) + 1 * kMs);
+                const uint64_t hangUp = script.hangUpAt;
+                if (hangUp != kNever && hangUp >= start)
+                    FUZZ_CHECK(end <= std::max(hangUp, start + uint64_t(pauseMs) * kMs) + 2 * kMs);
+                break;
+            }
+            case AnswerFailure::WriteFailed:
+                FUZZ_CHECK(link.PortFailed() || link.LastFault().op == LinkFault::Write);
                 break;
             default:
                 break;

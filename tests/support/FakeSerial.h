@@ -22,17 +22,26 @@ struct FakeLine {
     std::vector<std::pair<uint64_t, Bytes>> arrivals;  // (time in ns, bytes)
     std::vector<Bytes> writes;                         // every write, in order
     std::function<void(FakeLine&, const Bytes&)> onWrite;
-    bool failWrites = false;
+    bool failWrites = false;  // every write fails with an I/O error
+    bool failReads = false;   // every count of waiting bytes fails with an I/O error
     bool failLine = false;
     bool open = false;
     int waitCalls = 0;
     uint64_t waitStepMs = 0;           // when set, a wait always takes this long
     long acceptBytes = -1;             // when >= 0, a write takes at most this many bytes
     uint64_t hangUpAtNs = UINT64_MAX;  // from then on the port reports a failure
+    uint64_t returnAtNs = UINT64_MAX;  // ... until then (the cable plugged in again)
 
     // The port hangs up delayMs from now (cable pulled).
     void HangUpIn(uint64_t delayMs) { hangUpAtNs = clock.Ticks() + delayMs * 1000000ull; }
-    bool HungUp() const { return clock.Ticks() >= hangUpAtNs; }
+    // The port hangs up delayMs from now and is back forMs later; a port
+    // opened before stays failed, as a real one does.
+    void HangUpFor(uint64_t delayMs, uint64_t forMs)
+    {
+        HangUpIn(delayMs);
+        returnAtNs = hangUpAtNs + forMs * 1000000ull;
+    }
+    bool HungUp() const { return clock.Ticks() >= hangUpAtNs && clock.Ticks() < returnAtNs; }
 
     // Bytes that arrive delayMs from now.
     void ArriveIn(uint64_t delayMs, const Bytes& bytes)
@@ -63,51 +72,69 @@ public:
     ~FakeSerialDevice() override { line_->open = false; }
     bool SetLine(uint32_t baud, int bits) override { return !line_->failLine && baud == 460800 && bits == 8; }
     bool SetQueues(uint32_t, uint32_t) override { return true; }
-    long Write(const uint8_t* data, size_t count, uint32_t) override
+    SerialOutcome Write(const uint8_t* data, size_t count, uint32_t, size_t& written) override
     {
-        if (line_->failWrites || line_->HungUp())
-            return -1;
-        if (line_->acceptBytes >= 0)
-            count = std::min(count, size_t(line_->acceptBytes));
-        Bytes b(data, data + count);
+        written = 0;
+        if (line_->HungUp())
+            return SerialOutcome::HangUp();
+        if (line_->failWrites)
+            return SerialOutcome::Error(5, "Input/output error");
+        const size_t taken = line_->acceptBytes >= 0 ? std::min(count, size_t(line_->acceptBytes)) : count;
+        Bytes b(data, data + taken);
         line_->writes.push_back(b);
         if (line_->onWrite)
             line_->onWrite(*line_, b);
-        return long(count);
+        written = taken;
+        return taken == count ? SerialOutcome::Success() : SerialOutcome::Timeout();
     }
-    long BytesWaiting() override
+    SerialOutcome BytesWaiting(size_t& waiting) override
     {
+        waiting = 0;
         line_->Pump();
         if (line_->HungUp() && line_->rx.empty())
-            return -1;
-        return long(line_->rx.size());
+            return SerialOutcome::HangUp();
+        if (line_->failReads)
+            return SerialOutcome::Error(5, "Input/output error");
+        waiting = line_->rx.size();
+        return SerialOutcome::Success();
     }
-    long Read(uint8_t* buffer, size_t max) override
+    SerialOutcome Read(uint8_t* buffer, size_t max, size_t& got) override
     {
+        got = 0;
         line_->Pump();
         if (line_->HungUp() && line_->rx.empty())
-            return -1;
+            return SerialOutcome::HangUp();
         size_t n = std::min(max, line_->rx.size());
         std::copy_n(line_->rx.begin(), n, buffer);
         line_->rx.erase(line_->rx.begin(), line_->rx.begin() + long(n));
-        return long(n);
+        got = n;
+        return SerialOutcome::Success();
     }
-    void WaitForBytes(uint32_t ms) override
+    SerialOutcome WaitForBytes(uint32_t ms) override
     {
         ++line_->waitCalls;
         line_->Pump();
         if (line_->waitStepMs) {
             line_->clock.AdvanceMs(line_->waitStepMs);
-            return;
+            line_->Pump();
+            return line_->rx.empty() ? SerialOutcome::Timeout() : SerialOutcome::Success();
         }
         if (!line_->rx.empty())
-            return;
+            return SerialOutcome::Success();
         const uint64_t limit = line_->clock.Ticks() + uint64_t(ms) * 1000000ull;
+        if (line_->HungUp()) {
+            line_->clock.AdvanceNs(limit - line_->clock.Ticks());
+            return SerialOutcome::HangUp();
+        }
         // A wait wakes when bytes arrive or the line hangs up, whichever is first.
-        uint64_t next = line_->HungUp() ? limit : std::min(limit, line_->hangUpAtNs);
+        uint64_t next = line_->hangUpAtNs > line_->clock.Ticks() ? std::min(limit, line_->hangUpAtNs) : limit;
         for (const auto& a : line_->arrivals)
-            next = std::min(next, a.first);
+            next = std::min(next, std::max(a.first, line_->clock.Ticks()));
         line_->clock.AdvanceNs(next - line_->clock.Ticks());
+        line_->Pump();
+        if (!line_->rx.empty())
+            return SerialOutcome::Success();
+        return line_->HungUp() ? SerialOutcome::HangUp() : SerialOutcome::Timeout();
     }
 
 private:
@@ -191,35 +218,3 @@ inline std::vector<Request> Requests(const FakeLine& line)
     }
     return out;
 }
-
-// A box that keeps its settings record: the settings command stores bytes 4
-// to 14, set-ID takes the new ID, the query answers the record. Every answer
-// comes delayMs after the request.
-struct ModelBox {
-    BoxPacket record{};
-    uint8_t firmware = 30;
-    uint8_t id = 1;
-    bool answering = true;
-
-    void Attach(FakeLine& line, uint64_t delayMs = 2)
-    {
-        record[Record::kHLimit] = 50;
-        record[Record::kVLimit] = 15;
-        line.onWrite = [this, delayMs](FakeLine& l, const Bytes& w) {
-            if (!answering)
-                return;
-            if (w.size() == 16) {
-                if (w[0] == 0)
-                    std::copy(w.begin() + 4, w.begin() + 15, record.bytes.begin() + 4);
-                if (w[0] == 8)
-                    id = w[3];
-            }
-            Bytes answer(record.bytes.begin(), record.bytes.end());
-            answer[0] = w.size() == 1 ? 0xFF : w[0];
-            answer[2] = firmware;
-            answer[3] = id;
-            answer[15] = 0xAA;
-            l.ArriveIn(delayMs, answer);
-        };
-    }
-};

@@ -187,24 +187,29 @@ BoxEvent BoxModel::Handle(std::vector<uint8_t> request)
     // control centre that writes it as told gets back in step.
     bool exempt = resyncFollowUp_ && event.query;
     resyncFollowUp_ = false;
-    if (config_.fault != BoxFault::None && faultsLeft_ != 0 && !exempt) {
+    BoxFault fault = BoxFault::None;
+    if (nextFault_ != BoxFault::None) {
+        fault = exempt ? BoxFault::None : nextFault_;
+        nextFault_ = BoxFault::None;
+    } else if (config_.fault != BoxFault::None && faultsLeft_ != 0 && !exempt) {
         if (faultsLeft_ > 0)
             --faultsLeft_;
-        event.fault = config_.fault;
-        switch (config_.fault) {
-            case BoxFault::WrongEcho:
-                answer[Record::kCode] = WrongEchoFor(event.code);
-                break;
-            case BoxFault::NoEnd:
-                answer[Record::kEnd] = kNoEndMarker;
-                break;
-            case BoxFault::Resync:
-                answer[Record::kCode] = BoxProtocol::kResync;
-                resyncFollowUp_ = true;
-                break;
-            default:
-                break;
-        }
+        fault = config_.fault;
+    }
+    event.fault = fault;
+    switch (fault) {
+        case BoxFault::WrongEcho:
+            answer[Record::kCode] = WrongEchoFor(event.code);
+            break;
+        case BoxFault::NoEnd:
+            answer[Record::kEnd] = kNoEndMarker;
+            break;
+        case BoxFault::Resync:
+            answer[Record::kCode] = BoxProtocol::kResync;
+            resyncFollowUp_ = true;
+            break;
+        default:
+            break;
     }
     event.answered = event.fault != BoxFault::NoAnswer;
     if (event.answered)

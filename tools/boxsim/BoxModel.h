@@ -73,6 +73,13 @@ public:
 
     // The 16 bytes the box answers to the query right now.
     BoxPacket QueryAnswer() const;
+    // The settings record the box keeps (bytes 4 to 14 count); a scripted
+    // set-up may change it between requests.
+    BoxPacket& Record() { return record_; }
+    // Spoils the answer to the next request with fault, whatever the
+    // configured fault is (a seeded fault plan decides request by request).
+    // The query that follows a resync answer is answered properly all the same.
+    void SpoilNextAnswer(BoxFault fault) { nextFault_ = fault; }
     const BoxConfig& Config() const { return config_; }
     uint8_t Id() const { return id_; }
     bool PatternOn() const { return pattern_; }
@@ -90,6 +97,7 @@ private:
     bool rgbw_ = false;
     int faultsLeft_;
     bool resyncFollowUp_ = false;
+    BoxFault nextFault_ = BoxFault::None;
     std::vector<uint8_t> partial_;
     int64_t lastByteMs_ = 0;
 };

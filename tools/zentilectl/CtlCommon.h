@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "device/BoxLink.h"
 #include "device/BoxPacket.h"
 #include "device/BoxTransaction.h"
 #include "platform/Clock.h"
@@ -18,6 +19,7 @@ struct CtlContext {
     std::ostream& out;
     std::ostream& err;
     DoctorSystem* system = nullptr;
+    bool json = false;  // --json was given: failures are also written as a JSON object on out
 
     // The system's lines of the tool; the Linux ones without a system.
     const CtlSystemText& Text() const
@@ -53,10 +55,19 @@ bool ParsePort(const std::string& text, int& com);
 // One line on stderr for a port that did not open, with the system's hint
 // when permission was denied.
 void ReportOpenFailure(const CtlContext& ctx, int com, const SerialOpenError& e);
+// Why a transaction failed, in words: the port's own cause when the port
+// failed or refused the request ("the port hung up (the box or its cable was
+// removed)", "write failed: Input/output error"), else the answer's fault.
+std::string FailureCause(AnswerFailure why, const LinkFault& cause);
+// The port's failure as a JSON object: which call, how it ended, the system's
+// code and words and the cause in words; null when there is none.
+nlohmann::ordered_json LinkFaultJson(const LinkFault& cause);
 // One line on stderr for a query that got no valid answer.
-void ReportAnswerFailure(std::ostream& err, int com, AnswerFailure why);
-// One line on stderr for a request or query that failed at a named step.
-void ReportStepFailure(std::ostream& err, int com, const std::string& step, AnswerFailure why);
+void ReportAnswerFailure(const CtlContext& ctx, int com, AnswerFailure why, const LinkFault& cause);
+// One line on stderr for a request or query that failed at a named step; it
+// ends with the cause.
+void ReportStepFailure(const CtlContext& ctx, int com, const std::string& step, AnswerFailure why,
+                       const LinkFault& cause);
 
 // A JSON value on one line as the tool prints it: ", " between items, ": "
 // after a key, members in the order they were added. Text that is not UTF-8

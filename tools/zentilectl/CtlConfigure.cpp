@@ -88,7 +88,8 @@ void ReportSessionFailure(const CtlContext& ctx, const BoxSession& session, cons
         return;
     }
     const int slot = r.slot >= 0 && r.slot < DeviceList::kSlots ? r.slot : 0;
-    ReportStepFailure(ctx.err, session.Devices().entries[size_t(slot)].comNumber, StepText(r.failed), r.why);
+    ReportStepFailure(ctx, session.Devices().entries[size_t(slot)].comNumber, StepText(r.failed), r.why,
+                      r.cause);
 }
 
 // Opens COM com as the session's only box and reads its settings into the
@@ -106,7 +107,7 @@ bool OpenOneBox(const CtlContext& ctx, BoxSession& session, int com)
     devices.count = 1;
     const SessionResult r = session.Select(0);
     if (!r.Ok()) {
-        ReportAnswerFailure(ctx.err, com, r.why);
+        ReportAnswerFailure(ctx, com, r.why, r.cause);
         return false;
     }
     entry.firmwareVersion = session.Confirmed()[Record::kFirmware];

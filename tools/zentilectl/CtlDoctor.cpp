@@ -22,6 +22,7 @@ struct PortReport {
     std::string detail;
     int firmware = -1;
     int id = -1;
+    LinkFault cause;  // when the port itself failed after it opened
 };
 
 PortReport Probe(const CtlContext& ctx, DoctorSystem& system, int com)
@@ -70,6 +71,13 @@ PortReport Probe(const CtlContext& ctx, DoctorSystem& system, int com)
     BoxPacket answer;
     AnswerFailure why = AnswerFailure::None;
     if (!QueryBox(&link, ctx.clock, answer, &why, kDoctorWaitMs)) {
+        if (link.LastFault().Any() &&
+            (why == AnswerFailure::WriteFailed || why == AnswerFailure::PortFailed)) {
+            report.status = "port-failed";
+            report.cause = link.LastFault();
+            report.detail = "opened, but " + FailureCause(why, report.cause);
+            return report;
+        }
         report.status = "silent";
         report.detail = why == AnswerFailure::TimedOut
                             ? "opened, but nothing answered within 2 s"
@@ -118,7 +126,8 @@ int RunDoctor(const CtlContext& ctx, const std::vector<std::string>& args)
                              {"status", r.status},
                              {"detail", r.detail},
                              {"firmware", known(r.firmware)},
-                             {"id", known(r.id)}});
+                             {"id", known(r.id)},
+                             {"cause", LinkFaultJson(r.cause)}});
         }
         Json doctor;
         doctor["ports"] = ports;

@@ -3,13 +3,18 @@
 // page says so and which pipes and files receive unchanged.
 #include <windows.h>
 
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "backends/win32/Win32AppendFile.h"
 #include "backends/win32/Win32Clock.h"
 #include "backends/win32/Win32SerialPort.h"
 #include "backends/win32/Win32Text.h"
+#include "device/WireTrace.h"
+#include "tools/zentilectl/CtlTrace.h"
 #include "tools/zentilectl/WindowsDoctorSystem.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
@@ -19,9 +24,21 @@ int wmain(int argc, wchar_t** argv)
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(Utf8FromWide(argv[i]));
-    Win32SerialPortProvider ports;
+    std::string trace, problem;
+    if (!TakeTraceOption(args, trace, problem)) {
+        std::cerr << "zentilectl: " << problem << "\n" << ZentileCtlUsage("");
+        return 2;
+    }
+    if (const wchar_t* fromEnvironment = _wgetenv(L"ZENTILE_TRACE"); trace.empty() && fromEnvironment)
+        trace = Utf8FromWide(fromEnvironment);
+    Clock& clock = Win32Clock::Instance();
+    std::string warning;
+    std::unique_ptr<SerialPortProvider> ports = TraceWirePorts(std::make_unique<Win32SerialPortProvider>(),
+                                                               trace, clock, OpenWin32AppendFile, warning);
+    if (!warning.empty())
+        std::cerr << "zentilectl: " << warning << "\n";
     WindowsDoctorSystem system;
-    const int status = RunZentileCtl(args, ports, Win32Clock::Instance(), std::cout, std::cerr, &system);
+    const int status = RunZentileCtl(args, *ports, clock, std::cout, std::cerr, &system);
     std::cout.flush();
     std::cerr.flush();
     return status;

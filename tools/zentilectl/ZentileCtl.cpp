@@ -1,5 +1,6 @@
 #include "tools/zentilectl/ZentileCtl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -36,7 +37,8 @@ constexpr const char* kToolUsage =
     "\n"
     "  --version                                  print the tool's name and version\n"
     "\n"
-    "'zentilectl <command> --help' describes a command.\n";
+    "'zentilectl <command> --help' describes a command. With any command, --trace FILE (or the\n"
+    "environment variable ZENTILE_TRACE=FILE) appends every packet and port event to FILE.\n";
 
 constexpr const char* kToolUsageEnd =
     "Exit status: 0 success, 1 a box or port failed, 2 wrong usage or an invalid value.\n";
@@ -251,41 +253,105 @@ void ReportOpenFailure(const CtlContext& ctx, int com, const SerialOpenError& e)
         err << "hint: " << ctx.Text().PermissionHint() << "\n";
 }
 
-void ReportAnswerFailure(std::ostream& err, int com, AnswerFailure why)
+std::string FailureCause(AnswerFailure why, const LinkFault& cause)
 {
-    err << "zentilectl: ";
+    if (cause.Any() && (why == AnswerFailure::WriteFailed || why == AnswerFailure::PortFailed))
+        return DescribeLinkFault(cause);
     switch (why) {
         case AnswerFailure::TimedOut:
-            err << "no box answered on " << ComName(com) << " within 20 s";
-            break;
+            return "no answer within 20 s";
         case AnswerFailure::WriteFailed:
-            err << "could not write to " << ComName(com);
-            break;
+            return "the request could not be written";
+        case AnswerFailure::None:
+            return "stopped";
         default:
-            err << ComName(com) << " " << DescribeAnswerFailure(why);
-            break;
+            return DescribeAnswerFailure(why);
     }
-    err << "\n";
 }
 
-void ReportStepFailure(std::ostream& err, int com, const std::string& step, AnswerFailure why)
+namespace {
+
+const char* FailureName(AnswerFailure why)
 {
-    err << "zentilectl: " << ComName(com) << ": " << step << ": ";
+    switch (why) {
+        case AnswerFailure::None:
+            return "stopped";
+        case AnswerFailure::NoLink:
+            return "no-link";
+        case AnswerFailure::WriteFailed:
+            return "write-failed";
+        case AnswerFailure::TimedOut:
+            return "timed-out";
+        case AnswerFailure::PortFailed:
+            return "port-failed";
+        case AnswerFailure::WrongCode:
+            return "wrong-code";
+        case AnswerFailure::NoEndMarker:
+            return "no-end-marker";
+        case AnswerFailure::Resync:
+            return "resync";
+    }
+    return "failed";
+}
+
+// The failure as one JSON object on standard output, for callers that asked
+// for JSON: what the stderr line says, in fields.
+void WriteFailureJson(const CtlContext& ctx, int com, const std::string& step, AnswerFailure why,
+                      const LinkFault& cause, const std::string& message)
+{
+    if (!ctx.json)
+        return;
+    const bool portCause =
+        cause.Any() && (why == AnswerFailure::WriteFailed || why == AnswerFailure::PortFailed);
+    Json error = {{"com", com},
+                  {"step", step},
+                  {"failure", FailureName(why)},
+                  {"cause", FailureCause(why, cause)},
+                  {"port", portCause ? LinkFaultJson(cause) : Json(nullptr)},
+                  {"message", message}};
+    ctx.out << JsonLine({{"error", error}}) << "\n";
+}
+
+}  // namespace
+
+nlohmann::ordered_json LinkFaultJson(const LinkFault& cause)
+{
+    if (!cause.Any())
+        return nullptr;
+    const SerialOutcome& o = cause.outcome;
+    const char* call = cause.op == LinkFault::Write ? "write" : cause.op == LinkFault::Read ? "read" : "wait";
+    return {{"call", call},
+            {"outcome", SerialOutcomeName(o.kind)},
+            {"os_code", o.code ? Json(o.code) : Json(nullptr)},
+            {"os_text", o.text.empty() ? Json(nullptr) : Json(o.text)},
+            {"text", DescribeLinkFault(cause)}};
+}
+
+void ReportAnswerFailure(const CtlContext& ctx, int com, AnswerFailure why, const LinkFault& cause)
+{
+    std::string message;
     switch (why) {
         case AnswerFailure::TimedOut:
-            err << "no answer within 20 s";
+            message = "no box answered on " + ComName(com) + " within 20 s";
             break;
         case AnswerFailure::WriteFailed:
-            err << "the request could not be written";
-            break;
-        case AnswerFailure::None:
-            err << "stopped";
+        case AnswerFailure::PortFailed:
+            message = ComName(com) + ": query: " + FailureCause(why, cause);
             break;
         default:
-            err << DescribeAnswerFailure(why);
+            message = ComName(com) + " " + DescribeAnswerFailure(why);
             break;
     }
-    err << "\n";
+    ctx.err << "zentilectl: " << message << "\n";
+    WriteFailureJson(ctx, com, "query", why, cause, message);
+}
+
+void ReportStepFailure(const CtlContext& ctx, int com, const std::string& step, AnswerFailure why,
+                       const LinkFault& cause)
+{
+    const std::string message = ComName(com) + ": " + step + ": " + FailureCause(why, cause);
+    ctx.err << "zentilectl: " << message << "\n";
+    WriteFailureJson(ctx, com, step, why, cause, message);
 }
 
 void PrintSettingsText(std::ostream& out, int com, const BoxPacket& r)
@@ -368,7 +434,8 @@ int RunList(const CtlContext& ctx, bool json)
                     << "\n";
         }
         if (p.outcome == PortProbe::NoAnswer) {
-            ctx.err << "zentilectl: " << ComName(p.com) << " opened but " << DescribeAnswerFailure(p.answer)
+            ctx.err << "zentilectl: " << ComName(p.com) << " opened but "
+                    << (p.cause.Any() ? FailureCause(p.answer, p.cause) : DescribeAnswerFailure(p.answer))
                     << "; ports above it were not searched\n";
         }
     }
@@ -394,7 +461,7 @@ int RunShow(const CtlContext& ctx, int com, bool json)
     BoxPacket r;
     AnswerFailure why = AnswerFailure::None;
     if (!QueryBox(&link, ctx.clock, r, &why)) {
-        ReportAnswerFailure(ctx.err, com, why);
+        ReportAnswerFailure(ctx, com, why, link.LastFault());
         return CtlExit::kFailure;
     }
     if (json)
@@ -420,7 +487,8 @@ std::string ZentileCtlUsage(const std::string& command)
 int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock,
                   std::ostream& out, std::ostream& err, DoctorSystem* system)
 {
-    const CtlContext ctx{ports, clock, out, err, system};
+    const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+    const CtlContext ctx{ports, clock, out, err, system, json};
     if (args.empty())
         return UsageError(ctx, "", "no command given");
     const std::string& command = args[0];

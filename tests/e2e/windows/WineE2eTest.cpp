@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "tests/e2e/app/E2eSupport.h"
 #include "tests/support/JsonBoxSim.h"
@@ -218,4 +220,31 @@ TEST_F(WineE2e, ZentilectlListsAndShowsTheBoxes)
     auto missing = Start(kBin / "zentilectl.exe", "missing", {"show", "--com", "7"});
     EXPECT_EQ(missing->WaitExit(30s), 1);
     EXPECT_NE(missing->Err().find("COM7"), std::string::npos) << missing->Err();
+}
+
+// A box pulled while zentilectl.exe waits for its answer: Wine reports the
+// closed terminal as a broken pipe, which the tool words as a hang-up; the
+// wire trace holds the query and the failure.
+TEST_F(WineE2e, ZentilectlReportsAPortThatHangsUpMidWait)
+{
+    std::error_code ignored;
+    fs::remove(kPorts / "COM3", ignored);
+    auto silent = std::make_unique<JsonBoxSim>(std::vector<std::string>{"com=3,fault=noanswer"});
+    ASSERT_TRUE(silent->Ready()) << silent->Log();
+    fs::create_symlink(fs::read_symlink(fs::path(silent->Dir()) / "COM3"), kPorts / "COM3");
+    const fs::path trace = scratch_.Path() / "trace.txt";
+    auto show = Start(kBin / "zentilectl.exe", "hangup",
+                      {"show", "--com", "3", "--json", "--trace", "Z:" + trace.string()});
+    std::this_thread::sleep_for(2s);
+    silent.reset();  // the box goes away mid-wait
+    EXPECT_EQ(show->WaitExit(30s), 1) << show->Err();
+    EXPECT_EQ(show->Err().rfind(
+                  "zentilectl: COM3: query: the port hung up (the box or its cable was removed)\r\n", 0),
+              0u)
+        << show->Err();
+    EXPECT_NE(show->Out().find(R"("outcome": "hung-up")"), std::string::npos) << show->Out();
+    std::ifstream in(trace);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" COM3 tx ff  query\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" COM3 fail "), std::string::npos) << text;
 }

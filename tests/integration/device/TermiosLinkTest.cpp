@@ -120,8 +120,9 @@ TEST(TermiosLinkTest, AHangUpDuringTheAnswerWaitFailsAtOnceWithoutSpinning)
     pull.join();
 
     EXPECT_FALSE(answered);
-    EXPECT_EQ(why, AnswerFailure::TimedOut);
+    EXPECT_EQ(why, AnswerFailure::PortFailed);
     EXPECT_TRUE(link.PortFailed());
+    EXPECT_EQ(DescribeLinkFault(link.LastFault()), "the port hung up (the box or its cable was removed)");
     EXPECT_LT(wall, 5.0) << "the hang-up ends the wait, not the 20 s deadline";
     EXPECT_LT(cpu, 0.5 * wall) << "the wait must block, not spin (" << cpu << " s of " << wall << " s)";
     EXPECT_FALSE(QueryBox(&link, clock_(), answer, &why));

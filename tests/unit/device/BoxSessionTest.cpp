@@ -9,7 +9,7 @@
 
 #include "device/BoxSession.h"
 #include "device/SettingsRecord.h"
-#include "tests/support/FakeSerial.h"
+#include "tests/support/FakeBox.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ protected:
     // Two boxes, on COM3 (ID 1) and COM5 (ID 2).
     void SetUp() override
     {
-        second.id = 2;
-        second.firmware = 31;
+        second.config.id = 2;
+        second.config.firmware = 31;
         com3 = ports.Add(3);
         first.Attach(*com3);
         com5 = ports.Add(5);
@@ -32,7 +32,7 @@ protected:
         com5->writes.clear();
     }
     // The box answers its next n requests, then falls silent.
-    static void SilenceAfter(FakeLine& line, ModelBox& box, int n)
+    static void SilenceAfter(FakeLine& line, FakeBox& box, int n)
     {
         auto answer = line.onWrite;
         line.onWrite = [answer, &box, n, seen = 0](FakeLine& l, const Bytes& w) mutable {
@@ -43,8 +43,8 @@ protected:
 
     VirtualClock clock;
     FakePorts ports{clock};
-    ModelBox first;
-    ModelBox second;
+    FakeBox first;
+    FakeBox second;
     std::shared_ptr<FakeLine> com3;
     std::shared_ptr<FakeLine> com5;
     BoxSession session{ports, clock};
@@ -111,7 +111,7 @@ TEST_F(BoxSessionTest, ApplySendsWhatChangedAndTheNewIdTakesOverFromTheSetIdOn)
     session.Working()[Record::kBoxId] = 3;
     ASSERT_TRUE(session.Apply().Ok());
     EXPECT_EQ(Requests(*com3), (std::vector<Request>{{0, 1}, {8, 3}, {100, 3}, kQuery}));
-    EXPECT_EQ(Record::StretchLayout(first.record), 2u);
+    EXPECT_EQ(Record::StretchLayout(first.Record()), 2u);
     EXPECT_EQ(session.Devices().entries[0].boxId, 3);
     EXPECT_EQ(session.Confirmed()[Record::kBoxId], 3);
     EXPECT_EQ(session.Working(), session.Confirmed());
@@ -128,7 +128,7 @@ TEST_F(BoxSessionTest, ApplyToEveryBoxVisitsEachBoxThenReadsTheSelectedOneAgain)
     ASSERT_TRUE(session.ApplyToEveryBox().Ok());
     EXPECT_EQ(Requests(*com3), (std::vector<Request>{{0, 1}, {100, 1}, kQuery}));
     EXPECT_EQ(Requests(*com5), (std::vector<Request>{{0, 2}, {100, 2}, kQuery, kQuery})) << "no set-ID";
-    EXPECT_EQ(Record::StretchLayout(first.record), 2u);
+    EXPECT_EQ(Record::StretchLayout(first.Record()), 2u);
     EXPECT_EQ(session.Devices().CurrentSlot(), 1);
     EXPECT_EQ(session.Confirmed()[Record::kBoxId], 2);
     EXPECT_EQ(session.Working(), session.Confirmed());
@@ -270,7 +270,7 @@ TEST_F(BoxSessionTest, EachSequenceNamesTheStepThatFailed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ModelBox box;
+        FakeBox box;
         VirtualClock caseClock;
         FakePorts casePorts{caseClock};
         auto line = casePorts.Add(1);

@@ -180,17 +180,19 @@ TEST_F(TransactionTest, FailedSendsKeepTheStampAndReportTheStep)
     EXPECT_TRUE(link.IsOpen()) << "a failure leaves the link open";
 }
 
-TEST_F(TransactionTest, APortThatFailsEndsTheTransactionAtOnceWithThatStepsFailure)
+TEST_F(TransactionTest, APortThatFailsEndsTheTransactionAtOnceWithThatStepsFailureAndCause)
 {
     struct Case {
         const char* name;
         std::function<void(FakeLine&)> spoil;
         AnswerFailure expected;
         uint64_t endsAtMs;
+        const char* cause;  // the link's fault in words
     };
+    const char* hungUp = "the port hung up (the box or its cable was removed)";
     const Case cases[] = {
-        {"hangs up while the answer is awaited", [](FakeLine& l) { l.HangUpIn(5); }, AnswerFailure::TimedOut,
-         5},
+        {"hangs up while the answer is awaited", [](FakeLine& l) { l.HangUpIn(5); },
+         AnswerFailure::PortFailed, 5, hungUp},
         {"hangs up after half an answer",
          [](FakeLine& l) {
              l.onWrite = [](FakeLine& w, const Bytes&) {
@@ -199,10 +201,16 @@ TEST_F(TransactionTest, APortThatFailsEndsTheTransactionAtOnceWithThatStepsFailu
                  w.HangUpIn(4);
              };
          },
-         AnswerFailure::TimedOut, 4},
-        {"was hung up before the request", [](FakeLine& l) { l.HangUpIn(0); }, AnswerFailure::WriteFailed, 0},
+         AnswerFailure::PortFailed, 4, hungUp},
+        {"was hung up before the request", [](FakeLine& l) { l.HangUpIn(0); }, AnswerFailure::WriteFailed, 0,
+         hungUp},
+        {"refuses the write", [](FakeLine& l) { l.failWrites = true; }, AnswerFailure::WriteFailed, 0,
+         "write failed: Input/output error"},
+        {"fails to count the answer's bytes",
+         [](FakeLine& l) { l.onWrite = [](FakeLine& w, const Bytes&) { w.failReads = true; }; },
+         AnswerFailure::PortFailed, 0, "read failed: Input/output error"},
         {"takes only part of the request", [](FakeLine& l) { l.acceptBytes = 9; }, AnswerFailure::WriteFailed,
-         0},
+         0, "the write did not finish within 1000 ms"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,5 +225,6 @@ TEST_F(TransactionTest, APortThatFailsEndsTheTransactionAtOnceWithThatStepsFailu
         EXPECT_FALSE(SendCommand(&link, clock, record, 3, 1, 0, &why));
         EXPECT_EQ(why, c.expected);
         EXPECT_EQ(clock.NowMs() - start, c.endsAtMs) << "not the 20 s time-out";
+        EXPECT_EQ(DescribeLinkFault(link.LastFault()), c.cause);
     }
 }

@@ -42,8 +42,8 @@ protected:
 
 TEST_F(DeviceOperations, ApplySendsOnlyWhatChangedAndTakesTheBoxAnswerIntoBothRecords)
 {
-    ModelBox box;
-    auto com3 = AddModelBox(3, box);
+    FakeBox box;
+    auto com3 = AddFakeBox(3, box);
     ConnectBySwitch();
 
     // Nothing changed: apply-end and the query only.
@@ -68,7 +68,7 @@ TEST_F(DeviceOperations, ApplySendsOnlyWhatChangedAndTakesTheBoxAnswerIntoBothRe
     ClickAndRun(kApplyX, kButtonY);
     EXPECT_EQ(Requests(*com3), (std::vector<Request>{{0, 1}, {8, 3}, {100, 3}, kQuery}));
     EXPECT_GE(clock_.NowMs() - started, 3000u);
-    EXPECT_EQ(Record::StretchLayout(box.record), 2u);
+    EXPECT_EQ(Record::StretchLayout(box.Record()), 2u);
     EXPECT_EQ(Main().ConfirmedRecord(), Main().WorkingRecord());
     EXPECT_EQ(Main().AnswerRecord(), Main().WorkingRecord());
     EXPECT_EQ(Main().ConfirmedRecord()[Record::kBoxId], 3);
@@ -126,17 +126,17 @@ TEST_F(DeviceOperations, AfterApplyToEveryBoxTheNextResetGoesToTheSelectedBox)
 // next plain apply sends neither settings nor a set-ID it does not need.
 TEST_F(DeviceOperations, AfterApplyToEveryBoxTheRecordsHoldTheSelectedBoxAnswer)
 {
-    ModelBox first;
-    ModelBox second;
-    second.id = 2;
-    auto com3 = AddModelBox(3, first);
-    auto com5 = AddModelBox(5, second);
+    FakeBox first;
+    FakeBox second;
+    second.config.id = 2;
+    auto com3 = AddFakeBox(3, first);
+    auto com5 = AddFakeBox(5, second);
     ConnectBySwitch();
     Click(kSyncCheckX, kSyncCheckY);
     Click(kDisplayModeX, RadioRowY(2));
 
     ClickAndRun(kApplyX, kButtonY);
-    EXPECT_EQ(Record::StretchLayout(second.record), 2u);
+    EXPECT_EQ(Record::StretchLayout(second.Record()), 2u);
     EXPECT_EQ(Main().ConfirmedRecord()[Record::kBoxId], 1);
     EXPECT_EQ(Main().WorkingRecord(), Main().ConfirmedRecord());
     EXPECT_EQ(Main().AnswerRecord(), Main().ConfirmedRecord());
@@ -148,7 +148,7 @@ TEST_F(DeviceOperations, AfterApplyToEveryBoxTheRecordsHoldTheSelectedBoxAnswer)
     ClickAndRun(kApplyX, kButtonY);
     EXPECT_EQ(Requests(*com3), (std::vector<Request>{{100, 1}, kQuery}));
     EXPECT_TRUE(com5->writes.empty());
-    EXPECT_EQ(second.id, 2);
+    EXPECT_EQ(second.Id(), 2);
     EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -312,9 +312,9 @@ TEST_F(DeviceOperations, ABoxThatFailsAtAnyStepOfApplyGivesThatStepsMessageAndCo
     for (const auto& [fault, faultName] : faults) {
         for (int step = 0; step < 4; ++step) {
             SCOPED_TRACE(testing::Message() << faultName << " from request " << step);
-            ModelBox box;
+            FakeBox box;
             ports_.lines.clear();
-            auto com3 = AddModelBox(3, box);
+            auto com3 = AddFakeBox(3, box);
             ConnectBySwitch();
             ASSERT_EQ(ProcessFlags::connected.load(), 1u);
             ChangeModeAndId();
@@ -342,9 +342,9 @@ TEST_F(DeviceOperations, ABoxThatFailsAtAnyStepOfApplyGivesThatStepsMessageAndCo
         }
     }
     // Connecting again after the last failure reaches a working box.
-    ModelBox box;
+    FakeBox box;
     ports_.lines.clear();
-    auto com3 = AddModelBox(3, box);
+    auto com3 = AddFakeBox(3, box);
     ConnectBySwitch();
     ASSERT_EQ(ProcessFlags::connected.load(), 1u);
     ClearWrites();

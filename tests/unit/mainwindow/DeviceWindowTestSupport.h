@@ -14,7 +14,7 @@
 #include "device/SettingsRecord.h"
 #include "mainwindow/ProcessFlags.h"
 #include "mainwindow/TextTables.h"
-#include "tests/support/FakeSerial.h"
+#include "tests/support/FakeBox.h"
 
 namespace devtest {
 
@@ -64,7 +64,7 @@ protected:
         return line;
     }
     // A box with a settings record of its own on the port.
-    std::shared_ptr<FakeLine> AddModelBox(int com, ModelBox& box)
+    std::shared_ptr<FakeLine> AddFakeBox(int com, FakeBox& box)
     {
         auto line = ports_.Add(com);
         box.Attach(*line);

@@ -53,10 +53,22 @@ private:
         ~QuietLine() override { ++closed_; }
         bool SetLine(uint32_t, int) override { return true; }
         bool SetQueues(uint32_t, uint32_t) override { return true; }
-        long Write(const uint8_t*, size_t count, uint32_t) override { return long(count); }
-        long BytesWaiting() override { return 0; }
-        long Read(uint8_t*, size_t) override { return 0; }
-        void WaitForBytes(uint32_t) override {}
+        SerialOutcome Write(const uint8_t*, size_t count, uint32_t, size_t& written) override
+        {
+            written = count;
+            return SerialOutcome::Success();
+        }
+        SerialOutcome BytesWaiting(size_t& waiting) override
+        {
+            waiting = 0;
+            return SerialOutcome::Success();
+        }
+        SerialOutcome Read(uint8_t*, size_t, size_t& got) override
+        {
+            got = 0;
+            return SerialOutcome::Success();
+        }
+        SerialOutcome WaitForBytes(uint32_t) override { return SerialOutcome::Timeout(); }
 
     private:
         int& closed_;

@@ -56,14 +56,30 @@ protected:
         ASSERT_TRUE(device->SetQueues(10000, 10000));
         // Drop whatever an earlier test left behind.
         uint8_t scrap[64];
-        while (device->BytesWaiting() > 0)
-            device->Read(scrap, sizeof scrap);
+        while (Waiting() > 0)
+            ReadInto(scrap, sizeof scrap);
     }
 
     void SendQuery()
     {
         const uint8_t query = 0xFF;
-        ASSERT_EQ(device->Write(&query, 1, 1000), 1);
+        size_t written = 0;
+        ASSERT_TRUE(device->Write(&query, 1, 1000, written).IsOk());
+        ASSERT_EQ(written, 1u);
+    }
+
+    size_t Waiting()
+    {
+        size_t waiting = 0;
+        EXPECT_TRUE(device->BytesWaiting(waiting).IsOk());
+        return waiting;
+    }
+
+    size_t ReadInto(uint8_t* buffer, size_t max)
+    {
+        size_t got = 0;
+        EXPECT_TRUE(device->Read(buffer, max, got).IsOk());
+        return got;
     }
 
     Win32SerialPortProvider ports;
@@ -76,35 +92,35 @@ TEST_F(SimulatedBox, WaitEndsWhenTheAnswerArrivesAndReadsSplitAsAsked)
 {
     SendQuery();
     const uint64_t start = clock.Ticks();
-    device->WaitForBytes(2000);
+    EXPECT_EQ(device->WaitForBytes(2000).kind, SerialOutcome::Ok);
     EXPECT_LT(Ms(clock, start), 1000.0);
     // The whole answer is in within a moment; the byte the wait took is
     // counted and read first.
-    for (int i = 0; i < 200 && device->BytesWaiting() < 16; ++i)
+    for (int i = 0; i < 200 && Waiting() < 16; ++i)
         device->WaitForBytes(5);
-    ASSERT_EQ(device->BytesWaiting(), 16);
+    ASSERT_EQ(Waiting(), 16u);
     uint8_t head[4] = {}, rest[32] = {};
-    ASSERT_EQ(device->Read(head, sizeof head), 4);
+    ASSERT_EQ(ReadInto(head, sizeof head), 4u);
     EXPECT_EQ(head[0], 0xFF);
-    EXPECT_EQ(device->BytesWaiting(), 12);
-    ASSERT_EQ(device->Read(rest, sizeof rest), 12);
+    EXPECT_EQ(Waiting(), 12u);
+    ASSERT_EQ(ReadInto(rest, sizeof rest), 12u);
     EXPECT_EQ(rest[11], 0xAA);
-    EXPECT_EQ(device->BytesWaiting(), 0);
+    EXPECT_EQ(Waiting(), 0u);
 }
 
 TEST_F(SimulatedBox, NothingArrivingReadsNothingAtOnceAndWaitsOutTheBound)
 {
     uint8_t buffer[16];
     uint64_t start = clock.Ticks();
-    EXPECT_EQ(device->Read(buffer, sizeof buffer), 0);
+    EXPECT_EQ(ReadInto(buffer, sizeof buffer), 0u);
     EXPECT_LT(Ms(clock, start), 50.0);
     for (uint32_t bound : {1u, 150u}) {
         start = clock.Ticks();
-        device->WaitForBytes(bound);
+        EXPECT_EQ(device->WaitForBytes(bound).kind, SerialOutcome::TimedOut) << bound;
         const double spent = Ms(clock, start);
         EXPECT_GE(spent, bound * 0.9) << bound;
         EXPECT_LT(spent, bound + 500.0) << bound;
-        EXPECT_EQ(device->BytesWaiting(), 0);
+        EXPECT_EQ(Waiting(), 0u);
     }
 }
 

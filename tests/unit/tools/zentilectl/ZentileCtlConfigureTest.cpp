@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "tests/unit/tools/zentilectl/FakeBox.h"
+#include "tests/support/FakeBox.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
 namespace {
@@ -50,7 +50,7 @@ protected:
 // A box that offers both bezels: 60 Hz, clock sync OFF, Stretch 2 x 2, H limit 50.
 void MakeBezelReady(FakeBox& box)
 {
-    SetSettings(box.record, 2, false, 2, false);
+    SetSettings(box.Record(), 2, false, 2, false);
 }
 
 TEST_F(ZentileCtlConfigure, SetSendsTheApplySequenceOfTheWindow)
@@ -86,9 +86,9 @@ TEST_F(ZentileCtlConfigure, SetCarriesTheChangedFieldsAndKeepsTheRest)
 {
     FakeBox box(*ports.Add(3));
     MakeBezelReady(box);
-    box.record[7] = 0x5A;   // reserved bits travel back unchanged
-    box.record[10] = 0x33;  // so does byte 10
-    box.record[13] = 9;
+    box.Record()[7] = 0x5A;   // reserved bits travel back unchanged
+    box.Record()[10] = 0x33;  // so does byte 10
+    box.Record()[13] = 9;
     ASSERT_EQ(Run({"set", "--com", "3", "--mode", "1x2", "--dp1", "13", "--dp2", "1", "--h-limit", "100",
                    "--v-limit", "30", "--h-bezel", "60", "--json"}),
               0)
@@ -114,8 +114,8 @@ TEST_F(ZentileCtlConfigure, SetCarriesTheChangedFieldsAndKeepsTheRest)
 TEST_F(ZentileCtlConfigure, ValuesTheWindowCannotShowGoOutAsTheWindowSendsThem)
 {
     FakeBox box(*ports.Add(3), 30, 0);
-    SetSettings(box.record, 7, false, 0, false);
-    box.record[11] = 75;
+    SetSettings(box.Record(), 7, false, 0, false);
+    box.Record()[11] = 75;
     ASSERT_EQ(Run({"set", "--com", "3"}), 0) << err.str();
     EXPECT_EQ(box.Codes(), (Codes{{0, 0}, {8, 1}, {100, 1}}));
     EXPECT_EQ(box.requests.at(0)[4], 2);
@@ -128,9 +128,9 @@ TEST_F(ZentileCtlConfigure, DerivedFieldsFollowTheWindowsRules)
     // follows DP1.
     FakeBox box(*ports.Add(3));
     MakeBezelReady(box);
-    box.record[9] = 5;
-    box.record[13] = 10;
-    box.record[14] = 4;
+    box.Record()[9] = 5;
+    box.Record()[13] = 10;
+    box.Record()[14] = 4;
     ASSERT_EQ(Run({"set", "--com", "3", "--mode", "1x4", "--dp1", "7"}), 0) << err.str();
     const Bytes& settings = box.requests.at(0);
     EXPECT_EQ(settings[8], 7);
@@ -166,8 +166,8 @@ TEST_F(ZentileCtlConfigure, RefusalsNameTheOptionAndSendNothingButTheQuery)
         ports.lines.clear();
         FakeBox box(*ports.Add(3));
         MakeBezelReady(box);
-        box.record[8] = 10;
-        box.record[9] = 10;
+        box.Record()[8] = 10;
+        box.Record()[9] = 10;
         std::vector<std::string> args = {"set", "--com", "3"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         SCOPED_TRACE(c.options.front());
@@ -225,8 +225,8 @@ TEST_F(ZentileCtlConfigure, DryRunPrintsExactlyWhatARealRunSends)
             for (int i = 0; i < c.boxes; ++i) {
                 boxes.push_back(std::make_unique<FakeBox>(*ports.Add(coms[i]), 30, uint8_t(i + 1)));
                 MakeBezelReady(*boxes.back());
-                boxes.back()->record[7] = 0x5A;
-                boxes.back()->record[10] = 0x33;
+                boxes.back()->Record()[7] = 0x5A;
+                boxes.back()->Record()[10] = 0x33;
             }
             std::vector<std::string> args = c.args;
             if (dryRun)
@@ -274,12 +274,12 @@ TEST_F(ZentileCtlConfigure, SetAllGivesEveryBoxTheFirstBoxsSettings)
 {
     FakeBox first(*ports.Add(3), 30, 1);
     FakeBox second(*ports.Add(5), 30, 2);
-    second.record[8] = 4;
+    second.Record()[8] = 4;
     ASSERT_EQ(Run({"set", "--all", "--clock-sync", "DP2"}), 0) << err.str();
     EXPECT_EQ(first.Codes(), (Codes{{0, 1}, {100, 1}}));
     EXPECT_EQ(second.Codes(), (Codes{{0, 2}, {100, 2}}));
-    EXPECT_EQ(second.record[8], 0) << "the first box's DP1";
-    EXPECT_EQ(second.record[3], 2) << "no box changes its ID";
+    EXPECT_EQ(second.Record()[8], 0) << "the first box's DP1";
+    EXPECT_EQ(second.Id(), 2) << "no box changes its ID";
     EXPECT_NE(out.str().find("applied to 2 boxes: COM3 COM5"), std::string::npos) << out.str();
 }
 
@@ -326,19 +326,19 @@ TEST_F(ZentileCtlConfigure, PatternOffToEveryBoxGoesOnPastASilentBox)
 TEST_F(ZentileCtlConfigure, DumpThenLoadCopiesSettingsButNotTheId)
 {
     FakeBox source(*ports.Add(3), 30, 1);
-    SetSettings(source.record, 2, false, 1, false);
-    source.record[8] = 6;
-    source.record[9] = 6;
-    source.record[11] = 150;
-    source.record[13] = 40;
+    SetSettings(source.Record(), 2, false, 1, false);
+    source.Record()[8] = 6;
+    source.Record()[9] = 6;
+    source.Record()[11] = 150;
+    source.Record()[13] = 40;
     FakeBox target(*ports.Add(5), 31, 4);
     const std::string preset = TempFile("");
     ASSERT_EQ(Run({"dump", "--com", "3", "--output", preset}), 0) << err.str();
     ASSERT_EQ(Run({"load", "--com", "5", preset}), 0) << err.str();
     EXPECT_EQ(target.Codes(), (Codes{{0, 4}, {100, 4}}));
     for (size_t i = 4; i < 15; ++i)
-        EXPECT_EQ(target.record[i], source.record[i]) << "byte " << i;
-    EXPECT_EQ(target.record[3], 4);
+        EXPECT_EQ(target.Record()[i], source.Record()[i]) << "byte " << i;
+    EXPECT_EQ(target.Id(), 4);
 }
 
 TEST_F(ZentileCtlConfigure, ABrokenPresetIsRefusedBeforeAnyPortOpens)
@@ -392,9 +392,9 @@ namespace {
 TEST_F(ZentileCtlConfigure, ShowNamesWhatTheWindowNeverProduces)
 {
     FakeBox box(*ports.Add(3));
-    SetSettings(box.record, 0, false, 3, false);  // clone clear, stretch layout 3
-    box.record[13] = 0xFF;
-    box.record[14] = 0xFF;
+    SetSettings(box.Record(), 0, false, 3, false);  // clone clear, stretch layout 3
+    box.Record()[13] = 0xFF;
+    box.Record()[14] = 0xFF;
     ASSERT_EQ(Run({"show", "--com", "3"}), 0) << err.str();
     EXPECT_NE(out.str().find("Mode:        layout 3"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("H bezel:     none"), std::string::npos) << out.str();

@@ -5,6 +5,7 @@
 
 #include "tests/support/FakeSerial.h"
 #include "tools/zentilectl/CtlCommon.h"
+#include "tools/zentilectl/CtlTrace.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
 class ZentileCtlTest : public ::testing::Test {
@@ -147,6 +148,33 @@ TEST_F(ZentileCtlTest, ShowReportsWhatWentWrongAndWhere)
         EXPECT_EQ(Run({"show", "--com", c.com}), 1);
         EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
         EXPECT_TRUE(out.str().empty());
+    }
+}
+
+TEST(ZentileCtlTraceOption, IsTakenOutWhereverItStands)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> rest;
+        std::string file;
+        std::string problem;
+    } cases[] = {
+        {{"--trace", "t.txt", "list"}, {"list"}, "t.txt", ""},
+        {{"set", "--com", "3", "--trace=t.txt", "--json"}, {"set", "--com", "3", "--json"}, "t.txt", ""},
+        {{"show", "--com", "3"}, {"show", "--com", "3"}, "", ""},
+        {{"list", "--trace"}, {}, "", "--trace needs a FILE"},
+        {{"list", "--trace="}, {}, "", "--trace needs a FILE"},
+        {{"--trace", "a", "list", "--trace", "b"}, {}, "", "--trace given twice"},
+    };
+    for (Case& c : cases) {
+        std::string file, problem;
+        const bool ok = TakeTraceOption(c.args, file, problem);
+        EXPECT_EQ(ok, c.problem.empty()) << c.problem;
+        EXPECT_EQ(problem, c.problem);
+        if (ok) {
+            EXPECT_EQ(c.args, c.rest);
+            EXPECT_EQ(file, c.file);
+        }
     }
 }
 
