@@ -17,9 +17,9 @@
 #include "platform/Clock.h"
 #include "platform/SerialDevice.h"
 #include "skin/SkinControlRules.h"
+#include "skin/SkinControlSet.h"
 #include "skin/SkinControls.h"
 #include "skin/SkinDialog.h"
-#include "skin/SkinRadioGroups.h"
 
 // The command bus of the control centre: every control posts one of these to
 // the main window with wParam = its index within its group and lParam = 0.
@@ -58,12 +58,6 @@ constexpr int kDeviceSlots = 6;
 constexpr int kResolutionStops60 = 14;
 constexpr int kResolutionStops120 = 5;
 
-constexpr int kStaticImages = 10;
-constexpr int kImgBusyShade = 0;
-constexpr int kImgHotKeys = 1;
-constexpr int kImgModeFirst = 2;   // + mode index: the four mode pictures
-constexpr int kImgBezelFirst = 6;  // + mode index: the four bezel pictures
-
 constexpr int kSwitches = 3;
 constexpr int kSwSerialCom = 0;
 constexpr int kSwPattern = 1;
@@ -86,6 +80,50 @@ constexpr int kBezelSliders = 2;
 constexpr int kSldHBezel = 0;
 constexpr int kSldVBezel = 1;
 
+}  // namespace MainCtrl
+
+// The groups of the window's control set, in the order they are drawn,
+// pressed and enabled. Groups of one record type that follow each other form
+// one run (the title and the captions are the fixed labels, Exit and the
+// panel's buttons the buttons, and so on), indexed by MainCtrl's constants.
+namespace MainGroup {
+enum : size_t {
+    kTitle,
+    kCaptions,
+    kDeviceLabels,
+    kDeviceRadios,
+    kModePictures,   // the working record's mode's (never visible)
+    kBezelPictures,  // the working record's mode's
+    kBezelPreview,
+    kSyncCheck,
+    kSerialComSwitch,
+    kPatternSwitches,
+    kExitButton,
+    kPanelButtons,
+    kModeRadios,  // then one group per SettingGroup, in its order
+    kClockSyncRadios,
+    kFrameRateRadios,
+    kHLimitRadios,
+    kVLimitRadios,
+    kIdRadios,
+    kSliders60,  // the resolution sliders of the working record's frame rate
+    kSliders120,
+    kDp1Labels60,  // the resolution labels of the working record's frame rate
+    kDp2Labels60,
+    kDp1Labels120,
+    kDp2Labels120,
+    kBezelLabels,
+    kBezelSliders,
+    kHotKeys,
+    kBusyShade,  // shown while a device operation runs
+    kCount
+};
+
+// What decides which records of a group are shown.
+enum Selector : int32_t { kSelMode, kSelFrameRate, kSelBusy };
+}  // namespace MainGroup
+
+namespace MainCtrl {
 // The drag strip: a press with x <= kDragRight and y <= kDragBottom moves the
 // window (the band above the controls, left of the Exit button).
 constexpr int32_t kDragRight = 1069;
@@ -246,10 +284,30 @@ private:
     static size_t ErrorFor(SessionStep step, int32_t kind = kOpApply);
     std::shared_ptr<WorkerState> m_workerState;
 
-    // The pair of resolution sliders (DP1, DP2) of the working record's frame
-    // rate, and the index of its DP1 slider among all four.
-    std::span<SkinSlider> ActiveResolutionSliders();
-    int ActiveResolutionOffset() const;
+    // Runs of the control set, by the names the handlers use.
+    std::span<SkinLabel> FixedLabels() { return m_controls.Labels(MainGroup::kTitle, MainGroup::kCaptions); }
+    std::span<SkinLabel> DeviceLabels() { return m_controls.Labels(MainGroup::kDeviceLabels); }
+    std::span<SkinCheck> DeviceRadios() { return m_controls.Checks(MainGroup::kDeviceRadios); }
+    std::span<SkinCheck> SyncCheck() { return m_controls.Checks(MainGroup::kSyncCheck); }
+    std::span<SkinSwitch> Switches()
+    {
+        return m_controls.Switches(MainGroup::kSerialComSwitch, MainGroup::kPatternSwitches);
+    }
+    std::span<SkinButton> Buttons()
+    {
+        return m_controls.Buttons(MainGroup::kExitButton, MainGroup::kPanelButtons);
+    }
+    // All four, MainCtrl::kSldDp1At60 first.
+    std::span<SkinSlider> ResolutionSliders()
+    {
+        return m_controls.Sliders(MainGroup::kSliders60, MainGroup::kSliders120);
+    }
+    std::span<SkinLabel> ResolutionLabels(size_t group) { return m_controls.Labels(group); }
+    std::span<SkinLabel> BezelLabels() { return m_controls.Labels(MainGroup::kBezelLabels); }
+    std::span<SkinSlider> BezelSliders() { return m_controls.Sliders(MainGroup::kBezelSliders); }
+    // Fills the control set's groups (records empty until CreateControls).
+    void DeclareControls();
+    int32_t SelectorValue(int32_t selector) const;
 
     // Busy indicator: set by a device operation's worker while it runs. The
     // window then ignores presses and releases and shades every frame.
@@ -260,34 +318,22 @@ private:
     // others off (disabled buttons keep their state), k's pending flag cleared,
     // a frame composed.
     void ApplyRadioGroupRule(SettingGroup group, WParam k);
-    std::span<SkinCheck> Radios(SettingGroup group) { return m_radios.Group(static_cast<size_t>(group)); }
+    std::span<SkinCheck> Radios(SettingGroup group)
+    {
+        return m_controls.Checks(MainGroup::kModeRadios + static_cast<size_t>(group));
+    }
 
     // Shows the start-up failure box once and asks the program to quit.
     void ReportInitFailure();
-    // Posts what a control rule asked for; offset turns an index within a
-    // sub-range into the index within the whole group.
-    void PostAction(const ControlAction& action, WParam offset = 0);
+    // Posts what a control rule asked for.
+    void PostAction(const ControlAction& action);
+    SkinControlSet::Post PostToSelf();
     void SetPointer(HostCursor shape);
-    bool IsOverPressable(int32_t x, int32_t y) const;
 
     SplashWindow m_splash;
 
-    std::array<SkinLabel, MainCtrl::kFixedLabels> m_fixedLabels;
-    std::array<SkinLabel, MainCtrl::kResolutionStops60> m_dp1Labels60;
-    std::array<SkinLabel, MainCtrl::kResolutionStops120> m_dp1Labels120;
-    std::array<SkinLabel, MainCtrl::kResolutionStops60> m_dp2Labels60;
-    std::array<SkinLabel, MainCtrl::kResolutionStops120> m_dp2Labels120;
-    std::array<SkinLabel, 2> m_bezelLabels;
-    std::array<SkinLabel, MainCtrl::kDeviceSlots> m_deviceLabels;
-    std::array<SkinPicture, MainCtrl::kStaticImages> m_images;
-    std::array<SkinCheck, 1> m_checkBox;
-    std::array<SkinSwitch, MainCtrl::kSwitches> m_switches;
-    std::array<SkinButton, MainCtrl::kButtons> m_buttons;
-    std::array<SkinCheck, MainCtrl::kDeviceSlots> m_deviceRadios;
-    // The settings' radio groups, one per SettingGroup in that order.
-    SkinRadioGroups m_radios;
-    std::array<SkinSlider, MainCtrl::kResolutionSliders> m_resSliders;
-    std::array<SkinSlider, MainCtrl::kBezelSliders> m_bezelSliders;
+    // Every label, picture and control, in MainCtrl::Group order.
+    SkinControlSet m_controls;
 
     std::vector<int32_t> m_stops60;
     std::vector<int32_t> m_stops120;

@@ -31,17 +31,17 @@ void MainWindow::DrawBezelPreview()
 {
     // A disabled apply button goes with a disabled panel: the preview is then
     // drawn in greys.
-    const bool applyDisabled = !m_buttons[MainCtrl::kBtnApply].IsEnabled();
+    const bool applyDisabled = !Buttons()[MainCtrl::kBtnApply].IsEnabled();
     const uint32_t a = applyDisabled ? BezelPreview::kGreyA : BezelPreview::kLiveA;
     const uint32_t b = applyDisabled ? BezelPreview::kGreyB : BezelPreview::kLiveB;
 
     int32_t dx = 0;
     int32_t dy = 0;
     if (!Record::Clone(m_session.Working()) && Record::StretchLayout(m_session.Working()) <= 2) {
-        dx = SliderOffset(m_bezelSliders[MainCtrl::kSldHBezel], BezelPreview::kMonitorWidth,
+        dx = SliderOffset(BezelSliders()[MainCtrl::kSldHBezel], BezelPreview::kMonitorWidth,
                           PreviewWidth(m_session.Working()));
         if (Record::StretchLayout(m_session.Working()) == 2)
-            dy = SliderOffset(m_bezelSliders[MainCtrl::kSldVBezel], BezelPreview::kMonitorHeight,
+            dy = SliderOffset(BezelSliders()[MainCtrl::kSldVBezel], BezelPreview::kMonitorHeight,
                               BezelPreview::kHeight2x2);
     }
 

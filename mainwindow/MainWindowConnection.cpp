@@ -21,7 +21,7 @@ void MainWindow::UpdateDeviceLabel(int slot)
     wchar_t text[kDeviceLabelChars] = {};
     std::swprintf(text, kDeviceLabelChars, kDeviceLabelFormat, int(entry.firmwareVersion),
                   int(entry.comNumber), int(entry.boxId));
-    m_deviceLabels[size_t(slot)].text = text;
+    DeviceLabels()[size_t(slot)].text = text;
 }
 
 void MainWindow::ShowDeviceError(size_t index)
@@ -38,10 +38,10 @@ bool MainWindow::Connect()
     SetPanelEnabled(true);
     const int count = m_session.Count();
     for (int i = 0; i < count && i < MainCtrl::kDeviceSlots; ++i) {
-        SkinCheck& radio = m_deviceRadios[size_t(i)];
+        SkinCheck& radio = DeviceRadios()[size_t(i)];
         radio.SetCheckedIfEnabled(i == m_session.Selected());
         radio.visible = true;
-        m_deviceLabels[size_t(i)].visible = true;
+        DeviceLabels()[size_t(i)].visible = true;
         UpdateDeviceLabel(i);
     }
 
@@ -56,8 +56,8 @@ void MainWindow::CloseDeviceLinks()
 {
     const int count = m_session.Count();
     for (int i = 0; i < count && i < MainCtrl::kDeviceSlots; ++i) {
-        m_deviceRadios[size_t(i)].visible = false;
-        m_deviceLabels[size_t(i)].visible = false;
+        DeviceRadios()[size_t(i)].visible = false;
+        DeviceLabels()[size_t(i)].visible = false;
     }
     m_session.Disconnect();
 }
@@ -65,11 +65,11 @@ void MainWindow::CloseDeviceLinks()
 void MainWindow::SelectDevice(WParam n)
 {
     if (n >= WParam(MainCtrl::kDeviceSlots)) {
-        ClearPending(m_deviceRadios, n);
+        ClearPending(DeviceRadios(), n);
         return;
     }
-    for (size_t i = 0; i < m_deviceRadios.size(); ++i)
-        m_deviceRadios[i].SetCheckedIfEnabled(i == n);
+    for (size_t i = 0; i < DeviceRadios().size(); ++i)
+        DeviceRadios()[i].SetCheckedIfEnabled(i == n);
 
     const bool queried = m_session.Devices().entries[size_t(n)].link.IsOpen();
     const SessionResult result = m_session.Select(int(n));
@@ -80,6 +80,6 @@ void MainWindow::SelectDevice(WParam n)
         UpdateBezelEnablement(m_session.Working());
         UpdateResolutionEnablement(m_session.Working());
     }
-    ClearPending(m_deviceRadios, n);
+    ClearPending(DeviceRadios(), n);
     ComposeFrame();
 }

@@ -60,18 +60,22 @@ struct ImageTemplate {
     bool visible;
 };
 
-constexpr ImageTemplate kImages[MainCtrl::kStaticImages] = {
-    {L"GUIFrameMain/GUIFrameMainBKShadow.qmg", {0, 0, 1127, 679}, true},
-    {L"GUIFrameMain/GUIFrameMainStcImage_HotKeyInfo.qmg", {805, 137, 1101, 301}, true},
+// One per display mode, in mode order; the mode pictures are never visible.
+constexpr ImageTemplate kModeImages[] = {
     {L"GUIFrameMain/GUIFrameMainStcImage_Stretch_1x2.qmg", {305, 141, 691, 255}, false},
     {L"GUIFrameMain/GUIFrameMainStcImage_Stretch_1x4.qmg", {305, 141, 691, 255}, false},
     {L"GUIFrameMain/GUIFrameMainStcImage_Stretch_2x2.qmg", {305, 141, 691, 255}, false},
     {L"GUIFrameMain/GUIFrameMainStcImage_Clone.qmg", {305, 141, 691, 255}, false},
+};
+constexpr ImageTemplate kBezelImages[] = {
     {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_1x2.qmg", {585, 403, 949, 541}, true},
     {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_1x4.qmg", {511, 438, 1016, 537}, true},
     {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_2x2.qmg", {608, 360, 925, 578}, true},
     {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_Clone.qmg", {608, 360, 925, 578}, true},
 };
+constexpr ImageTemplate kHotKeysImage{
+    L"GUIFrameMain/GUIFrameMainStcImage_HotKeyInfo.qmg", {805, 137, 1101, 301}, true};
+constexpr ImageTemplate kBusyShadeImage{L"GUIFrameMain/GUIFrameMainBKShadow.qmg", {0, 0, 1127, 679}, true};
 
 struct SwitchTemplate {
     const wchar_t* file;
@@ -79,7 +83,7 @@ struct SwitchTemplate {
     unsigned message;
 };
 
-constexpr SwitchTemplate kSwitchTemplates[MainCtrl::kSwitches] = {
+constexpr SwitchTemplate kSwitchTemplates[] = {
     {L"GUIFrameMain/GUIFrameMainCtrlSwitch_SerialCOM.qmg", {24, 53, 148, 89}, MainMsg::kSerialComSwitch},
     {L"GUIFrameMain/GUIFrameMainCtrlSwitch_Pattern.qmg", {183, 53, 307, 89}, MainMsg::kPatternSwitch},
     {L"GUIFrameMain/GUIFrameMainCtrlSwitch_RGBW.qmg", {342, 53, 466, 89}, MainMsg::kRgbwSwitch},
@@ -92,7 +96,7 @@ struct ButtonTemplate {
     unsigned message;
 };
 
-constexpr ButtonTemplate kButtonTemplates[MainCtrl::kButtons] = {
+constexpr ButtonTemplate kButtonTemplates[] = {
     {L"GUIFrameMain/GUIFrameMainCtrlBtn_Exit.qmg", {1069, 3, 1117, 27}, true, MainMsg::kExit},
     {L"GUIFrameMain/GUIFrameMainCtrlBtn_HWReset.qmg", {501, 55, 625, 87}, true, MainMsg::kHardwareReset},
     {L"GUIFrameMain/GUIFrameMainCtrlBtn_SWReset.qmg", {660, 55, 784, 87}, true, MainMsg::kSoftwareReset},
@@ -124,7 +128,7 @@ struct SliderTemplate {
 constexpr const wchar_t* kResThumb = L"GUIFrameMainCtrlSlider_ResolutionBtn.qmg";
 constexpr const wchar_t* kResBar = L"GUIFrameMainCtrlSlider_ResolutionBar.qmg";
 
-constexpr SliderTemplate kResolutionSliderTemplates[MainCtrl::kResolutionSliders] = {
+constexpr SliderTemplate kResolutionSliderTemplates[] = {
     {kResThumb,
      kResBar,
      {173, 348, 209, 367},
@@ -168,7 +172,7 @@ constexpr SliderTemplate kResolutionSliderTemplates[MainCtrl::kResolutionSliders
 };
 
 // Creation values only: both are rebuilt for their limits during start-up.
-constexpr SliderTemplate kBezelSliderTemplates[MainCtrl::kBezelSliders] = {
+constexpr SliderTemplate kBezelSliderTemplates[] = {
     {L"GUIFrameMainCtrlSlider_BezelHBtn.qmg",
      L"GUIFrameMainCtrlSlider_BezelHBar.qmg",
      {494, 624, 531, 665},
@@ -216,21 +220,69 @@ SkinRect RowRect(const SkinRect& first, int k)
 }
 
 // The settings' radio groups in SettingGroup order, each under its caption:
-// mode, clock sync, frame rate, H limit, V limit, device ID.
-constexpr SkinRect RadioColumn(int32_t left)
-{
-    return SkinRect{left, 141, left + 18, 160};
-}
+// mode, clock sync, frame rate, H limit, V limit, device ID. A group's rows
+// lie kRowStep apart; its first button starts selected.
+struct RadioGroupTemplate {
+    int32_t left;
+    size_t count;
+    unsigned message;
+};
 
-constexpr SkinRadioGroupLayout kRadioGroups[] = {
-    {RadioColumn(171), kRowStep, 4, MainMsg::kDisplayMode},
-    {RadioColumn(294), kRowStep, 3, MainMsg::kClockSync},
-    {RadioColumn(389), kRowStep, 2, MainMsg::kFrameRate},
-    {RadioColumn(485), kRowStep, 6, MainMsg::kHLimit},
-    {RadioColumn(579), kRowStep, 4, MainMsg::kVLimit},
-    {RadioColumn(677), kRowStep, 6, MainMsg::kDeviceId},
+constexpr RadioGroupTemplate kRadioGroups[] = {
+    {171, 4, MainMsg::kDisplayMode}, {294, 3, MainMsg::kClockSync}, {389, 2, MainMsg::kFrameRate},
+    {485, 6, MainMsg::kHLimit},      {579, 4, MainMsg::kVLimit},    {677, 6, MainMsg::kDeviceId},
 };
 static_assert(std::size(kRadioGroups) == static_cast<size_t>(SettingGroup::Id) + 1);
+static_assert(MainGroup::kIdRadios - MainGroup::kModeRadios == static_cast<size_t>(SettingGroup::Id));
+
+using Kind = SkinGroupKind;
+constexpr SkinShownWhen kAlways{};
+constexpr SkinShownWhen kAt60{MainGroup::kSelFrameRate, 0, false};
+constexpr SkinShownWhen kAt120{MainGroup::kSelFrameRate, 1, false};
+constexpr SkinShownWhen kModeRecord{MainGroup::kSelMode, 0, true};
+
+// The window's groups in MainGroup order: drawn, pressed and enabled in it.
+constexpr SkinGroupLayout kLayout[] = {
+    {Kind::Labels, 1, kAlways, true, 0},                                          // title
+    {Kind::Labels, MainCtrl::kFixedLabels - 1, kAlways, false, 0},                // captions
+    {Kind::Labels, MainCtrl::kDeviceSlots, kAlways, false, 0},                    // device list
+    {Kind::Radios, MainCtrl::kDeviceSlots, kAlways, false, 0},                    // device list
+    {Kind::Pictures, std::size(kModeImages), kModeRecord, false, 0},              //
+    {Kind::Pictures, std::size(kBezelImages), kModeRecord, false, 0},             //
+    {Kind::Drawn, 0, kAlways, false, 0},                                          // bezel preview
+    {Kind::Checks, 1, kAlways, false, 0},                                         // setting sync
+    {Kind::Switches, 1, kAlways, true, MainCtrl::kSwSerialCom},                   //
+    {Kind::Switches, 2, kAlways, false, MainCtrl::kSwPattern},                    // pattern, RGBW
+    {Kind::Buttons, 1, kAlways, true, MainCtrl::kBtnExit},                        //
+    {Kind::Buttons, 4, kAlways, false, MainCtrl::kBtnHwReset},                    // the panel's
+    {Kind::Radios, kRadioGroups[0].count, kAlways, false, 0},                     // mode
+    {Kind::Radios, kRadioGroups[1].count, kAlways, false, 0},                     // clock sync
+    {Kind::Radios, kRadioGroups[2].count, kAlways, false, 0},                     // frame rate
+    {Kind::Radios, kRadioGroups[3].count, kAlways, false, 0},                     // H limit
+    {Kind::Radios, kRadioGroups[4].count, kAlways, false, 0},                     // V limit
+    {Kind::Radios, kRadioGroups[5].count, kAlways, false, 0},                     // device ID
+    {Kind::Sliders, 2, kAt60, false, MainCtrl::kSldDp1At60},                      // DP1, DP2
+    {Kind::Sliders, 2, kAt120, false, MainCtrl::kSldDp1At120},                    // DP1, DP2
+    {Kind::Labels, MainCtrl::kResolutionStops60, kAt60, false, 0},                // DP1
+    {Kind::Labels, MainCtrl::kResolutionStops60, kAt60, false, 0},                // DP2
+    {Kind::Labels, MainCtrl::kResolutionStops120, kAt120, false, 0},              // DP1
+    {Kind::Labels, MainCtrl::kResolutionStops120, kAt120, false, 0},              // DP2
+    {Kind::Labels, 2, kAlways, false, 0},                                         // bezel values
+    {Kind::Sliders, 2, kAlways, false, MainCtrl::kSldHBezel},                     // H, V
+    {Kind::Pictures, 1, kAlways, false, 0},                                       // hot keys
+    {Kind::Pictures, 1, SkinShownWhen{MainGroup::kSelBusy, 1, false}, false, 0},  // busy shade
+};
+static_assert(std::size(kLayout) == MainGroup::kCount);
+
+SkinPicture MakePicture(const ImageTemplate& t, const std::wstring& skinRoot)
+{
+    SkinPicture picture;
+    picture.imagePath = skinRoot + t.file;
+    picture.rect = t.rect;
+    picture.visible = t.visible;
+    picture.Enable();
+    return picture;
+}
 
 SkinSlider MakeSlider(const SliderTemplate& t, const std::wstring& skinRoot)
 {
@@ -253,41 +305,45 @@ SkinSlider MakeSlider(const SliderTemplate& t, const std::wstring& skinRoot)
 
 }  // namespace
 
+void MainWindow::DeclareControls()
+{
+    m_controls.Declare(kLayout);
+    m_controls.SetSelectorSource([this](int32_t selector) { return SelectorValue(selector); });
+    m_controls.SetDrawing(MainGroup::kBezelPreview, [this](SkinSurface&) { DrawBezelPreview(); });
+}
+
 bool MainWindow::CreateControls()
 {
     const std::wstring& root = m_skinRootPath;
-    bool ok = true;
 
+    const std::span<SkinLabel> fixed = FixedLabels();
     for (const FixedLabelRun& run : kFixedLabelRuns) {
         for (int k = 0; k < run.count; ++k) {
-            m_fixedLabels[static_cast<size_t>(run.first + k)] =
+            fixed[static_cast<size_t>(run.first + k)] =
                 MakeLabel(std::wstring(TextTables::MainWindowText(run.entry + static_cast<size_t>(k))),
                           RowRect(run.rect, k), 12, run.italic, run.alignment, true);
         }
     }
 
     for (int i = 0; i < MainCtrl::kDeviceSlots; ++i) {
-        m_deviceLabels[i] = MakeLabel(std::wstring(TextTables::MainWindowText(kDeviceLabelEntry)),
+        DeviceLabels()[i] = MakeLabel(std::wstring(TextTables::MainWindowText(kDeviceLabelEntry)),
                                       kDeviceLabelRects[i], 11, false, kAlignLeft, false);
     }
 
     // Resolution labels: text and place come from the resolution lists.
     const SkinLabel emptyLabel = MakeLabel(std::wstring(), SkinRect{}, 12, false, kAlignLeft, true);
-    m_dp1Labels60.fill(emptyLabel);
-    m_dp2Labels60.fill(emptyLabel);
-    m_dp1Labels120.fill(emptyLabel);
-    m_dp2Labels120.fill(emptyLabel);
-
-    for (int i = 0; i < MainCtrl::kStaticImages; ++i) {
-        SkinPicture image;
-        image.imagePath = root + kImages[i].file;
-        image.rect = kImages[i].rect;
-        image.visible = kImages[i].visible;
-        image.Enable();
-        m_images[i] = image;
-        if (!m_images[i].LoadSkinImage(Host().Drawing(), &Host().Files()))
-            ok = false;
+    for (size_t group : {MainGroup::kDp1Labels60, MainGroup::kDp2Labels60, MainGroup::kDp1Labels120,
+                         MainGroup::kDp2Labels120}) {
+        for (SkinLabel& label : ResolutionLabels(group))
+            label = emptyLabel;
     }
+
+    for (size_t i = 0; i < std::size(kModeImages); ++i)
+        m_controls.Pictures(MainGroup::kModePictures)[i] = MakePicture(kModeImages[i], root);
+    for (size_t i = 0; i < std::size(kBezelImages); ++i)
+        m_controls.Pictures(MainGroup::kBezelPictures)[i] = MakePicture(kBezelImages[i], root);
+    m_controls.Pictures(MainGroup::kHotKeys)[0] = MakePicture(kHotKeysImage, root);
+    m_controls.Pictures(MainGroup::kBusyShade)[0] = MakePicture(kBusyShadeImage, root);
 
     for (int k = 0; k < MainCtrl::kDeviceSlots; ++k) {
         SkinCheck radio;
@@ -296,14 +352,12 @@ bool MainWindow::CreateControls()
         radio.visible = false;
         radio.message = MainMsg::kDeviceSelect;
         radio.SetState(CheckState::Off);
-        m_deviceRadios[k] = radio;
-        if (!m_deviceRadios[k].LoadSkinImage(Host().Drawing(), &Host().Files()))
-            ok = false;
+        DeviceRadios()[k] = radio;
     }
 
-    m_bezelLabels[MainCtrl::kSldHBezel] =
+    BezelLabels()[MainCtrl::kSldHBezel] =
         MakeLabel(L"0", SkinRect{494, 590, 620, 612}, 14, false, kAlignLeft, true);
-    m_bezelLabels[MainCtrl::kSldVBezel] =
+    BezelLabels()[MainCtrl::kSldVBezel] =
         MakeLabel(L"0", SkinRect{1024, 302, 1112, 324}, 14, false, kAlignCentre, true);
 
     {
@@ -313,23 +367,19 @@ bool MainWindow::CreateControls()
         check.visible = true;
         check.message = MainMsg::kDeviceSettingSync;
         check.SetState(CheckState::Off);
-        m_checkBox[0] = check;
-        if (!m_checkBox[0].LoadSkinImage(Host().Drawing(), &Host().Files()))
-            ok = false;
+        SyncCheck()[0] = check;
     }
 
-    for (int i = 0; i < MainCtrl::kSwitches; ++i) {
+    for (size_t i = 0; i < std::size(kSwitchTemplates); ++i) {
         SkinSwitch sw;
         sw.imagePath = root + kSwitchTemplates[i].file;
         sw.rect = kSwitchTemplates[i].rect;
         sw.message = kSwitchTemplates[i].message;
         sw.SetState(CheckState::Off);
-        m_switches[i] = sw;
-        if (!m_switches[i].LoadSkinImage(Host().Drawing(), &Host().Files()))
-            ok = false;
+        Switches()[i] = sw;
     }
 
-    for (int i = 0; i < MainCtrl::kButtons; ++i) {
+    for (size_t i = 0; i < std::size(kButtonTemplates); ++i) {
         SkinButton button;
         button.resourceId = 0;
         button.imagePath = root + kButtonTemplates[i].file;
@@ -337,31 +387,36 @@ bool MainWindow::CreateControls()
         button.visible = kButtonTemplates[i].visible;
         button.message = kButtonTemplates[i].message;
         button.SetState(ButtonState::Normal);
-        m_buttons[i] = button;
-        if (!m_buttons[i].LoadSkinImage(Host().Drawing(), &Host().Files()))
-            ok = false;
+        Buttons()[i] = button;
     }
 
-    ok = m_radios.Create(kRadioGroups, root + kRadioFile, Host().Drawing(), &Host().Files()) && ok;
+    for (size_t g = 0; g < std::size(kRadioGroups); ++g) {
+        const std::span<SkinCheck> radios = Radios(static_cast<SettingGroup>(g));
+        for (size_t k = 0; k < radios.size(); ++k) {
+            SkinCheck radio;
+            radio.imagePath = root + kRadioFile;
+            radio.rect = RowRect(SkinRect{kRadioGroups[g].left, 141, kRadioGroups[g].left + 18, 160},
+                                 static_cast<int>(k));
+            radio.visible = true;
+            radio.message = kRadioGroups[g].message;
+            radio.SetState(k == 0 ? CheckState::On : CheckState::Off);
+            radios[k] = radio;
+        }
+    }
 
-    for (int i = 0; i < MainCtrl::kResolutionSliders; ++i) {
-        m_resSliders[i] = MakeSlider(kResolutionSliderTemplates[i], root);
-        if (!m_resSliders[i].LoadSkinImages(Host().Drawing(), &Host().Files()))
-            ok = false;
-    }
-    for (int i = 0; i < MainCtrl::kBezelSliders; ++i) {
-        m_bezelSliders[i] = MakeSlider(kBezelSliderTemplates[i], root);
-        if (!m_bezelSliders[i].LoadSkinImages(Host().Drawing(), &Host().Files()))
-            ok = false;
-    }
-    return ok;
+    for (size_t i = 0; i < std::size(kResolutionSliderTemplates); ++i)
+        ResolutionSliders()[i] = MakeSlider(kResolutionSliderTemplates[i], root);
+    for (size_t i = 0; i < std::size(kBezelSliderTemplates); ++i)
+        BezelSliders()[i] = MakeSlider(kBezelSliderTemplates[i], root);
+
+    return m_controls.LoadImages(Host().Drawing(), &Host().Files());
 }
 
 // A bezel slider always comes back enabled with its thumb on stop 0; the
 // posted message makes the value and its label follow the new slider.
 void MainWindow::RebuildHBezelSlider(uint32_t limit)
 {
-    SkinSlider& slider = m_bezelSliders[MainCtrl::kSldHBezel];
+    SkinSlider& slider = BezelSliders()[MainCtrl::kSldHBezel];
     slider.ReleaseImages();
     SliderTemplate t = kBezelSliderTemplates[MainCtrl::kSldHBezel];
     t.stopCount = static_cast<int32_t>(limit) + 1;
@@ -372,7 +427,7 @@ void MainWindow::RebuildHBezelSlider(uint32_t limit)
 
 void MainWindow::RebuildVBezelSlider(uint32_t limit)
 {
-    SkinSlider& slider = m_bezelSliders[MainCtrl::kSldVBezel];
+    SkinSlider& slider = BezelSliders()[MainCtrl::kSldVBezel];
     slider.ReleaseImages();
     SliderTemplate t = kBezelSliderTemplates[MainCtrl::kSldVBezel];
     t.thumb = L"GUIFrameMainCtrlSlider_BezelVBtn.qmg";

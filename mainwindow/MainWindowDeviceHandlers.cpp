@@ -10,28 +10,28 @@
 
 void MainWindow::OnSerialComSwitch(WParam index)
 {
-    if (index >= m_switches.size())
+    if (index >= Switches().size())
         return;
-    if (m_switches[index].IsSelected()) {
+    if (Switches()[index].IsSelected()) {
         if (Connect()) {
             ProcessFlags::connected = 1;
         } else {
             CloseDeviceLinks();
             ShowDeviceError(ErrorText::kSerialInitFail);
-            m_switches[index].SetCheckedIfEnabled(false);
+            Switches()[index].SetCheckedIfEnabled(false);
             SetPanelEnabled(false);
         }
     } else {
         Disconnect();
-        m_switches[MainCtrl::kSwSerialCom].SetCheckedIfEnabled(false);
-        m_switches[MainCtrl::kSwPattern].SetCheckedIfEnabled(false);
+        Switches()[MainCtrl::kSwSerialCom].SetCheckedIfEnabled(false);
+        Switches()[MainCtrl::kSwPattern].SetCheckedIfEnabled(false);
         RemoveKeyboardHook();
         ProcessFlags::connected = 0;
         SetPanelEnabled(false);
     }
     UpdateTitle();
     ComposeFrame();
-    ClearPending(m_switches, index);
+    ClearPending(Switches(), index);
 }
 
 void MainWindow::OnPatternSwitch(WParam index)

@@ -71,7 +71,7 @@ void MainWindow::StartDeviceOperation(int32_t kind, WParam buttonIndex)
     if (ProcessFlags::workerBusy.load() != 0 || ProcessFlags::patternActive.load() != 0)
         return;
     if (kind != kOpApply &&
-        (m_switches[MainCtrl::kSwPattern].IsSelected() || m_switches[MainCtrl::kSwRgbw].IsSelected()))
+        (Switches()[MainCtrl::kSwPattern].IsSelected() || Switches()[MainCtrl::kSwRgbw].IsSelected()))
         return;
     // Claimed here, on the window's thread, before the thread exists: no
     // message handled after this one can see the panel idle while a worker
@@ -102,7 +102,7 @@ void MainWindow::StartDeviceOperation(int32_t kind, WParam buttonIndex)
         SetBusy(false);
         ComposeFrame();
         ProcessFlags::ReleaseWorker();
-        ClearPending(m_buttons, index);
+        ClearPending(Buttons(), index);
     }
 }
 
@@ -197,7 +197,7 @@ void MainWindow::RunDeviceWorker(int32_t kind, uint8_t buttonIndex)
         SetBusy(false);
         ComposeFrame();
         ProcessFlags::ReleaseWorker();
-        ClearPending(m_buttons, buttonIndex);
+        ClearPending(Buttons(), buttonIndex);
     });
     // The last touch of the window: from here on the window may go.
     m_workerState->running = false;

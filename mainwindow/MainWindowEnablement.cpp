@@ -16,8 +16,8 @@ void SetSliderEnabled(SkinSlider& slider, bool enabled)
 void MainWindow::UpdateBezelEnablement(const BoxPacket& record)
 {
     const BezelsOffered enabled = SettingsModel::OfferedBezels(record);
-    SetSliderEnabled(m_bezelSliders[MainCtrl::kSldHBezel], enabled.h);
-    SetSliderEnabled(m_bezelSliders[MainCtrl::kSldVBezel], enabled.v);
+    SetSliderEnabled(BezelSliders()[MainCtrl::kSldHBezel], enabled.h);
+    SetSliderEnabled(BezelSliders()[MainCtrl::kSldVBezel], enabled.v);
 }
 
 // Where DP2 follows DP1 its slider is held on DP1's stop and its labels are
@@ -28,10 +28,11 @@ void MainWindow::UpdateResolutionEnablement(const BoxPacket& record)
 {
     const bool independent = !SettingsModel::Dp2FollowsDp1(record);
     const bool at120 = Record::FrameRateBit(record) != 0;
-    const SkinSlider& dp1 = m_resSliders[at120 ? MainCtrl::kSldDp1At120 : MainCtrl::kSldDp1At60];
-    SkinSlider& dp2 = m_resSliders[at120 ? MainCtrl::kSldDp2At120 : MainCtrl::kSldDp2At60];
+    const std::span<SkinSlider> sliders = ResolutionSliders();
+    const SkinSlider& dp1 = sliders[at120 ? MainCtrl::kSldDp1At120 : MainCtrl::kSldDp1At60];
+    SkinSlider& dp2 = sliders[at120 ? MainCtrl::kSldDp2At120 : MainCtrl::kSldDp2At60];
     const std::span<SkinLabel> dp2Labels =
-        at120 ? std::span<SkinLabel>(m_dp2Labels120) : std::span<SkinLabel>(m_dp2Labels60);
+        ResolutionLabels(at120 ? MainGroup::kDp2Labels120 : MainGroup::kDp2Labels60);
 
     if (independent) {
         dp2.Enable();

@@ -6,8 +6,9 @@
 
 LResult MainWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam)
 {
-    if (const std::optional<size_t> group = m_radios.GroupOf(message)) {
-        OnSettingChoice(static_cast<SettingGroup>(*group), wParam);
+    const std::optional<size_t> group = m_controls.GroupOf(message);
+    if (group && *group >= MainGroup::kModeRadios && *group <= MainGroup::kIdRadios) {
+        OnSettingChoice(static_cast<SettingGroup>(*group - MainGroup::kModeRadios), wParam);
         return 0;
     }
     switch (message) {
@@ -90,7 +91,7 @@ void MainWindow::ApplyRadioGroupRule(SettingGroup name, WParam k)
 void MainWindow::OnDeviceSettingSyncToggle(WParam index)
 {
     m_deviceSettingSync = 1 - m_deviceSettingSync;
-    ClearPending(m_checkBox, index);
+    ClearPending(SyncCheck(), index);
     ComposeFrame();
 }
 
@@ -106,11 +107,11 @@ void MainWindow::OnFirstShow()
 
 void MainWindow::OnAdvanceSetting(WParam index)
 {
-    ClearPending(m_buttons, index);
+    ClearPending(Buttons(), index);
 }
 
 void MainWindow::OnExit(WParam index)
 {
     PostQuitMessage(0);
-    ClearPending(m_buttons, index);
+    ClearPending(Buttons(), index);
 }

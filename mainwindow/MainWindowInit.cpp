@@ -34,6 +34,7 @@ MainWindow::MainWindow(UiHost& host, SerialPortProvider& ports, Clock& clock)
         [this](SessionChange change, const SessionResult& result, const std::function<void()>& apply) {
             CommitSessionChange(change, result, apply);
         });
+    DeclareControls();
 }
 
 MainWindow::~MainWindow() = default;
@@ -136,7 +137,7 @@ void MainWindow::UpdateTitle()
 {
     wchar_t title[kTitleBufferChars] = {};
     std::swprintf(title, kTitleBufferChars, kTitleFormat, kVersionText);
-    m_fixedLabels[MainCtrl::kTitleLabel].text = title;
+    FixedLabels()[MainCtrl::kTitleLabel].text = title;
     // The task bar and window switcher name the window as its title label does.
     if (Window())
         Window()->SetTitle(title);
@@ -166,20 +167,7 @@ void MainWindow::Disconnect()
 
 void MainWindow::ReleaseControlImages()
 {
-    for (SkinPicture& image : m_images)
-        image.image.reset();
-    for (SkinCheck& radio : m_deviceRadios)
-        radio.image.reset();
-    m_checkBox[0].image.reset();
-    for (SkinSwitch& sw : m_switches)
-        sw.image.reset();
-    for (SkinButton& button : m_buttons)
-        button.image.reset();
-    m_radios.ReleaseImages();
-    for (SkinSlider& slider : m_resSliders)
-        slider.ReleaseImages();
-    for (SkinSlider& slider : m_bezelSliders)
-        slider.ReleaseImages();
+    m_controls.ReleaseImages();
 }
 
 // Without a key source (no X server extension for global keys) the program

@@ -11,10 +11,15 @@ bool InDragStrip(int32_t x, int32_t y)
 
 }  // namespace
 
-void MainWindow::PostAction(const ControlAction& action, WParam offset)
+void MainWindow::PostAction(const ControlAction& action)
 {
     if (action.post)
-        PostMsg(action.message, action.wParam + offset, 0);
+        PostMsg(action.message, action.wParam, 0);
+}
+
+SkinControlSet::Post MainWindow::PostToSelf()
+{
+    return [this](uint32_t message, uint32_t wParam) { PostMsg(message, wParam, 0); };
 }
 
 void MainWindow::SetPointer(HostCursor shape)
@@ -34,13 +39,7 @@ void MainWindow::OnLButtonDown(WParam flags, int32_t x, int32_t y)
         return;
 
     SetCapture();
-    PostAction(PressCheckBoxes(m_checkBox, x, y));
-    PostAction(PressSwitches(m_switches, x, y));
-    PressButtons(m_buttons, x, y);  // posts on release
-    PostAction(PressRadioButtons(m_deviceRadios, x, y));
-    PostAction(m_radios.Press(x, y));
-    PostAction(PressSliders(ActiveResolutionSliders(), x, y), WParam(ActiveResolutionOffset()));
-    PostAction(PressSliders(m_bezelSliders, x, y));
+    m_controls.Press(x, y, PostToSelf());
 
     ComposeFrame();
     SkinDialog::OnLButtonDown(flags, x, y);
@@ -52,22 +51,10 @@ void MainWindow::OnLButtonUp(WParam flags, int32_t x, int32_t y)
         return;
 
     ReleaseCapture();
-    PostAction(ReleaseButtons(m_buttons, x, y));
-    PostAction(ReleaseSliders(m_resSliders));
-    PostAction(ReleaseSliders(m_bezelSliders));
+    m_controls.Release(x, y, PostToSelf());
 
     ComposeFrame();
     SkinDialog::OnLButtonUp(flags, x, y);
-}
-
-bool MainWindow::IsOverPressable(int32_t x, int32_t y) const
-{
-    if (IsOverClickable(std::span<const SkinCheck>(m_checkBox), x, y) ||
-        IsOverClickable(std::span<const SkinSwitch>(m_switches), x, y) ||
-        IsOverClickable(std::span<const SkinButton>(m_buttons), x, y) ||
-        IsOverClickable(std::span<const SkinCheck>(m_deviceRadios), x, y))
-        return true;
-    return m_radios.IsOverClickable(x, y);
 }
 
 void MainWindow::OnMouseMove(WParam flags, int32_t x, int32_t y)
@@ -76,23 +63,18 @@ void MainWindow::OnMouseMove(WParam flags, int32_t x, int32_t y)
         SetPointer(HostCursor::Arrow);
         return;
     }
-    if (IsOverPressable(x, y)) {
+    if (m_controls.IsOverPressable(x, y)) {
         SetPointer(HostCursor::Hand);
         return;
     }
 
     // A resolution slider under the pointer or being dragged recomposes the
     // frame at every move; a bezel slider leaves that to its handler.
-    const ControlAction resolution = MoveSliders(ActiveResolutionSliders(), x, y);
-    if (resolution.index >= 0) {
-        PostAction(resolution, WParam(ActiveResolutionOffset()));
-        ComposeFrame();
-        SetPointer(HostCursor::Hand);
-        return;
-    }
-    const ControlAction bezel = MoveSliders(m_bezelSliders, x, y);
-    if (bezel.index >= 0) {
-        PostAction(bezel);
+    const SkinControlSet::MoveResult moved = m_controls.Move(x, y);
+    if (moved.action.index >= 0) {
+        PostAction(moved.action);
+        if (moved.group != MainGroup::kBezelSliders)
+            ComposeFrame();
         SetPointer(HostCursor::Hand);
         return;
     }

@@ -21,9 +21,9 @@ bool HotKeysHeldBack()
 
 void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index)
 {
-    SkinSwitch& patternSwitch = m_switches[size_t(switchIndex)];
-    SkinSwitch& serialSwitch = m_switches[MainCtrl::kSwSerialCom];
-    SkinButton& exitButton = m_buttons[MainCtrl::kBtnExit];
+    SkinSwitch& patternSwitch = Switches()[size_t(switchIndex)];
+    SkinSwitch& serialSwitch = Switches()[MainCtrl::kSwSerialCom];
+    SkinButton& exitButton = Buttons()[MainCtrl::kBtnExit];
     const int slot = m_session.Devices().CurrentSlot();
 
     if (patternSwitch.IsChecked()) {
@@ -55,7 +55,7 @@ void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index
             exitButton.Enable();
         }
     }
-    ClearPending(m_switches, index);
+    ClearPending(Switches(), index);
     ComposeFrame();
 }
 

@@ -10,11 +10,10 @@ constexpr int32_t kDp1LabelRight = 333;
 constexpr int32_t kDp2LabelLeft = 385;
 constexpr int32_t kDp2LabelRight = 500;
 
-template <size_t N>
-void PlaceLabels(std::array<SkinLabel, N>& dp1, std::array<SkinLabel, N>& dp2,
+void PlaceLabels(std::span<SkinLabel> dp1, std::span<SkinLabel> dp2,
                  const std::vector<ResolutionLists::Entry>& list, const std::vector<int32_t>& stops)
 {
-    for (size_t i = 0; i < N && i < list.size() && i < stops.size(); ++i) {
+    for (size_t i = 0; i < dp1.size() && i < dp2.size() && i < list.size() && i < stops.size(); ++i) {
         const int32_t s = stops[i];
         dp1[i].text = std::wstring(list[i].text);
         dp1[i].rect = SkinRect{kDp1LabelLeft, s, kDp1LabelRight, s + kLabelHeight};
@@ -39,11 +38,13 @@ void MainWindow::BuildResolutionLists()
 // what it held and is not drawn.
 void MainWindow::UpdateResolutionLabels(const BoxPacket& record)
 {
-    m_resSliders[MainCtrl::kSldDp1At60].CopyStops(m_stops60);
-    m_resSliders[MainCtrl::kSldDp1At120].CopyStops(m_stops120);
+    ResolutionSliders()[MainCtrl::kSldDp1At60].CopyStops(m_stops60);
+    ResolutionSliders()[MainCtrl::kSldDp1At120].CopyStops(m_stops120);
     const auto& list = m_resolutionLists[static_cast<size_t>(SettingsModel::ResolutionList(record))];
     if (SettingsModel::FrameRateIndex(record) != 0)
-        PlaceLabels(m_dp1Labels120, m_dp2Labels120, list, m_stops120);
+        PlaceLabels(ResolutionLabels(MainGroup::kDp1Labels120), ResolutionLabels(MainGroup::kDp2Labels120),
+                    list, m_stops120);
     else
-        PlaceLabels(m_dp1Labels60, m_dp2Labels60, list, m_stops60);
+        PlaceLabels(ResolutionLabels(MainGroup::kDp1Labels60), ResolutionLabels(MainGroup::kDp2Labels60),
+                    list, m_stops60);
 }

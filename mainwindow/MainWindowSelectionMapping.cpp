@@ -39,10 +39,10 @@ void MainWindow::PackSelections()
     c.hLimit = FirstSelected(Radios(SettingGroup::HLimit), SettingGroup::HLimit);
     c.vLimit = FirstSelected(Radios(SettingGroup::VLimit), SettingGroup::VLimit);
     c.id = FirstSelected(Radios(SettingGroup::Id), SettingGroup::Id);
-    c.dp1 = {m_resSliders[MainCtrl::kSldDp1At60].GetStopIndex(),
-             m_resSliders[MainCtrl::kSldDp1At120].GetStopIndex()};
-    c.dp2 = {m_resSliders[MainCtrl::kSldDp2At60].GetStopIndex(),
-             m_resSliders[MainCtrl::kSldDp2At120].GetStopIndex()};
+    c.dp1 = {ResolutionSliders()[MainCtrl::kSldDp1At60].GetStopIndex(),
+             ResolutionSliders()[MainCtrl::kSldDp1At120].GetStopIndex()};
+    c.dp2 = {ResolutionSliders()[MainCtrl::kSldDp2At60].GetStopIndex(),
+             ResolutionSliders()[MainCtrl::kSldDp2At120].GetStopIndex()};
     SettingsModel::Pack(c, m_session.Working());
 }
 
@@ -66,10 +66,10 @@ void MainWindow::LoadSelections()
     RebuildHBezelSlider(r[Record::kHLimit]);
     RebuildVBezelSlider(r[Record::kVLimit]);
 
-    m_resSliders[MainCtrl::kSldDp1At60].MoveToStop(c.dp1[0]);
-    m_resSliders[MainCtrl::kSldDp1At120].MoveToStop(c.dp1[1]);
-    m_resSliders[MainCtrl::kSldDp2At60].MoveToStop(c.dp2[0]);
-    m_resSliders[MainCtrl::kSldDp2At120].MoveToStop(c.dp2[1]);
-    m_bezelSliders[MainCtrl::kSldHBezel].MoveToStop(c.hBezel);
-    m_bezelSliders[MainCtrl::kSldVBezel].MoveToStop(c.vBezel);
+    ResolutionSliders()[MainCtrl::kSldDp1At60].MoveToStop(c.dp1[0]);
+    ResolutionSliders()[MainCtrl::kSldDp1At120].MoveToStop(c.dp1[1]);
+    ResolutionSliders()[MainCtrl::kSldDp2At60].MoveToStop(c.dp2[0]);
+    ResolutionSliders()[MainCtrl::kSldDp2At120].MoveToStop(c.dp2[1]);
+    BezelSliders()[MainCtrl::kSldHBezel].MoveToStop(c.hBezel);
+    BezelSliders()[MainCtrl::kSldVBezel].MoveToStop(c.vBezel);
 }

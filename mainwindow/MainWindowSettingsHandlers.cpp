@@ -39,14 +39,14 @@ void MainWindow::ShowSettingsEffect(const SettingsEffect& effect)
     if (effect.relabel)
         UpdateResolutionLabels(working);
     if (effect.hBezelToZero) {
-        SkinSlider& h = m_bezelSliders[MainCtrl::kSldHBezel];
+        SkinSlider& h = BezelSliders()[MainCtrl::kSldHBezel];
         if (h.GetStopIndex() != 0) {
             h.MoveToStop(0);
             PostMsg(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
         }
     }
     if (effect.vBezelToZero) {
-        SkinSlider& v = m_bezelSliders[MainCtrl::kSldVBezel];
+        SkinSlider& v = BezelSliders()[MainCtrl::kSldVBezel];
         if (v.GetStopIndex() != 0) {
             v.MoveToStop(0);
             PostMsg(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
@@ -100,15 +100,16 @@ void MainWindow::OnSettingChoice(SettingGroup group, WParam k)
 void MainWindow::OnDp1Resolution(WParam index)
 {
     if (IsDp1Slider(index))
-        ShowSettingsEffect(SettingsModel::SetDp1(m_session.Working(), m_resSliders[index].GetStopIndex()));
-    ClearPending(m_resSliders, index);
+        ShowSettingsEffect(
+            SettingsModel::SetDp1(m_session.Working(), ResolutionSliders()[index].GetStopIndex()));
+    ClearPending(ResolutionSliders(), index);
 }
 
 void MainWindow::OnDp2Resolution(WParam index)
 {
     if (IsDp2Slider(index))
-        SettingsModel::SetDp2(m_session.Working(), m_resSliders[index].GetStopIndex());
-    ClearPending(m_resSliders, index);
+        SettingsModel::SetDp2(m_session.Working(), ResolutionSliders()[index].GetStopIndex());
+    ClearPending(ResolutionSliders(), index);
 }
 
 // --- bezel values ----------------------------------------------------------
@@ -127,20 +128,20 @@ void LabelBezel(uint8_t value, SkinLabel& label, const wchar_t* format)
 
 void MainWindow::OnHBezel(WParam index)
 {
-    if (index < m_bezelSliders.size()) {
-        SettingsModel::SetHBezel(m_session.Working(), m_bezelSliders[index].GetStopIndex());
-        LabelBezel(m_session.Working()[Record::kHBezel], m_bezelLabels[MainCtrl::kSldHBezel], L"HBezel = %d");
+    if (index < BezelSliders().size()) {
+        SettingsModel::SetHBezel(m_session.Working(), BezelSliders()[index].GetStopIndex());
+        LabelBezel(m_session.Working()[Record::kHBezel], BezelLabels()[MainCtrl::kSldHBezel], L"HBezel = %d");
         ComposeFrame();
     }
-    ClearPending(m_bezelSliders, index);
+    ClearPending(BezelSliders(), index);
 }
 
 void MainWindow::OnVBezel(WParam index)
 {
-    if (index < m_bezelSliders.size()) {
-        SettingsModel::SetVBezel(m_session.Working(), m_bezelSliders[index].GetStopIndex());
-        LabelBezel(m_session.Working()[Record::kVBezel], m_bezelLabels[MainCtrl::kSldVBezel], L"VBezel = %d");
+    if (index < BezelSliders().size()) {
+        SettingsModel::SetVBezel(m_session.Working(), BezelSliders()[index].GetStopIndex());
+        LabelBezel(m_session.Working()[Record::kVBezel], BezelLabels()[MainCtrl::kSldVBezel], L"VBezel = %d");
         ComposeFrame();
     }
-    ClearPending(m_bezelSliders, index);
+    ClearPending(BezelSliders(), index);
 }

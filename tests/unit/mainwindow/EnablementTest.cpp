@@ -33,7 +33,7 @@ BoxPacket MakeRecord(uint32_t clockSync, uint32_t layout, bool clone, uint32_t r
 // show what the settings model offers, whatever their states were.
 TEST_F(Enablement, BezelSlidersShowWhatTheModelOffers)
 {
-    auto& sliders = Main().BezelSliders();
+    auto sliders = Main().BezelSliders();
     for (uint32_t sync : {0u, 1u, 2u, 3u, 7u})
         for (uint32_t layout = 0; layout < 4; ++layout)
             for (bool clone : {false, true})

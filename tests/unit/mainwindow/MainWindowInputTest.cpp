@@ -140,7 +140,7 @@ TEST_F(MainWindowInput, At120HzTheFiveStopSliderTakesTheDrag)
     Record::SetFrameRateBit(Main().WorkingRecord(), 1);
     Main().UpdateResolutionLabels(Main().WorkingRecord());
     Main().ComposeFrame();
-    auto& sliders = Main().ResolutionSliders();
+    auto sliders = Main().ResolutionSliders();
     const SkinRect idle60 = sliders[MainCtrl::kSldDp1At60].thumbRect;
 
     Native().Press(210, 480);  // on the DP1 bar at the third 120 Hz stop

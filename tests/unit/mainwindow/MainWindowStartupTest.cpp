@@ -242,7 +242,7 @@ TEST_F(MainWindowStartup, ModalRunEndsWithExitAndFreesEverything)
     EXPECT_FALSE(Main().HasWindow());
     EXPECT_FALSE(Main().Splash().HasWindow());
     EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnApply].image, nullptr);
-    EXPECT_EQ(Main().StaticImages()[MainCtrl::kImgHotKeys].image, nullptr);
+    EXPECT_EQ(Main().Controls().Pictures(MainGroup::kHotKeys)[0].image, nullptr);
     EXPECT_EQ(Main().DisplayModeRadios()[0].image, nullptr);
     for (const SkinSlider& slider : Main().ResolutionSliders()) {
         EXPECT_EQ(slider.thumbImage, nullptr);

@@ -19,19 +19,19 @@ struct MainWindowTestAccess {
     int DoModal() { return w.DoModal(); }
     SplashWindow& Splash() { return w.m_splash; }
 
-    // Controls.
-    auto& FixedLabels() { return w.m_fixedLabels; }
-    auto& Dp1LabelsAt60() { return w.m_dp1Labels60; }
-    auto& Dp1LabelsAt120() { return w.m_dp1Labels120; }
-    auto& Dp2LabelsAt60() { return w.m_dp2Labels60; }
-    auto& Dp2LabelsAt120() { return w.m_dp2Labels120; }
-    auto& BezelValueLabels() { return w.m_bezelLabels; }
-    auto& DeviceLabels() { return w.m_deviceLabels; }
-    auto& StaticImages() { return w.m_images; }
-    SkinCheck& DeviceSettingSyncCheck() { return w.m_checkBox[0]; }
-    auto& Switches() { return w.m_switches; }
-    auto& Buttons() { return w.m_buttons; }
-    auto& DeviceRadios() { return w.m_deviceRadios; }
+    // Controls: the window's control set and its runs by the window's names.
+    SkinControlSet& Controls() { return w.m_controls; }
+    std::span<SkinLabel> FixedLabels() { return w.FixedLabels(); }
+    std::span<SkinLabel> Dp1LabelsAt60() { return w.ResolutionLabels(MainGroup::kDp1Labels60); }
+    std::span<SkinLabel> Dp1LabelsAt120() { return w.ResolutionLabels(MainGroup::kDp1Labels120); }
+    std::span<SkinLabel> Dp2LabelsAt60() { return w.ResolutionLabels(MainGroup::kDp2Labels60); }
+    std::span<SkinLabel> Dp2LabelsAt120() { return w.ResolutionLabels(MainGroup::kDp2Labels120); }
+    std::span<SkinLabel> BezelValueLabels() { return w.BezelLabels(); }
+    std::span<SkinLabel> DeviceLabels() { return w.DeviceLabels(); }
+    SkinCheck& DeviceSettingSyncCheck() { return w.SyncCheck()[0]; }
+    std::span<SkinSwitch> Switches() { return w.Switches(); }
+    std::span<SkinButton> Buttons() { return w.Buttons(); }
+    std::span<SkinCheck> DeviceRadios() { return w.DeviceRadios(); }
     std::span<SkinCheck> Radios(SettingGroup group) { return w.Radios(group); }
     std::span<SkinCheck> DisplayModeRadios() { return Radios(SettingGroup::Mode); }
     std::span<SkinCheck> ClockSyncRadios() { return Radios(SettingGroup::ClockSync); }
@@ -39,8 +39,8 @@ struct MainWindowTestAccess {
     std::span<SkinCheck> HLimitRadios() { return Radios(SettingGroup::HLimit); }
     std::span<SkinCheck> VLimitRadios() { return Radios(SettingGroup::VLimit); }
     std::span<SkinCheck> DeviceIdRadios() { return Radios(SettingGroup::Id); }
-    auto& ResolutionSliders() { return w.m_resSliders; }
-    auto& BezelSliders() { return w.m_bezelSliders; }
+    std::span<SkinSlider> ResolutionSliders() { return w.ResolutionSliders(); }
+    std::span<SkinSlider> BezelSliders() { return w.BezelSliders(); }
     const std::vector<int32_t>& Stops120() const { return w.m_stops120; }
 
     // Records, session and state.

@@ -49,9 +49,9 @@ protected:
         }
     }
 
-    template <size_t N>
-    void ExpectLabels(const std::array<SkinLabel, N>& labels, int list, int32_t left, int32_t right)
+    void ExpectLabels(std::span<const SkinLabel> labels, int list, int32_t left, int32_t right)
     {
+        const size_t N = labels.size();
         for (size_t i = 0; i < N; ++i) {
             SCOPED_TRACE(testing::Message() << "list " << list << " label " << i);
             const int32_t top = i + 1 == N ? 636 : 322 + int32_t(N == 14 ? 24 : 78) * int32_t(i);

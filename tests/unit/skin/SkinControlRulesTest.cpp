@@ -5,7 +5,6 @@
 #include <array>
 
 #include "skin/SkinControlRules.h"
-#include "skin/SkinRadioGroups.h"
 #include "tests/unit/skin/SkinTestSupport.h"
 
 namespace {
@@ -199,48 +198,4 @@ TEST(SliderRules, PressDragReleasePostsThroughThePendingFlag)
     ControlAction hover = MoveSliders(sliders, 150, 25);
     EXPECT_EQ(hover.index, 1);
     EXPECT_FALSE(hover.post);
-}
-
-// Radio groups filled from a layout table: each press selects within its own
-// group and posts that group's message with the index inside the group.
-TEST(RadioGroups, TableBuildsGroupsThatPressDrawAndEnableTogether)
-{
-    const SkinRadioGroupLayout layout[] = {
-        {{0, 0, 18, 19}, 24, 3, kWmUser + 301},
-        {{100, 0, 118, 19}, 24, 2, kWmUser + 302},
-    };
-    SkinRadioGroups groups;
-    EXPECT_TRUE(groups.Group(0).empty()) << "no groups before the table is read";
-    ASSERT_TRUE(groups.Create(layout, skintest::Fixture("strip4.png"), ztest::Drawing(), nullptr));
-    ASSERT_EQ(groups.GroupCount(), 2u);
-    ASSERT_EQ(groups.Group(0).size(), 3u);
-    ASSERT_EQ(groups.Group(1).size(), 2u);
-    EXPECT_EQ(groups.Group(1)[1].rect.top, 24);
-    for (size_t g = 0; g < 2; ++g) {
-        EXPECT_TRUE(groups.Group(g)[0].IsSelected()) << g;
-        EXPECT_FALSE(groups.Group(g)[1].IsSelected()) << g;
-    }
-    EXPECT_EQ(groups.GroupOf(kWmUser + 302), std::optional<size_t>(1));
-    EXPECT_EQ(groups.GroupOf(kWmUser + 303), std::nullopt);
-
-    ControlAction action = groups.Press(105, 30);
-    EXPECT_TRUE(action.post);
-    EXPECT_EQ(action.message, kWmUser + 302);
-    EXPECT_EQ(action.wParam, 1u);
-    EXPECT_TRUE(groups.Group(1)[1].IsSelected());
-    EXPECT_EQ(groups.Group(0)[1].State(), CheckState::Off) << "other groups keep their buttons";
-
-    EXPECT_EQ(groups.Press(5, 5).index, -1) << "an already selected button does nothing";
-    EXPECT_EQ(groups.Press(50, 5).index, -1);
-    EXPECT_TRUE(groups.IsOverClickable(5, 53));
-    EXPECT_FALSE(groups.IsOverClickable(50, 5));
-
-    groups.SetEnabled(false);
-    EXPECT_EQ(groups.Group(0)[0].State(), CheckState::OnDisabled);
-    EXPECT_EQ(groups.Group(0)[1].State(), CheckState::OffDisabled);
-    EXPECT_EQ(groups.Press(5, 53).index, -1);
-    EXPECT_FALSE(groups.IsOverClickable(5, 53));
-    groups.SetEnabled(true);
-    EXPECT_EQ(groups.Group(1)[1].State(), CheckState::On);
-    EXPECT_EQ(groups.Press(5, 53).wParam, 2u);
 }
