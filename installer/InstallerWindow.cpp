@@ -4,7 +4,6 @@
 
 #include "platform/LauncherSystem.h"
 #include "skin/EmbeddedResources.h"
-#include "skin/SkinControlRules.h"
 
 namespace {
 
@@ -20,11 +19,18 @@ std::wstring FormatTitle(const wchar_t* version)
     return std::wstring(L"KorvanInstaller - ") + version;
 }
 
+// The title, then the three buttons: drawn, pressed and released in this order.
+constexpr SkinGroupLayout kLayout[] = {
+    {SkinGroupKind::Labels, 1, {}, true, 0},
+    {SkinGroupKind::Buttons, InstallerWindow::kButtonCount, {}, false, 0},
+};
+
 }  // namespace
 
 InstallerWindow::InstallerWindow(UiHost& host, LauncherSystem& system)
     : SkinDialog(host, kResourceTemplateId, SkinBackgroundSource::PngResource), m_system(system)
 {
+    m_controls.Declare(kLayout);
     if (const EmbeddedResource* icon = FindEmbeddedResource(kIconResource, L"PNG")) {
         m_iconData = icon->data;
         m_iconSize = icon->size;
@@ -49,18 +55,19 @@ bool InstallerWindow::OnInitDialog()
 
 bool InstallerWindow::InitLauncher()
 {
-    m_title = SkinLabel{};
-    m_title.rect = kTitleRect;
-    m_title.family = kTitleFamily;
-    m_title.size = kTitleSize;
-    m_title.bold = false;
-    m_title.italic = true;
-    m_title.alignment = 0;
-    m_title.colour = kTitleColour;
-    m_title.angle = 0;
-    m_title.alpha = kTitleAlpha;
-    m_title.visible = true;
-    m_title.greyed = false;
+    SkinLabel& title = m_controls.Labels(kTitleGroup)[0];
+    title = SkinLabel{};
+    title.rect = kTitleRect;
+    title.family = kTitleFamily;
+    title.size = kTitleSize;
+    title.bold = false;
+    title.italic = true;
+    title.alignment = 0;
+    title.colour = kTitleColour;
+    title.angle = 0;
+    title.alpha = kTitleAlpha;
+    title.visible = true;
+    title.greyed = false;
 
     struct ButtonLayout {
         uint32_t resourceId;
@@ -72,9 +79,8 @@ bool InstallerWindow::InitLauncher()
         {kControlCenterResource, kControlCenterRect, kControlCenterMessage},
         {kDriverResource, kDriverRect, kDriverMessage},
     };
-    bool loaded = true;
     for (size_t i = 0; i < kButtonCount; ++i) {
-        SkinButton& button = m_buttons[i];
+        SkinButton& button = m_controls.Buttons(kButtonGroup)[i];
         button = SkinButton{};
         button.resourceId = kLayouts[i].resourceId;
         button.rect = kLayouts[i].rect;
@@ -82,18 +88,19 @@ bool InstallerWindow::InitLauncher()
         button.pending = false;
         button.message = kLayouts[i].message;
         button.SetState(ButtonState::Normal);
-        // Every image is tried, so that the window can release whatever did
-        // load; the start-up fails if any one is missing or empty.
-        if (!button.LoadSkinImage(Host().Drawing()) || !button.image || button.image->Width() == 0)
-            loaded = false;
     }
+    // Every image is tried, so that the window can release whatever did load;
+    // the start-up fails if any one is missing or empty.
+    bool loaded = m_controls.LoadImages(Host().Drawing(), nullptr);
+    for (const SkinButton& button : m_controls.Buttons(kButtonGroup))
+        loaded = loaded && button.image && button.image->Width() != 0;
     if (!loaded)
         return false;
 
     // The background is always PNG resource 129; the window takes its size.
     if (!InitSkinSurface(0, 0, std::wstring()))
         return false;
-    m_title.text = FormatTitle(kVersionText);
+    title.text = FormatTitle(kVersionText);
     SendMsg(kPlaceMessage, 0, 0);
     return true;
 }
@@ -101,9 +108,7 @@ bool InstallerWindow::InitLauncher()
 void InstallerWindow::Redraw()
 {
     DrawSkinBackground(0, 0, 0, 0, 255, std::wstring());
-    m_title.Draw(Surface());
-    for (const SkinButton& button : m_buttons)
-        button.Draw(Surface());
+    m_controls.Draw(Surface());
     UpdateLayeredFrame();
 }
 
@@ -119,8 +124,7 @@ void InstallerWindow::PlaceWindow()
 void InstallerWindow::OnDestroy()
 {
     SkinDialog::OnDestroy();
-    for (SkinButton& button : m_buttons)
-        button.image.reset();
+    m_controls.ReleaseImages();
 }
 
 void InstallerWindow::OnLButtonDown(WParam, int32_t x, int32_t y)
@@ -132,30 +136,28 @@ void InstallerWindow::OnLButtonDown(WParam, int32_t x, int32_t y)
         return;
     }
     SetCapture();
-    PressButtons(std::span<SkinButton>(m_buttons), x, y);
+    m_controls.Press(x, y, nullptr);  // a button posts on its release
     Redraw();
 }
 
 void InstallerWindow::OnLButtonUp(WParam, int32_t x, int32_t y)
 {
     ReleaseCapture();
-    const ControlAction action = ReleaseButtons(std::span<SkinButton>(m_buttons), x, y);
-    if (action.post)
-        PostMsg(action.message, action.wParam, 0);
+    m_controls.Release(x, y, [this](uint32_t message, uint32_t wParam) { PostMsg(message, wParam, 0); });
     Redraw();
 }
 
 void InstallerWindow::OnMouseMove(WParam, int32_t x, int32_t y)
 {
-    m_currentCursor =
-        IsOverClickable(std::span<const SkinButton>(m_buttons), x, y) ? HostCursor::Hand : HostCursor::Arrow;
+    m_currentCursor = m_controls.IsOverPressable(x, y) ? HostCursor::Hand : HostCursor::Arrow;
     SendMsg(WM_SETCURSOR, WindowId(), LParam(HTCLIENT | (WM_MOUSEMOVE << 16)));
 }
 
 void InstallerWindow::ClearPending(WParam index)
 {
-    if (index < kButtonCount)
-        m_buttons[index].pending = false;
+    const std::span<SkinButton> buttons = m_controls.Buttons(kButtonGroup);
+    if (index < buttons.size())
+        buttons[index].pending = false;
 }
 
 std::wstring InstallerWindow::DriverInstallerPath()

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "skin/SkinControlSet.h"
 #include "skin/SkinControls.h"
 #include "skin/SkinDialog.h"
 
@@ -26,6 +27,8 @@ public:
     // masked off).
     static constexpr unsigned kAboutCommand = 0x10;
 
+    // The window's control set: the title, then the buttons.
+    enum Group : size_t { kTitleGroup = 0, kButtonGroup = 1 };
     // Button indices: the wParam of each button's message.
     enum Button : size_t { kClose = 0, kControlCenter = 1, kDriver = 2, kButtonCount = 3 };
 
@@ -62,8 +65,8 @@ public:
     ~InstallerWindow() override;
 
     // Read access for the window's owner and its tests.
-    const SkinLabel& TitleLabel() const { return m_title; }
-    const SkinButton& ButtonAt(size_t index) const { return m_buttons.at(index); }
+    const SkinLabel& TitleLabel() { return m_controls.Labels(kTitleGroup)[0]; }
+    const SkinButton& ButtonAt(size_t index) { return m_controls.Buttons(kButtonGroup)[index]; }
     // The driver installer for this operating system, beside the launcher.
     std::wstring DriverInstallerPath();
 
@@ -91,8 +94,8 @@ private:
     void ShowAbout();
 
     LauncherSystem& m_system;
-    SkinLabel m_title;
-    std::array<SkinButton, kButtonCount> m_buttons;
+    // The title label, then the buttons in Button order (Group).
+    SkinControlSet m_controls;
     // The program icon's PNG bytes, compiled into the program.
     const uint8_t* m_iconData = nullptr;
     size_t m_iconSize = 0;
