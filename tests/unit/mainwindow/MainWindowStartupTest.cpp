@@ -120,7 +120,8 @@ TEST_F(MainWindowStartup, PlacesResolutionLabelsAndBuildsBezelSliders)
     EXPECT_EQ(last.top, 636);
     EXPECT_EQ(last.right, 500);
     EXPECT_EQ(m.Dp1LabelsAt60()[12].rect.top, 322 + 24 * 12);
-    EXPECT_EQ(m.Stops120(), (std::vector<int32_t>{322, 400, 478, 556, 636}));
+    EXPECT_EQ(m.ResolutionSliders()[MainCtrl::kSldDp1At120].stops,
+              (std::vector<int32_t>{322, 400, 478, 556, 636}));
     // The 120 Hz labels wait, empty, for that frame rate.
     EXPECT_TRUE(m.Dp1LabelsAt120()[0].text.empty());
 

@@ -1,7 +1,8 @@
 #pragma once
-// The tests' (and benchmarks') way into a main window: its controls, records,
-// box session and the steps its handlers are made of, by the names the window
-// uses for them.
+// The tests' (and benchmarks') way into a main window, for what the settings
+// model cannot answer: the window's control set (the view), its records and
+// device list, its busy and worker state, and the steps its handlers are made
+// of, by the names the window uses for them.
 #include <span>
 
 #include "mainwindow/MainWindow.h"
@@ -19,19 +20,26 @@ struct MainWindowTestAccess {
     int DoModal() { return w.DoModal(); }
     SplashWindow& Splash() { return w.m_splash; }
 
-    // Controls: the window's control set and its runs by the window's names.
+    // Controls: the window's control set, and its runs by the names the
+    // window uses, in MainGroup terms.
     SkinControlSet& Controls() { return w.m_controls; }
-    std::span<SkinLabel> FixedLabels() { return w.FixedLabels(); }
-    std::span<SkinLabel> Dp1LabelsAt60() { return w.ResolutionLabels(MainGroup::kDp1Labels60); }
-    std::span<SkinLabel> Dp1LabelsAt120() { return w.ResolutionLabels(MainGroup::kDp1Labels120); }
-    std::span<SkinLabel> Dp2LabelsAt60() { return w.ResolutionLabels(MainGroup::kDp2Labels60); }
-    std::span<SkinLabel> Dp2LabelsAt120() { return w.ResolutionLabels(MainGroup::kDp2Labels120); }
-    std::span<SkinLabel> BezelValueLabels() { return w.BezelLabels(); }
-    std::span<SkinLabel> DeviceLabels() { return w.DeviceLabels(); }
-    SkinCheck& DeviceSettingSyncCheck() { return w.SyncCheck()[0]; }
-    std::span<SkinSwitch> Switches() { return w.Switches(); }
-    std::span<SkinButton> Buttons() { return w.Buttons(); }
-    std::span<SkinCheck> DeviceRadios() { return w.DeviceRadios(); }
+    std::span<SkinLabel> FixedLabels() { return Controls().Labels(MainGroup::kTitle, MainGroup::kCaptions); }
+    std::span<SkinLabel> Dp1LabelsAt60() { return Controls().Labels(MainGroup::kDp1Labels60); }
+    std::span<SkinLabel> Dp1LabelsAt120() { return Controls().Labels(MainGroup::kDp1Labels120); }
+    std::span<SkinLabel> Dp2LabelsAt60() { return Controls().Labels(MainGroup::kDp2Labels60); }
+    std::span<SkinLabel> Dp2LabelsAt120() { return Controls().Labels(MainGroup::kDp2Labels120); }
+    std::span<SkinLabel> BezelValueLabels() { return Controls().Labels(MainGroup::kBezelLabels); }
+    std::span<SkinLabel> DeviceLabels() { return Controls().Labels(MainGroup::kDeviceLabels); }
+    SkinCheck& DeviceSettingSyncCheck() { return Controls().Checks(MainGroup::kSyncCheck)[0]; }
+    std::span<SkinSwitch> Switches()
+    {
+        return Controls().Switches(MainGroup::kSerialComSwitch, MainGroup::kPatternSwitches);
+    }
+    std::span<SkinButton> Buttons()
+    {
+        return Controls().Buttons(MainGroup::kExitButton, MainGroup::kPanelButtons);
+    }
+    std::span<SkinCheck> DeviceRadios() { return Controls().Checks(MainGroup::kDeviceRadios); }
     std::span<SkinCheck> Radios(SettingGroup group) { return w.Radios(group); }
     std::span<SkinCheck> DisplayModeRadios() { return Radios(SettingGroup::Mode); }
     std::span<SkinCheck> ClockSyncRadios() { return Radios(SettingGroup::ClockSync); }
@@ -39,9 +47,11 @@ struct MainWindowTestAccess {
     std::span<SkinCheck> HLimitRadios() { return Radios(SettingGroup::HLimit); }
     std::span<SkinCheck> VLimitRadios() { return Radios(SettingGroup::VLimit); }
     std::span<SkinCheck> DeviceIdRadios() { return Radios(SettingGroup::Id); }
-    std::span<SkinSlider> ResolutionSliders() { return w.ResolutionSliders(); }
-    std::span<SkinSlider> BezelSliders() { return w.BezelSliders(); }
-    const std::vector<int32_t>& Stops120() const { return w.m_stops120; }
+    std::span<SkinSlider> ResolutionSliders()
+    {
+        return Controls().Sliders(MainGroup::kSliders60, MainGroup::kSliders120);
+    }
+    std::span<SkinSlider> BezelSliders() { return Controls().Sliders(MainGroup::kBezelSliders); }
 
     // Records, session and state.
     const BoxPacket& ConfirmedRecord() const { return w.m_session.Confirmed(); }
