@@ -13,6 +13,7 @@
 #include "device/ResolutionLists.h"
 #include "device/SettingsModel.h"
 #include "mainwindow/KeyboardHook.h"
+#include "mainwindow/MainWindowIds.h"
 #include "mainwindow/SplashWindow.h"
 #include "platform/Clock.h"
 #include "platform/SerialDevice.h"
@@ -20,119 +21,6 @@
 #include "skin/SkinControlSet.h"
 #include "skin/SkinControls.h"
 #include "skin/SkinDialog.h"
-
-// The command bus of the control centre: every control posts one of these to
-// the main window with wParam = its index within its group and lParam = 0.
-namespace MainMsg {
-constexpr unsigned kDeviceSettingSync = WM_USER + 1;
-constexpr unsigned kFirstShow = WM_USER + 11;
-constexpr unsigned kSerialComSwitch = WM_USER + 101;
-constexpr unsigned kPatternSwitch = WM_USER + 102;
-constexpr unsigned kRgbwSwitch = WM_USER + 103;
-constexpr unsigned kHardwareReset = WM_USER + 201;
-constexpr unsigned kSoftwareReset = WM_USER + 202;
-constexpr unsigned kApply = WM_USER + 203;
-constexpr unsigned kAdvanceSetting = WM_USER + 204;
-constexpr unsigned kExit = WM_USER + 205;
-constexpr unsigned kDisplayMode = WM_USER + 301;
-constexpr unsigned kClockSync = WM_USER + 302;
-constexpr unsigned kFrameRate = WM_USER + 303;
-constexpr unsigned kHLimit = WM_USER + 304;
-constexpr unsigned kVLimit = WM_USER + 305;
-constexpr unsigned kDeviceSelect = WM_USER + 306;
-constexpr unsigned kDeviceId = WM_USER + 307;
-constexpr unsigned kDp1Resolution = WM_USER + 401;
-constexpr unsigned kDp2Resolution = WM_USER + 402;
-constexpr unsigned kHBezel = WM_USER + 403;
-constexpr unsigned kVBezel = WM_USER + 404;
-constexpr unsigned kPatternHotKey = WM_USER + 500;
-constexpr unsigned kRgbwHotKey = WM_USER + 501;
-constexpr unsigned kEscapeHotKey = WM_USER + 502;
-}  // namespace MainMsg
-
-// Where each control sits within its group.
-namespace MainCtrl {
-constexpr int kFixedLabels = 36;
-constexpr int kTitleLabel = 0;
-constexpr int kDeviceSlots = 6;
-constexpr int kResolutionStops60 = 14;
-constexpr int kResolutionStops120 = 5;
-
-constexpr int kSwitches = 3;
-constexpr int kSwSerialCom = 0;
-constexpr int kSwPattern = 1;
-constexpr int kSwRgbw = 2;
-
-constexpr int kButtons = 5;
-constexpr int kBtnExit = 0;
-constexpr int kBtnHwReset = 1;
-constexpr int kBtnSwReset = 2;
-constexpr int kBtnAdvanceSetting = 3;
-constexpr int kBtnApply = 4;
-
-constexpr int kResolutionSliders = 4;
-constexpr int kSldDp1At60 = 0;
-constexpr int kSldDp2At60 = 1;
-constexpr int kSldDp1At120 = 2;
-constexpr int kSldDp2At120 = 3;
-
-constexpr int kBezelSliders = 2;
-constexpr int kSldHBezel = 0;
-constexpr int kSldVBezel = 1;
-
-}  // namespace MainCtrl
-
-// The groups of the window's control set, in the order they are drawn,
-// pressed and enabled. Groups of one record type that follow each other form
-// one run (the title and the captions are the fixed labels, Exit and the
-// panel's buttons the buttons, and so on), indexed by MainCtrl's constants.
-namespace MainGroup {
-enum : size_t {
-    kTitle,
-    kCaptions,
-    kDeviceLabels,
-    kDeviceRadios,
-    kModePictures,   // the working record's mode's (never visible)
-    kBezelPictures,  // the working record's mode's
-    kBezelPreview,
-    kSyncCheck,
-    kSerialComSwitch,
-    kPatternSwitches,
-    kExitButton,
-    kPanelButtons,
-    kModeRadios,  // then one group per SettingGroup, in its order
-    kClockSyncRadios,
-    kFrameRateRadios,
-    kHLimitRadios,
-    kVLimitRadios,
-    kIdRadios,
-    kSliders60,  // the resolution sliders of the working record's frame rate
-    kSliders120,
-    kDp1Labels60,  // the resolution labels of the working record's frame rate
-    kDp2Labels60,
-    kDp1Labels120,
-    kDp2Labels120,
-    kBezelLabels,
-    kBezelSliders,
-    kHotKeys,
-    kBusyShade,  // shown while a device operation runs
-    kCount
-};
-
-// What decides which records of a group are shown.
-enum Selector : int32_t { kSelMode, kSelFrameRate, kSelBusy };
-}  // namespace MainGroup
-
-namespace MainCtrl {
-// The drag strip: a press with x <= kDragRight and y <= kDragBottom moves the
-// window (the band above the controls, left of the Exit button).
-constexpr int32_t kDragRight = 1069;
-constexpr int32_t kDragBottom = 32;
-
-// The window is centred on this fixed area, whatever the real screen.
-constexpr int32_t kPlacementWidth = 1600;
-constexpr int32_t kPlacementHeight = 1050;
-}  // namespace MainCtrl
 
 // The control centre's main window: every label, picture and control is a
 // skinned record drawn onto the window's surface; the mouse handlers hit-test
