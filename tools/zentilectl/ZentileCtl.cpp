@@ -92,7 +92,8 @@ const std::map<std::string, std::string>& CommandUsages()
          "usage: zentilectl load (--com N | --all) FILE [--dry-run] [--json]\n"
          "Applies a preset made by dump, as set does. The keys mode, clock_sync, frame_rate, dp1,\n"
          "dp2 ({\"index\": n} or a number), h_limit, v_limit, h_bezel and v_bezel are used; firmware,\n"
-         "id, raw and com are ignored, so a preset never changes a box's ID.\n"},
+         "id, raw and com are ignored, so a preset keeps a box's ID; only a box reporting an ID\n"
+         "outside 1 to 6 is given ID 1 (with --com), as the control centre's Apply gives it.\n"},
         {"doctor", ""},  // the system's text (CtlSystemText::DoctorUsage)
     };
     return usages;
