@@ -60,7 +60,7 @@ protected:
     // --- command-bus handlers ------------------------------------------------------
     // The window's own.
     void OnDeviceSettingSyncToggle(WParam index);
-    void OnFirstShow();
+    void OnFirstShow(WParam unused);
     void OnAdvanceSetting(WParam index);
     void OnExit(WParam index);
     // Connection, patterns and hot keys.
@@ -95,6 +95,11 @@ protected:
     void RemoveKeyboardHook();
 
 private:
+    // Which handler each command-bus message goes to (the settings' radio
+    // groups aside): one table row per message.
+    struct Route;
+    static const Route kRoutes[];
+
     // Tests look at the controls, records and session through this peer.
     friend struct MainWindowTestAccess;
 

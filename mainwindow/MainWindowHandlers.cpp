@@ -4,72 +4,48 @@
 #include "mainwindow/ClearPending.h"
 #include "mainwindow/MainWindow.h"
 
+// The handler of each message that is not a settings radio group's.
+struct MainWindow::Route {
+    unsigned message;
+    void (MainWindow::*handler)(WParam);
+};
+
+const MainWindow::Route MainWindow::kRoutes[] = {
+    {MainMsg::kDeviceSettingSync, &MainWindow::OnDeviceSettingSyncToggle},
+    {MainMsg::kFirstShow, &MainWindow::OnFirstShow},
+    {MainMsg::kSerialComSwitch, &MainWindow::OnSerialComSwitch},
+    {MainMsg::kPatternSwitch, &MainWindow::OnPatternSwitch},
+    {MainMsg::kRgbwSwitch, &MainWindow::OnRgbwSwitch},
+    {MainMsg::kHardwareReset, &MainWindow::OnHardwareReset},
+    {MainMsg::kSoftwareReset, &MainWindow::OnSoftwareReset},
+    {MainMsg::kApply, &MainWindow::OnApply},
+    {MainMsg::kAdvanceSetting, &MainWindow::OnAdvanceSetting},
+    {MainMsg::kExit, &MainWindow::OnExit},
+    {MainMsg::kDeviceSelect, &MainWindow::OnDeviceSelect},
+    {MainMsg::kDp1Resolution, &MainWindow::OnDp1Resolution},
+    {MainMsg::kDp2Resolution, &MainWindow::OnDp2Resolution},
+    {MainMsg::kHBezel, &MainWindow::OnHBezel},
+    {MainMsg::kVBezel, &MainWindow::OnVBezel},
+    {MainMsg::kPatternHotKey, &MainWindow::OnPatternHotKey},
+    {MainMsg::kRgbwHotKey, &MainWindow::OnRgbwHotKey},
+    {MainMsg::kEscapeHotKey, &MainWindow::OnEscapeHotKey},
+};
+
 LResult MainWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam)
 {
+    // A settings radio group's message names its group.
     const std::optional<size_t> group = m_controls.GroupOf(message);
     if (group && *group >= MainGroup::kModeRadios && *group <= MainGroup::kIdRadios) {
         OnSettingChoice(static_cast<SettingGroup>(*group - MainGroup::kModeRadios), wParam);
         return 0;
     }
-    switch (message) {
-        case MainMsg::kDeviceSettingSync:
-            OnDeviceSettingSyncToggle(wParam);
-            break;
-        case MainMsg::kFirstShow:
-            OnFirstShow();
-            break;
-        case MainMsg::kSerialComSwitch:
-            OnSerialComSwitch(wParam);
-            break;
-        case MainMsg::kPatternSwitch:
-            OnPatternSwitch(wParam);
-            break;
-        case MainMsg::kRgbwSwitch:
-            OnRgbwSwitch(wParam);
-            break;
-        case MainMsg::kHardwareReset:
-            OnHardwareReset(wParam);
-            break;
-        case MainMsg::kSoftwareReset:
-            OnSoftwareReset(wParam);
-            break;
-        case MainMsg::kApply:
-            OnApply(wParam);
-            break;
-        case MainMsg::kAdvanceSetting:
-            OnAdvanceSetting(wParam);
-            break;
-        case MainMsg::kExit:
-            OnExit(wParam);
-            break;
-        case MainMsg::kDeviceSelect:
-            OnDeviceSelect(wParam);
-            break;
-        case MainMsg::kDp1Resolution:
-            OnDp1Resolution(wParam);
-            break;
-        case MainMsg::kDp2Resolution:
-            OnDp2Resolution(wParam);
-            break;
-        case MainMsg::kHBezel:
-            OnHBezel(wParam);
-            break;
-        case MainMsg::kVBezel:
-            OnVBezel(wParam);
-            break;
-        case MainMsg::kPatternHotKey:
-            OnPatternHotKey(wParam);
-            break;
-        case MainMsg::kRgbwHotKey:
-            OnRgbwHotKey(wParam);
-            break;
-        case MainMsg::kEscapeHotKey:
-            OnEscapeHotKey(wParam);
-            break;
-        default:
-            return SkinDialog::OnUserMessage(message, wParam, lParam);
+    for (const Route& route : kRoutes) {
+        if (route.message == message) {
+            (this->*route.handler)(wParam);
+            return 0;
+        }
     }
-    return 0;
+    return SkinDialog::OnUserMessage(message, wParam, lParam);
 }
 
 void MainWindow::ApplyRadioGroupRule(SettingGroup name, WParam k)
@@ -96,7 +72,7 @@ void MainWindow::OnDeviceSettingSyncToggle(WParam index)
 }
 
 // Centres the window on a fixed 1600 x 1050 area, whatever the screen.
-void MainWindow::OnFirstShow()
+void MainWindow::OnFirstShow(WParam)
 {
     ComposeFrame();
     const SkinRect client = GetClientRect();
