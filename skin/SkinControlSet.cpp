@@ -1,6 +1,7 @@
 #include "skin/SkinControlSet.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -20,7 +21,79 @@ void PostIf(const ControlAction& action, const SkinControlSet::Post& post)
         post(action.message, action.wParam);
 }
 
+// The press rule of each kind of group; labels, pictures and drawings take none.
+ControlAction PressRule(SkinGroupKind kind, std::span<SkinCheck> records, int32_t x, int32_t y)
+{
+    return kind == SkinGroupKind::Radios ? PressRadioButtons(records, x, y) : PressCheckBoxes(records, x, y);
+}
+ControlAction PressRule(SkinGroupKind, std::span<SkinSwitch> records, int32_t x, int32_t y)
+{
+    return PressSwitches(records, x, y);
+}
+ControlAction PressRule(SkinGroupKind, std::span<SkinButton> records, int32_t x, int32_t y)
+{
+    return PressButtons(records, x, y);
+}
+ControlAction PressRule(SkinGroupKind, std::span<SkinSlider> records, int32_t x, int32_t y)
+{
+    return PressSliders(records, x, y);
+}
+template <typename Record>
+ControlAction PressRule(SkinGroupKind, std::span<Record>, int32_t, int32_t)
+{
+    return {};
+}
+
+// Whether the pointer shows the hand over a group's records.
+template <typename Record>
+bool OverPressable(std::span<const Record> records, int32_t x, int32_t y)
+{
+    if constexpr (std::is_same_v<Record, SkinCheck> || std::is_same_v<Record, SkinSwitch> ||
+                  std::is_same_v<Record, SkinButton>)
+        return IsOverClickable(records, x, y);
+    else
+        return false;
+}
+
+template <typename Record>
+uint32_t FirstMessage(std::span<Record> records)
+{
+    if constexpr (requires { records[0].message; })
+        return records.empty() ? 0 : records[0].message;
+    else
+        return 0;
+}
+
 }  // namespace
+
+template <typename Self, typename Fn>
+void SkinControlSet::Visit(Self& self, const Group& group, size_t from, size_t count, Fn&& fn)
+{
+    auto part = [&](auto& records) { fn(std::span(records).subspan(group.offset + from, count)); };
+    switch (group.layout.kind) {
+        case SkinGroupKind::Labels:
+            part(self.m_labels);
+            break;
+        case SkinGroupKind::Pictures:
+            part(self.m_pictures);
+            break;
+        case SkinGroupKind::Checks:
+        case SkinGroupKind::Radios:
+            part(self.m_checks);
+            break;
+        case SkinGroupKind::Switches:
+            part(self.m_switches);
+            break;
+        case SkinGroupKind::Buttons:
+            part(self.m_buttons);
+            break;
+        case SkinGroupKind::Sliders:
+            part(self.m_sliders);
+            break;
+        case SkinGroupKind::Drawn:
+            break;
+    }
+}
 
 void SkinControlSet::Declare(std::span<const SkinGroupLayout> layout)
 {
@@ -80,28 +153,10 @@ void SkinControlSet::SetDrawing(GroupId group, std::function<void(SkinSurface&)>
 std::optional<SkinControlSet::GroupId> SkinControlSet::GroupOf(uint32_t message) const
 {
     for (GroupId g = 0; g < m_groups.size(); ++g) {
-        const Group& group = m_groups[g];
-        if (group.layout.count == 0)
-            continue;
         uint32_t first = 0;
-        switch (group.layout.kind) {
-            case SkinGroupKind::Checks:
-            case SkinGroupKind::Radios:
-                first = m_checks[group.offset].message;
-                break;
-            case SkinGroupKind::Switches:
-                first = m_switches[group.offset].message;
-                break;
-            case SkinGroupKind::Buttons:
-                first = m_buttons[group.offset].message;
-                break;
-            case SkinGroupKind::Sliders:
-                first = m_sliders[group.offset].message;
-                break;
-            default:
-                continue;
-        }
-        if (first == message)
+        Visit(*this, m_groups[g], 0, m_groups[g].layout.count,
+              [&](auto records) { first = FirstMessage(records); });
+        if (first != 0 && first == message)
             return g;
     }
     return std::nullopt;
@@ -196,8 +251,6 @@ SkinControlSet::Shown SkinControlSet::ShownRecords(const Group& group) const
 {
     const SkinShownWhen& when = group.layout.shown;
     const size_t count = group.layout.count;
-    if (when.selector < 0)
-        return {0, count};
     const int32_t value = SelectorValue(when);
     if (!when.perRecord)
         return value == when.value ? Shown{0, count} : Shown{0, 0};
@@ -209,39 +262,16 @@ SkinControlSet::Shown SkinControlSet::ShownRecords(const Group& group) const
 void SkinControlSet::Draw(SkinSurface& target) const
 {
     for (const Group& group : m_groups) {
-        const Shown shown = ShownRecords(group);
-        const size_t from = group.offset + shown.from;
-        switch (group.layout.kind) {
-            case SkinGroupKind::Labels:
-                for (size_t i = 0; i < shown.count; ++i)
-                    m_labels[from + i].Draw(target);
-                break;
-            case SkinGroupKind::Pictures:
-                for (size_t i = 0; i < shown.count; ++i)
-                    m_pictures[from + i].Draw(target);
-                break;
-            case SkinGroupKind::Checks:
-            case SkinGroupKind::Radios:
-                for (size_t i = 0; i < shown.count; ++i)
-                    m_checks[from + i].Draw(target);
-                break;
-            case SkinGroupKind::Switches:
-                for (size_t i = 0; i < shown.count; ++i)
-                    m_switches[from + i].Draw(target);
-                break;
-            case SkinGroupKind::Buttons:
-                for (size_t i = 0; i < shown.count; ++i)
-                    m_buttons[from + i].Draw(target);
-                break;
-            case SkinGroupKind::Sliders:
-                for (size_t i = 0; i < shown.count; ++i)
-                    m_sliders[from + i].Draw(target);
-                break;
-            case SkinGroupKind::Drawn:
-                if (group.draw && SelectorValue(group.layout.shown) == group.layout.shown.value)
-                    group.draw(target);
-                break;
+        if (group.layout.kind == SkinGroupKind::Drawn) {
+            if (group.draw && SelectorValue(group.layout.shown) == group.layout.shown.value)
+                group.draw(target);
+            continue;
         }
+        const Shown shown = ShownRecords(group);
+        Visit(*this, group, shown.from, shown.count, [&](auto records) {
+            for (const auto& record : records)
+                record.Draw(target);
+        });
     }
 }
 
@@ -249,31 +279,10 @@ void SkinControlSet::Press(int32_t x, int32_t y, const Post& post)
 {
     for (const Group& group : m_groups) {
         const Shown shown = ShownRecords(group);
-        if (shown.count == 0)
-            continue;
-        const size_t from = group.offset + shown.from;
         const uint32_t base = group.layout.firstIndex + static_cast<uint32_t>(shown.from);
-        ControlAction action;
-        switch (group.layout.kind) {
-            case SkinGroupKind::Checks:
-                action = PressCheckBoxes(std::span<SkinCheck>(m_checks).subspan(from, shown.count), x, y);
-                break;
-            case SkinGroupKind::Radios:
-                action = PressRadioButtons(std::span<SkinCheck>(m_checks).subspan(from, shown.count), x, y);
-                break;
-            case SkinGroupKind::Switches:
-                action = PressSwitches(std::span<SkinSwitch>(m_switches).subspan(from, shown.count), x, y);
-                break;
-            case SkinGroupKind::Buttons:
-                action = PressButtons(std::span<SkinButton>(m_buttons).subspan(from, shown.count), x, y);
-                break;
-            case SkinGroupKind::Sliders:
-                action = PressSliders(std::span<SkinSlider>(m_sliders).subspan(from, shown.count), x, y);
-                break;
-            default:
-                continue;
-        }
-        PostIf(FromGroup(action, base), post);
+        Visit(*this, group, shown.from, shown.count, [&](auto records) {
+            PostIf(FromGroup(PressRule(group.layout.kind, records, x, y), base), post);
+        });
     }
 }
 
@@ -299,8 +308,6 @@ SkinControlSet::MoveResult SkinControlSet::Move(int32_t x, int32_t y)
         if (group.layout.kind != SkinGroupKind::Sliders)
             continue;
         const Shown shown = ShownRecords(group);
-        if (shown.count == 0)
-            continue;
         const ControlAction action = MoveSliders(
             std::span<SkinSlider>(m_sliders).subspan(group.offset + shown.from, shown.count), x, y);
         if (action.index >= 0)
@@ -311,26 +318,11 @@ SkinControlSet::MoveResult SkinControlSet::Move(int32_t x, int32_t y)
 
 bool SkinControlSet::IsOverPressable(int32_t x, int32_t y) const
 {
+    bool over = false;
     for (const Group& group : m_groups) {
         const Shown shown = ShownRecords(group);
-        const size_t from = group.offset + shown.from;
-        bool over = false;
-        switch (group.layout.kind) {
-            case SkinGroupKind::Checks:
-            case SkinGroupKind::Radios:
-                over = IsOverClickable(std::span<const SkinCheck>(m_checks).subspan(from, shown.count), x, y);
-                break;
-            case SkinGroupKind::Switches:
-                over =
-                    IsOverClickable(std::span<const SkinSwitch>(m_switches).subspan(from, shown.count), x, y);
-                break;
-            case SkinGroupKind::Buttons:
-                over =
-                    IsOverClickable(std::span<const SkinButton>(m_buttons).subspan(from, shown.count), x, y);
-                break;
-            default:
-                break;
-        }
+        Visit(*this, group, shown.from, shown.count,
+              [&](auto records) { over = over || OverPressable(records, x, y); });
         if (over)
             return true;
     }
@@ -342,32 +334,9 @@ void SkinControlSet::SetEnabled(bool enable)
     for (const Group& group : m_groups) {
         if (group.layout.keepsEnabled)
             continue;
-        auto apply = [&](auto& records) {
-            for (size_t i = 0; i < group.layout.count; ++i)
-                enable ? records[group.offset + i].Enable() : records[group.offset + i].Disable();
-        };
-        switch (group.layout.kind) {
-            case SkinGroupKind::Labels:
-                apply(m_labels);
-                break;
-            case SkinGroupKind::Pictures:
-                apply(m_pictures);
-                break;
-            case SkinGroupKind::Checks:
-            case SkinGroupKind::Radios:
-                apply(m_checks);
-                break;
-            case SkinGroupKind::Switches:
-                apply(m_switches);
-                break;
-            case SkinGroupKind::Buttons:
-                apply(m_buttons);
-                break;
-            case SkinGroupKind::Sliders:
-                apply(m_sliders);
-                break;
-            case SkinGroupKind::Drawn:
-                break;
-        }
+        Visit(*this, group, 0, group.layout.count, [&](auto records) {
+            for (auto& record : records)
+                enable ? record.Enable() : record.Disable();
+        });
     }
 }

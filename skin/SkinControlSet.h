@@ -122,6 +122,11 @@ private:
     Shown ShownRecords(const Group& group) const;
     // The selector's current value; a group without one always has its own.
     int32_t SelectorValue(const SkinShownWhen& when) const;
+    // Calls fn with the span of records from..from+count of the group, typed
+    // by the group's kind (const records for a const set); a Drawn group has
+    // none.
+    template <typename Self, typename Fn>
+    static void Visit(Self& self, const Group& group, size_t from, size_t count, Fn&& fn);
     template <typename Record>
     std::span<Record> Span(std::vector<Record>& records, std::initializer_list<SkinGroupKind> kinds,
                            GroupId first, std::optional<GroupId> last);
