@@ -67,32 +67,38 @@ uint32_t FirstMessage(std::span<Record> records)
 }  // namespace
 
 template <typename Self, typename Fn>
-void SkinControlSet::Visit(Self& self, const Group& group, size_t from, size_t count, Fn&& fn)
+void SkinControlSet::VisitStore(Self& self, SkinGroupKind kind, Fn&& fn)
 {
-    auto part = [&](auto& records) { fn(std::span(records).subspan(group.offset + from, count)); };
-    switch (group.layout.kind) {
+    switch (kind) {
         case SkinGroupKind::Labels:
-            part(self.m_labels);
+            fn(self.m_labels);
             break;
         case SkinGroupKind::Pictures:
-            part(self.m_pictures);
+            fn(self.m_pictures);
             break;
         case SkinGroupKind::Checks:
         case SkinGroupKind::Radios:
-            part(self.m_checks);
+            fn(self.m_checks);
             break;
         case SkinGroupKind::Switches:
-            part(self.m_switches);
+            fn(self.m_switches);
             break;
         case SkinGroupKind::Buttons:
-            part(self.m_buttons);
+            fn(self.m_buttons);
             break;
         case SkinGroupKind::Sliders:
-            part(self.m_sliders);
+            fn(self.m_sliders);
             break;
         case SkinGroupKind::Drawn:
             break;
     }
+}
+
+template <typename Self, typename Fn>
+void SkinControlSet::Visit(Self& self, const Group& group, size_t from, size_t count, Fn&& fn)
+{
+    VisitStore(self, group.layout.kind,
+               [&](auto& records) { fn(std::span(records).subspan(group.offset + from, count)); });
 }
 
 void SkinControlSet::Declare(std::span<const SkinGroupLayout> layout)
@@ -108,34 +114,12 @@ void SkinControlSet::Declare(std::span<const SkinGroupLayout> layout)
     for (const SkinGroupLayout& row : layout) {
         Group group;
         group.layout = row;
-        auto grow = [&](auto& records) {
+        if (row.kind == SkinGroupKind::Drawn)
+            group.layout.count = 0;
+        VisitStore(*this, row.kind, [&](auto& records) {
             group.offset = records.size();
             records.resize(records.size() + row.count);
-        };
-        switch (row.kind) {
-            case SkinGroupKind::Labels:
-                grow(m_labels);
-                break;
-            case SkinGroupKind::Pictures:
-                grow(m_pictures);
-                break;
-            case SkinGroupKind::Checks:
-            case SkinGroupKind::Radios:
-                grow(m_checks);
-                break;
-            case SkinGroupKind::Switches:
-                grow(m_switches);
-                break;
-            case SkinGroupKind::Buttons:
-                grow(m_buttons);
-                break;
-            case SkinGroupKind::Sliders:
-                grow(m_sliders);
-                break;
-            case SkinGroupKind::Drawn:
-                group.layout.count = 0;
-                break;
-        }
+        });
         m_groups.push_back(std::move(group));
     }
 }

@@ -125,6 +125,9 @@ private:
     // Calls fn with the span of records from..from+count of the group, typed
     // by the group's kind (const records for a const set); a Drawn group has
     // none.
+    // Calls fn with the vector that stores records of the kind.
+    template <typename Self, typename Fn>
+    static void VisitStore(Self& self, SkinGroupKind kind, Fn&& fn);
     template <typename Self, typename Fn>
     static void Visit(Self& self, const Group& group, size_t from, size_t count, Fn&& fn);
     template <typename Record>
