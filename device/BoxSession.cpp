@@ -185,6 +185,15 @@ ApplyPlan BoxSession::PlanFrom(const BoxPacket& confirmed, const BoxPacket& work
     return SettingsModel::PlanApplyToEveryBox(working, boxes, PlanBoxOf(devices_, devices_.selectedDevice));
 }
 
+bool BoxSession::Carry(BoxLink* link, const PlannedRequest& step, BoxPacket& request, BoxPacket& answer,
+                       AnswerFailure& why)
+{
+    if (stop_.load())
+        return false;
+    return step.query ? QueryBox(link, clock_, answer, &why)
+                      : SendCommand(link, clock_, request, step.code, step.value, kCommandPauseMs, &why);
+}
+
 ApplyPlan BoxSession::PlanApply() const
 {
     return PlanFrom(confirmed_, working_, false);
@@ -212,10 +221,7 @@ SessionResult BoxSession::Apply()
     // with no transaction failure.
     for (const PlannedRequest& step : plan.requests) {
         AnswerFailure why = AnswerFailure::None;
-        const bool done = !stop_.load() && (step.query ? QueryBox(link, clock_, answer, &why)
-                                                       : SendCommand(link, clock_, request, step.code,
-                                                                     step.value, kCommandPauseMs, &why));
-        if (!done)
+        if (!Carry(link, step, request, answer, why))
             return FailRequest(request, ApplyStep(step), slot, why);
         if (!step.query && step.code == BoxProtocol::kSetId)
             Change(SessionChange::BoxIdChanged, {}, [&] { entry.boxId = step.value; });
@@ -246,10 +252,7 @@ SessionResult BoxSession::ApplyToEveryBox()
         devices_.SetCurrent(step.slot);
         BoxLink* link = devices_.CurrentLink();
         AnswerFailure why = AnswerFailure::None;
-        const bool done = !stop_.load() && (step.query ? QueryBox(link, clock_, answer, &why)
-                                                       : SendCommand(link, clock_, request, step.code,
-                                                                     step.value, kCommandPauseMs, &why));
-        if (!done) {
+        if (!Carry(link, step, request, answer, why)) {
             failure = Fail(ApplyStep(step), step.slot, why);
             break;
         }

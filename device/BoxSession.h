@@ -137,6 +137,11 @@ private:
     // answer into the records; nothing is reported.
     void QuerySelectedQuietly();
     ApplyPlan PlanFrom(const BoxPacket& confirmed, const BoxPacket& working, bool everyBox) const;
+    // Sends one request of a plan over link: a command stamps and sends
+    // request, a query reads into answer. False, with why, when it fails or
+    // the session was told to stop.
+    bool Carry(BoxLink* link, const PlannedRequest& step, BoxPacket& request, BoxPacket& answer,
+               AnswerFailure& why);
 
     Clock& clock_;
     DeviceList devices_;

@@ -65,6 +65,30 @@ void WriteChoice(SettingGroup group, int choice, BoxPacket& record)
     }
 }
 
+// The panel's choice of a group (const for const choices).
+template <typename Choices>
+auto& ChoiceOf(Choices& c, SettingGroup group)
+{
+    switch (group) {
+        case SettingGroup::Mode:
+            return c.mode;
+        case SettingGroup::ClockSync:
+            return c.clockSync;
+        case SettingGroup::FrameRate:
+            return c.frameRate;
+        case SettingGroup::HLimit:
+            return c.hLimit;
+        case SettingGroup::VLimit:
+            return c.vLimit;
+        case SettingGroup::Id:
+            break;
+    }
+    return c.id;
+}
+
+constexpr SettingGroup kGroups[] = {SettingGroup::Mode,   SettingGroup::ClockSync, SettingGroup::FrameRate,
+                                    SettingGroup::HLimit, SettingGroup::VLimit,    SettingGroup::Id};
+
 const char* RequestName(const PlannedRequest& r)
 {
     if (r.query)
@@ -153,15 +177,11 @@ PanelChoices SettingsModel::ChoicesFor(const BoxPacket& r)
 
 void SettingsModel::Pack(const PanelChoices& c, BoxPacket& r)
 {
-    const std::pair<SettingGroup, const std::optional<int>*> groups[] = {
-        {SettingGroup::Mode, &c.mode},           {SettingGroup::ClockSync, &c.clockSync},
-        {SettingGroup::FrameRate, &c.frameRate}, {SettingGroup::HLimit, &c.hLimit},
-        {SettingGroup::VLimit, &c.vLimit},       {SettingGroup::Id, &c.id},
-    };
-    for (const auto& [group, choice] : groups) {
+    for (SettingGroup group : kGroups) {
+        const std::optional<int>& choice = ChoiceOf(c, group);
         // The H limit "0" is not packed: its edit already wrote byte 11.
-        if (*choice && InGroup(group, **choice) && !(group == SettingGroup::HLimit && **choice == 0))
-            WriteChoice(group, **choice, r);
+        if (choice && InGroup(group, *choice) && !(group == SettingGroup::HLimit && *choice == 0))
+            WriteChoice(group, *choice, r);
     }
     const size_t rate = Record::FrameRateBit(r);
     r[Record::kDp1Resolution] = StopByte(c.dp1[rate]);
@@ -215,61 +235,37 @@ size_t SettingsModel::ResolutionCount(const BoxPacket& record)
     return ResolutionLists::Size(ResolutionList(record));
 }
 
-SettingsEffect SettingsModel::ChooseMode(BoxPacket& r, int choice)
-{
-    if (!InGroup(SettingGroup::Mode, choice))
-        return {};
-    WriteChoice(SettingGroup::Mode, choice, r);
-    SettingsEffect e;
-    e.relabel = e.bezelOffer = e.resolutionOffer = true;
-    return e;
-}
-
-SettingsEffect SettingsModel::ChooseClockSync(BoxPacket& r, int choice)
-{
-    if (!InGroup(SettingGroup::ClockSync, choice))
-        return {};
-    WriteChoice(SettingGroup::ClockSync, choice, r);
-    SettingsEffect e;
-    e.bezelOffer = true;
-    return e;
-}
-
 // Bezel compensation exists only at 60 Hz, so the bezels' offer follows the
-// frame rate at once.
-SettingsEffect SettingsModel::ChooseFrameRate(BoxPacket& r, int choice)
+// frame rate at once. The ID is written only by the pack.
+SettingsEffect SettingsModel::Choose(SettingGroup group, BoxPacket& r, int choice)
 {
-    if (!InGroup(SettingGroup::FrameRate, choice))
-        return {};
-    WriteChoice(SettingGroup::FrameRate, choice, r);
     SettingsEffect e;
-    e.relabel = e.bezelOffer = e.resolutionOffer = true;
-    return e;
-}
-
-SettingsEffect SettingsModel::ChooseHLimit(BoxPacket& r, int choice)
-{
-    if (!InGroup(SettingGroup::HLimit, choice))
-        return {};
-    SettingsEffect e;
-    WriteChoice(SettingGroup::HLimit, choice, r);
-    r[Record::kHBezel] = 0;
-    e.newHLimit = e.bezelOffer = true;
-    if (choice == 0) {
-        r[Record::kVBezel] = 0;
-        e.hBezelToZero = e.vBezelToZero = true;
+    if (!InGroup(group, choice) || group == SettingGroup::Id)
+        return e;
+    WriteChoice(group, choice, r);
+    switch (group) {
+        case SettingGroup::Mode:
+        case SettingGroup::FrameRate:
+            e.relabel = e.bezelOffer = e.resolutionOffer = true;
+            break;
+        case SettingGroup::ClockSync:
+            e.bezelOffer = true;
+            break;
+        case SettingGroup::HLimit:
+            r[Record::kHBezel] = 0;
+            e.newHLimit = e.bezelOffer = true;
+            if (choice == 0) {
+                r[Record::kVBezel] = 0;
+                e.hBezelToZero = e.vBezelToZero = true;
+            }
+            break;
+        case SettingGroup::VLimit:
+            r[Record::kVBezel] = 0;
+            e.newVLimit = e.bezelOffer = true;
+            break;
+        case SettingGroup::Id:
+            break;
     }
-    return e;
-}
-
-SettingsEffect SettingsModel::ChooseVLimit(BoxPacket& r, int choice)
-{
-    if (!InGroup(SettingGroup::VLimit, choice))
-        return {};
-    SettingsEffect e;
-    WriteChoice(SettingGroup::VLimit, choice, r);
-    r[Record::kVBezel] = 0;
-    e.newVLimit = e.bezelOffer = true;
     return e;
 }
 
@@ -429,45 +425,12 @@ void SettingsModel::Show(const SettingsEffect& e)
     }
 }
 
-void SettingsModel::SelectMode(int choice)
+void SettingsModel::Select(SettingGroup group, int choice)
 {
-    if (InGroup(SettingGroup::Mode, choice))
-        choices_.mode = choice;
-    Show(ChooseMode(working_, choice));
-}
-
-void SettingsModel::SelectClockSync(int choice)
-{
-    if (InGroup(SettingGroup::ClockSync, choice))
-        choices_.clockSync = choice;
-    Show(ChooseClockSync(working_, choice));
-}
-
-void SettingsModel::SelectFrameRate(int choice)
-{
-    if (InGroup(SettingGroup::FrameRate, choice))
-        choices_.frameRate = choice;
-    Show(ChooseFrameRate(working_, choice));
-}
-
-void SettingsModel::SelectHLimit(int choice)
-{
-    if (InGroup(SettingGroup::HLimit, choice))
-        choices_.hLimit = choice;
-    Show(ChooseHLimit(working_, choice));
-}
-
-void SettingsModel::SelectVLimit(int choice)
-{
-    if (InGroup(SettingGroup::VLimit, choice))
-        choices_.vLimit = choice;
-    Show(ChooseVLimit(working_, choice));
-}
-
-void SettingsModel::SelectId(int choice)
-{
-    if (InGroup(SettingGroup::Id, choice))
-        choices_.id = choice;
+    if (!InGroup(group, choice))
+        return;
+    ChoiceOf(choices_, group) = choice;
+    Show(Choose(group, working_, choice));
 }
 
 void SettingsModel::MoveDp1(int32_t stop)

@@ -154,11 +154,7 @@ public:
     // rate keeps bytes 8 and 9 (the new rate's sliders report, or the pack
     // writes them); the ID is written only by the pack. A choice outside its
     // group changes nothing.
-    static SettingsEffect ChooseMode(BoxPacket& record, int choice);
-    static SettingsEffect ChooseClockSync(BoxPacket& record, int choice);
-    static SettingsEffect ChooseFrameRate(BoxPacket& record, int choice);
-    static SettingsEffect ChooseHLimit(BoxPacket& record, int choice);
-    static SettingsEffect ChooseVLimit(BoxPacket& record, int choice);
+    static SettingsEffect Choose(SettingGroup group, BoxPacket& record, int choice);
     static SettingsEffect SetDp1(BoxPacket& record, int32_t stop);
     static void SetDp2(BoxPacket& record, int32_t stop);
     static void SetHBezel(BoxPacket& record, int32_t stop);
@@ -188,12 +184,7 @@ public:
     // The working record with the choices packed in, as an apply sends it.
     BoxPacket Packed() const;
 
-    void SelectMode(int choice);
-    void SelectClockSync(int choice);
-    void SelectFrameRate(int choice);
-    void SelectHLimit(int choice);
-    void SelectVLimit(int choice);
-    void SelectId(int choice);
+    void Select(SettingGroup group, int choice);
     // The resolution sliders of the working record's frame rate.
     void MoveDp1(int32_t stop);
     void MoveDp2(int32_t stop);

@@ -72,26 +72,7 @@ void MainWindow::ShowSettingsEffect(const SettingsEffect& effect)
 void MainWindow::OnSettingChoice(SettingGroup group, WParam k)
 {
     ApplyRadioGroupRule(group, k);
-    BoxPacket& working = m_session.Working();
-    switch (group) {
-        case SettingGroup::Mode:
-            ShowSettingsEffect(SettingsModel::ChooseMode(working, Choice(k)));
-            break;
-        case SettingGroup::ClockSync:
-            ShowSettingsEffect(SettingsModel::ChooseClockSync(working, Choice(k)));
-            break;
-        case SettingGroup::FrameRate:
-            ShowSettingsEffect(SettingsModel::ChooseFrameRate(working, Choice(k)));
-            break;
-        case SettingGroup::HLimit:
-            ShowSettingsEffect(SettingsModel::ChooseHLimit(working, Choice(k)));
-            break;
-        case SettingGroup::VLimit:
-            ShowSettingsEffect(SettingsModel::ChooseVLimit(working, Choice(k)));
-            break;
-        case SettingGroup::Id:
-            break;
-    }
+    ShowSettingsEffect(SettingsModel::Choose(group, m_session.Working(), Choice(k)));
 }
 
 // A DP2 slider that follows DP1 moves without reporting: byte 9 changes only

@@ -186,17 +186,17 @@ bool EditPanel(SettingsModel& panel, const SettingsChanges& c, EditError& error)
         return false;
     };
     if (c.mode)
-        panel.SelectMode(*c.mode);
+        panel.Select(SettingGroup::Mode, *c.mode);
     if (c.clockSync)
-        panel.SelectClockSync(int(*c.clockSync));
+        panel.Select(SettingGroup::ClockSync, int(*c.clockSync));
     if (c.frameRateBit)
-        panel.SelectFrameRate(int(*c.frameRateBit));
+        panel.Select(SettingGroup::FrameRate, int(*c.frameRateBit));
     // A limit the record already holds is no edit: choosing it would put its
     // bezel back to 0.
     if (c.hLimit && *c.hLimit != panel.Working()[Record::kHLimit])
-        panel.SelectHLimit(*c.hLimit / SettingsModel::kHLimitStep);
+        panel.Select(SettingGroup::HLimit, *c.hLimit / SettingsModel::kHLimitStep);
     if (c.vLimit && *c.vLimit != panel.Working()[Record::kVLimit])
-        panel.SelectVLimit(*c.vLimit / SettingsModel::kVLimitStep - 1);
+        panel.Select(SettingGroup::VLimit, *c.vLimit / SettingsModel::kVLimitStep - 1);
 
     // Resolutions are positions in the list of the resulting mode and rate; a
     // position the panel already shows is no edit.
@@ -254,7 +254,7 @@ bool EditPanel(SettingsModel& panel, const SettingsChanges& c, EditError& error)
         panel.MoveVBezel(*c.vBezel);
     }
     if (c.id)
-        panel.SelectId(*c.id - 1);
+        panel.Select(SettingGroup::Id, *c.id - 1);
     return true;
 }
 

@@ -294,27 +294,31 @@ TEST(SettingsModelEdits, EachEditWritesItsFieldAndNamesWhatFollows)
         SettingsEffect effect;
     };
     const Case cases[] = {
-        {"mode 1 x 4", [](BoxPacket& r) { return SettingsModel::ChooseMode(r, 1); },
+        {"mode 1 x 4", [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::Mode, r, 1); },
          [](BoxPacket& r) { Record::SetModeIndex(r, 1); }, listAndOffers},
-        {"mode Clone", [](BoxPacket& r) { return SettingsModel::ChooseMode(r, 3); },
+        {"mode Clone", [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::Mode, r, 3); },
          [](BoxPacket& r) { Record::SetModeIndex(r, 3); }, listAndOffers},
         {"mode outside the group",
-         [](BoxPacket& r) { return SettingsModel::ChooseMode(r, 4); },
+         [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::Mode, r, 4); },
          [](BoxPacket&) {},
          {}},
-        {"clock sync DP2", [](BoxPacket& r) { return SettingsModel::ChooseClockSync(r, 1); },
+        {"clock sync DP2", [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::ClockSync, r, 1); },
          [](BoxPacket& r) { Record::SetClockSync(r, 1); }, bezelOffer},
-        {"120 Hz keeps bytes 8 and 9", [](BoxPacket& r) { return SettingsModel::ChooseFrameRate(r, 1); },
+        {"120 Hz keeps bytes 8 and 9",
+         [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::FrameRate, r, 1); },
          [](BoxPacket& r) { Record::SetFrameRateBit(r, 1); }, listAndOffers},
-        {"H limit 150 puts the H bezel to 0", [](BoxPacket& r) { return SettingsModel::ChooseHLimit(r, 3); },
+        {"H limit 150 puts the H bezel to 0",
+         [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::HLimit, r, 3); },
          [](BoxPacket& r) {
              r[Record::kHLimit] = 150;
              r[Record::kHBezel] = 0;
          },
          newH},
-        {"H limit 0 puts both bezels to 0", [](BoxPacket& r) { return SettingsModel::ChooseHLimit(r, 0); },
+        {"H limit 0 puts both bezels to 0",
+         [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::HLimit, r, 0); },
          [](BoxPacket& r) { r[Record::kHLimit] = r[Record::kHBezel] = r[Record::kVBezel] = 0; }, hZero},
-        {"V limit 45 puts the V bezel to 0", [](BoxPacket& r) { return SettingsModel::ChooseVLimit(r, 2); },
+        {"V limit 45 puts the V bezel to 0",
+         [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::VLimit, r, 2); },
          [](BoxPacket& r) {
              r[Record::kVLimit] = 45;
              r[Record::kVBezel] = 0;
@@ -370,17 +374,17 @@ TEST(SettingsModelPanel, PositionsFollowTheEditsAsTheSlidersDo)
     EXPECT_EQ(panel.Choices().dp1, (std::array<int32_t, 2>{5, 0})) << "5 is beyond the 120 Hz stops";
     EXPECT_EQ(panel.Working()[Record::kHBezel], 20);
 
-    panel.SelectMode(0);
+    panel.Select(SettingGroup::Mode, 0);
     panel.MoveDp2(2);
-    panel.SelectFrameRate(1);
+    panel.Select(SettingGroup::FrameRate, 1);
     panel.MoveDp1(3);
     EXPECT_EQ(panel.Working()[Record::kHBezel], 0);
-    panel.SelectFrameRate(0);
+    panel.Select(SettingGroup::FrameRate, 0);
     EXPECT_EQ(panel.Working()[Record::kDp1Resolution], 3) << "byte 8 waits for the pack";
     EXPECT_EQ(panel.Packed()[Record::kDp1Resolution], 5);
     EXPECT_EQ(panel.Packed()[Record::kDp2Resolution], 2);
 
-    panel.SelectMode(2);  // DP2 follows DP1 at the shown rate only
+    panel.Select(SettingGroup::Mode, 2);  // DP2 follows DP1 at the shown rate only
     EXPECT_EQ(panel.Choices().dp2, (std::array<int32_t, 2>{5, 0}));
     panel.MoveDp1(11);
     EXPECT_EQ(panel.Packed()[Record::kDp2Resolution], 11);
