@@ -26,4 +26,17 @@ const char* CommandName(uint8_t code)
             return nullptr;
     }
 }
+
+std::string HexBytes(std::span<const uint8_t> bytes, const char* separator)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i)
+            s += separator;
+        s += digits[bytes[i] >> 4];
+        s += digits[bytes[i] & 15];
+    }
+    return s;
+}
 }  // namespace BoxProtocol

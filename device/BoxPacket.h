@@ -2,6 +2,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 
 // The 16-byte unit of the wire protocol: request, answer and settings record.
 struct BoxPacket {
@@ -37,4 +39,7 @@ constexpr uint32_t PauseAfter(uint8_t code)
 }
 // Readable name of a command code, for tools and logs; nullptr when unknown.
 const char* CommandName(uint8_t code);
+// Bytes as lower-case hex, two digits each, with separator between them
+// ("00 54 44 ...", or "005444..." with "").
+std::string HexBytes(std::span<const uint8_t> bytes, const char* separator);
 }  // namespace BoxProtocol

@@ -1,7 +1,5 @@
 #include "device/SettingsModel.h"
 
-#include <cstdio>
-
 #include "device/ResolutionLists.h"
 #include "device/SettingsRecord.h"
 
@@ -312,18 +310,12 @@ std::vector<uint8_t> ApplyPlan::Bytes(size_t i) const
 std::string ApplyPlan::Describe() const
 {
     std::string text;
-    char hex[4];
     for (size_t i = 0; i < requests.size(); ++i) {
         const PlannedRequest& r = requests[i];
         text += "COM" + std::to_string(r.com) + " " + RequestName(r);
         if (!r.query)
             text += " code=" + std::to_string(r.code) + " value=" + std::to_string(r.value);
-        text += ":";
-        for (uint8_t b : Bytes(i)) {
-            std::snprintf(hex, sizeof hex, " %02x", b);
-            text += hex;
-        }
-        text += "\n";
+        text += ": " + BoxProtocol::HexBytes(Bytes(i), " ") + "\n";
     }
     return text;
 }

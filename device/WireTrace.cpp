@@ -8,20 +8,6 @@
 
 namespace {
 
-std::string Hex(const uint8_t* bytes, size_t count)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string s;
-    s.reserve(count * 3);
-    for (size_t i = 0; i < count; ++i) {
-        if (i)
-            s.push_back(' ');
-        s.push_back(digits[bytes[i] >> 4]);
-        s.push_back(digits[bytes[i] & 15]);
-    }
-    return s;
-}
-
 std::string CodeName(uint8_t code)
 {
     const char* name = BoxProtocol::CommandName(code);
@@ -180,7 +166,9 @@ void WireTrace::Event(int com, const std::string& text)
 void WireTrace::Packet(int com, const char* direction, const uint8_t* bytes, size_t count)
 {
     const bool toBox = direction[0] == 't';
-    Write(com, std::string(direction) + " " + Hex(bytes, count) + "  " + Decode(toBox, bytes, count));
+    Write(com, std::string(direction) + " " +
+                   BoxProtocol::HexBytes(std::span<const uint8_t>(bytes, count), " ") + "  " +
+                   Decode(toBox, bytes, count));
 }
 
 TracingPortProvider::TracingPortProvider(std::unique_ptr<SerialPortProvider> ports,

@@ -24,18 +24,6 @@ std::string RequestName(const BoxEvent& event)
 }
 }  // namespace
 
-std::string HexBytes(std::span<const uint8_t> bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (uint8_t b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0x0F];
-    }
-    return out;
-}
-
 std::string EventLog::Ready(const std::string& dir, const std::vector<ReadyBox>& boxes) const
 {
     std::string line;
@@ -76,9 +64,9 @@ std::string EventLog::Event(int com, const BoxEvent& event, int stallMs) const
 std::string EventLog::Request(int com, const BoxEvent& event) const
 {
     std::string name = RequestName(event);
-    std::string bytes = HexBytes(event.received);
-    std::string answer = event.answered ? HexBytes(event.answer.bytes) : std::string();
-    std::string record = HexBytes(event.record.bytes);
+    std::string bytes = BoxProtocol::HexBytes(event.received, "");
+    std::string answer = event.answered ? BoxProtocol::HexBytes(event.answer.bytes, "") : std::string();
+    std::string record = BoxProtocol::HexBytes(event.record.bytes, "");
     if (json_) {
         Json line;
         line["event"] = "request";
@@ -112,7 +100,7 @@ std::string EventLog::Request(int com, const BoxEvent& event) const
 
 std::string EventLog::Dropped(int com, const BoxEvent& event, int stallMs) const
 {
-    std::string bytes = HexBytes(event.received);
+    std::string bytes = BoxProtocol::HexBytes(event.received, "");
     if (json_)
         return JsonLine({{"event", "dropped"}, {"com", com}, {"bytes", bytes}, {"reason", "stall"}});
     return "COM" + std::to_string(com) + " dropped " + std::to_string(event.received.size()) +

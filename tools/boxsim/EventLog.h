@@ -10,8 +10,6 @@
 // line has an "event" key: "ready", "request", "dropped", "open", "close" or
 // "warning".
 
-std::string HexBytes(std::span<const uint8_t> bytes);
-
 struct ReadyBox {
     int com = 0;
     std::string link;  // DIR/COM<n>

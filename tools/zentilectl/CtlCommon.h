@@ -36,8 +36,6 @@ constexpr int kUsage = 2;
 }  // namespace CtlExit
 
 std::string ComName(int com);
-// The 16 bytes in hex, two digits each, with separator between them.
-std::string HexBytes(const BoxPacket& p, const char* separator);
 // "zentilectl: <problem>" and the command's usage on stderr; exit status 2.
 int UsageError(const CtlContext& ctx, const std::string& command, const std::string& problem);
 // Splits a command's arguments (args[1...]) by its options. False, with the

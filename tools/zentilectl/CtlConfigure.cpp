@@ -137,14 +137,11 @@ void PrintPlan(const CtlContext& ctx, const ApplyPlan& plan, bool json)
     for (size_t i = 0; i < plan.requests.size(); ++i) {
         const PlannedRequest& p = plan.requests[i];
         const char* name = p.query ? "query" : BoxProtocol::CommandName(p.code);
-        BoxPacket request;
-        const std::vector<uint8_t> sent = plan.Bytes(i);
-        std::copy(sent.begin(), sent.end(), request.bytes.begin());
         requests.push_back({{"com", p.com},
                             {"code", p.code},
                             {"name", name ? name : "unknown"},
                             {"value", p.query ? Json(nullptr) : Json(p.value)},
-                            {"bytes", p.query ? std::string("ff") : HexBytes(request, "")}});
+                            {"bytes", BoxProtocol::HexBytes(plan.Bytes(i), "")}});
     }
     ctx.out << JsonLine(requests) << "\n";
 }

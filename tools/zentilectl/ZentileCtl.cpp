@@ -169,19 +169,6 @@ std::string ComName(int com)
     return "COM" + std::to_string(com);
 }
 
-std::string HexBytes(const BoxPacket& p, const char* separator)
-{
-    std::string s;
-    char buf[4];
-    for (size_t i = 0; i < p.bytes.size(); ++i) {
-        if (i)
-            s += separator;
-        std::snprintf(buf, sizeof buf, "%02x", p[i]);
-        s += buf;
-    }
-    return s;
-}
-
 int UsageError(const CtlContext& ctx, const std::string& command, const std::string& problem)
 {
     ctx.err << "zentilectl: " << problem << "\n" << ZentileCtlUsage(command, ctx.Text());
@@ -374,7 +361,7 @@ void PrintSettingsText(std::ostream& out, int com, const BoxPacket& r)
         << "  V limit:     " << int(r[Record::kVLimit]) << "\n"
         << "  H bezel:     " << BezelText(r[Record::kHBezel]) << "\n"
         << "  V bezel:     " << BezelText(r[Record::kVBezel]) << "\n"
-        << "  Raw:         " << HexBytes(r, " ") << "\n";
+        << "  Raw:         " << BoxProtocol::HexBytes(r.bytes, " ") << "\n";
 }
 
 std::string SettingsJson(int com, const BoxPacket& r)
@@ -393,7 +380,7 @@ std::string SettingsJson(int com, const BoxPacket& r)
     j["v_bezel"] = BezelJson(r[Record::kVBezel]);
     j["firmware"] = r[Record::kFirmware];
     j["id"] = r[Record::kBoxId];
-    j["raw"] = HexBytes(r, "");
+    j["raw"] = BoxProtocol::HexBytes(r.bytes, "");
     return JsonLine(j);
 }
 
