@@ -1,9 +1,14 @@
 #include "device/BoxLink.h"
 
+const char* LinkFaultOpName(LinkFault::Op op)
+{
+    return op == LinkFault::Write ? "write" : op == LinkFault::Read ? "read" : "wait";
+}
+
 std::string DescribeLinkFault(const LinkFault& fault)
 {
     const SerialOutcome& o = fault.outcome;
-    const char* op = fault.op == LinkFault::Write ? "write" : fault.op == LinkFault::Read ? "read" : "wait";
+    const char* op = LinkFaultOpName(fault.op);
     switch (o.kind) {
         case SerialOutcome::Ok:
             return {};
@@ -12,7 +17,7 @@ std::string DescribeLinkFault(const LinkFault& fault)
                        ? "the write did not finish within " + std::to_string(BoxLink::kWriteWaitMs) + " ms"
                        : std::string(op) + " timed out";
         case SerialOutcome::HungUp:
-            return "the port hung up (the box or its cable was removed)";
+            return kHungUpText;
         case SerialOutcome::OsError:
             break;
     }

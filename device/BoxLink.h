@@ -15,6 +15,10 @@ struct LinkFault {
 
     bool Any() const { return op != None; }
 };
+// The call's name: "write", "read" or "wait".
+const char* LinkFaultOpName(LinkFault::Op op);
+// What a hang-up means to the user.
+constexpr const char* kHungUpText = "the port hung up (the box or its cable was removed)";
 // The cause in words: "the port hung up (the box or its cable was removed)",
 // "write failed: Input/output error", "the write did not finish within
 // 1000 ms"; "" when there is none.

@@ -84,9 +84,6 @@ auto& ChoiceOf(Choices& c, SettingGroup group)
     return c.id;
 }
 
-constexpr SettingGroup kGroups[] = {SettingGroup::Mode,   SettingGroup::ClockSync, SettingGroup::FrameRate,
-                                    SettingGroup::HLimit, SettingGroup::VLimit,    SettingGroup::Id};
-
 const char* RequestName(const PlannedRequest& r)
 {
     if (r.query)
@@ -96,6 +93,16 @@ const char* RequestName(const PlannedRequest& r)
 }
 
 }  // namespace
+
+std::optional<int>& PanelChoices::Of(SettingGroup group)
+{
+    return ChoiceOf(*this, group);
+}
+
+const std::optional<int>& PanelChoices::Of(SettingGroup group) const
+{
+    return ChoiceOf(*this, group);
+}
 
 int SettingsModel::ChoiceCount(SettingGroup group)
 {
@@ -175,8 +182,8 @@ PanelChoices SettingsModel::ChoicesFor(const BoxPacket& r)
 
 void SettingsModel::Pack(const PanelChoices& c, BoxPacket& r)
 {
-    for (SettingGroup group : kGroups) {
-        const std::optional<int>& choice = ChoiceOf(c, group);
+    for (SettingGroup group : kSettingGroups) {
+        const std::optional<int>& choice = c.Of(group);
         // The H limit "0" is not packed: its edit already wrote byte 11.
         if (choice && InGroup(group, *choice) && !(group == SettingGroup::HLimit && *choice == 0))
             WriteChoice(group, *choice, r);
@@ -421,7 +428,7 @@ void SettingsModel::Select(SettingGroup group, int choice)
 {
     if (!InGroup(group, choice))
         return;
-    ChoiceOf(choices_, group) = choice;
+    choices_.Of(group) = choice;
     Show(Choose(group, working_, choice));
 }
 

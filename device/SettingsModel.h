@@ -17,6 +17,9 @@
 
 // The radio groups of the panel; a choice is an index within its group.
 enum class SettingGroup { Mode, ClockSync, FrameRate, HLimit, VLimit, Id };
+constexpr SettingGroup kSettingGroups[] = {SettingGroup::Mode,      SettingGroup::ClockSync,
+                                           SettingGroup::FrameRate, SettingGroup::HLimit,
+                                           SettingGroup::VLimit,    SettingGroup::Id};
 
 // Which bezel adjustments a record allows.
 struct BezelsOffered {
@@ -56,6 +59,10 @@ struct PanelChoices {
     int32_t hBezel = 0;
     int32_t vBezel = 0;
     bool operator==(const PanelChoices&) const = default;
+
+    // The choice of a radio group.
+    std::optional<int>& Of(SettingGroup group);
+    const std::optional<int>& Of(SettingGroup group) const;
 };
 
 // One request of an apply: a command (code, value in byte 3) or the query, to

@@ -39,11 +39,6 @@ std::string Decode(bool toBox, const uint8_t* bytes, size_t count)
     return text;
 }
 
-const char* CallName(LinkFault::Op op)
-{
-    return op == LinkFault::Write ? "write" : op == LinkFault::Read ? "read" : "wait";
-}
-
 // One open port, traced: every call goes to the port, what it carried and
 // every failure to the trace.
 class TracedDevice : public SerialDevice {
@@ -125,9 +120,9 @@ private:
     }
     void Fail(LinkFault::Op op, const SerialOutcome& outcome)
     {
-        std::string text = std::string("fail ") + CallName(op) + ": ";
+        std::string text = std::string("fail ") + LinkFaultOpName(op) + ": ";
         if (outcome.kind == SerialOutcome::HungUp)
-            text += "the port hung up (the box or its cable was removed)";
+            text += kHungUpText;
         else
             text += outcome.text.empty() ? std::string("error") : outcome.text;
         if (outcome.code)

@@ -33,12 +33,8 @@ void LoadGroup(std::span<SkinCheck> group, std::optional<int> choice)
 void MainWindow::PackSelections()
 {
     PanelChoices c;
-    c.mode = FirstSelected(Radios(SettingGroup::Mode), SettingGroup::Mode);
-    c.clockSync = FirstSelected(Radios(SettingGroup::ClockSync), SettingGroup::ClockSync);
-    c.frameRate = FirstSelected(Radios(SettingGroup::FrameRate), SettingGroup::FrameRate);
-    c.hLimit = FirstSelected(Radios(SettingGroup::HLimit), SettingGroup::HLimit);
-    c.vLimit = FirstSelected(Radios(SettingGroup::VLimit), SettingGroup::VLimit);
-    c.id = FirstSelected(Radios(SettingGroup::Id), SettingGroup::Id);
+    for (SettingGroup group : kSettingGroups)
+        c.Of(group) = FirstSelected(Radios(group), group);
     c.dp1 = {ResolutionSliders()[MainCtrl::kSldDp1At60].GetStopIndex(),
              ResolutionSliders()[MainCtrl::kSldDp1At120].GetStopIndex()};
     c.dp2 = {ResolutionSliders()[MainCtrl::kSldDp2At60].GetStopIndex(),
@@ -55,12 +51,8 @@ void MainWindow::LoadSelections()
     const BoxPacket& r = m_session.Working();
     const PanelChoices c = SettingsModel::ChoicesFor(r);
 
-    LoadGroup(Radios(SettingGroup::Mode), c.mode);
-    LoadGroup(Radios(SettingGroup::ClockSync), c.clockSync);
-    LoadGroup(Radios(SettingGroup::FrameRate), c.frameRate);
-    LoadGroup(Radios(SettingGroup::HLimit), c.hLimit);
-    LoadGroup(Radios(SettingGroup::VLimit), c.vLimit);
-    LoadGroup(Radios(SettingGroup::Id), c.id);
+    for (SettingGroup group : kSettingGroups)
+        LoadGroup(Radios(group), c.Of(group));
 
     UpdateResolutionLabels(r);
     RebuildHBezelSlider(r[Record::kHLimit]);

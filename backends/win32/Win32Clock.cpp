@@ -8,6 +8,45 @@
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
 
+namespace {
+
+// Each thread that pauses makes its high-resolution timer once and keeps it
+// until it ends: the answer wait pauses every millisecond, and a timer made
+// and closed for every pause would cost more than the pause is worth. Null
+// where the system has no such timer.
+class PauseTimer {
+public:
+    PauseTimer()
+        : handle_(CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                         TIMER_ALL_ACCESS))
+    {}
+    ~PauseTimer()
+    {
+        if (handle_)
+            CloseHandle(handle_);
+    }
+    PauseTimer(const PauseTimer&) = delete;
+    PauseTimer& operator=(const PauseTimer&) = delete;
+
+    // False when there is no timer or it could not be set.
+    bool Pause(uint32_t ms)
+    {
+        if (!handle_)
+            return false;
+        LARGE_INTEGER due;
+        due.QuadPart = -int64_t(ms) * 10000;  // relative, in 100 ns units
+        if (!SetWaitableTimer(handle_, &due, 0, nullptr, nullptr, FALSE))
+            return false;
+        WaitForSingleObject(handle_, INFINITE);
+        return true;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+}  // namespace
+
 Win32Clock& Win32Clock::Instance()
 {
     static Win32Clock clock;
@@ -49,17 +88,9 @@ void Win32Clock::SleepMs(uint32_t ms)
         Sleep(0);
         return;
     }
-    if (HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                              TIMER_ALL_ACCESS)) {
-        LARGE_INTEGER due;
-        due.QuadPart = -int64_t(ms) * 10000;  // relative, in 100 ns units
-        const bool set = SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
-        if (set)
-            WaitForSingleObject(timer, INFINITE);
-        CloseHandle(timer);
-        if (set)
-            return;
-    }
+    thread_local PauseTimer timer;
+    if (timer.Pause(ms))
+        return;
     const bool raised = timeBeginPeriod(1) == TIMERR_NOERROR;
     Sleep(ms);
     if (raised)
