@@ -104,42 +104,31 @@ const std::optional<int>& PanelChoices::Of(SettingGroup group) const
     return ChoiceOf(*this, group);
 }
 
+namespace {
+
+// Per group, in SettingGroup order: how many choices it has and the order in
+// which a pack tries them.
+struct GroupChoices {
+    int count;
+    std::span<const int> packOrder;
+};
+const GroupChoices kGroupChoices[] = {
+    {SettingsModel::kModes, kModeOrder},           {SettingsModel::kClockSyncs, kClockSyncOrder},
+    {SettingsModel::kFrameRates, kFrameRateOrder}, {SettingsModel::kHLimits, kHLimitOrder},
+    {SettingsModel::kVLimits, kVLimitOrder},       {SettingsModel::kIds, kIdOrder},
+};
+static_assert(std::size(kGroupChoices) == std::size(kSettingGroups));
+
+}  // namespace
+
 int SettingsModel::ChoiceCount(SettingGroup group)
 {
-    switch (group) {
-        case SettingGroup::Mode:
-            return kModes;
-        case SettingGroup::ClockSync:
-            return kClockSyncs;
-        case SettingGroup::FrameRate:
-            return kFrameRates;
-        case SettingGroup::HLimit:
-            return kHLimits;
-        case SettingGroup::VLimit:
-            return kVLimits;
-        case SettingGroup::Id:
-            return kIds;
-    }
-    return 0;
+    return kGroupChoices[static_cast<size_t>(group)].count;
 }
 
 std::span<const int> SettingsModel::PackOrder(SettingGroup group)
 {
-    switch (group) {
-        case SettingGroup::Mode:
-            return kModeOrder;
-        case SettingGroup::ClockSync:
-            return kClockSyncOrder;
-        case SettingGroup::FrameRate:
-            return kFrameRateOrder;
-        case SettingGroup::HLimit:
-            return kHLimitOrder;
-        case SettingGroup::VLimit:
-            return kVLimitOrder;
-        case SettingGroup::Id:
-            return kIdOrder;
-    }
-    return {};
+    return kGroupChoices[static_cast<size_t>(group)].packOrder;
 }
 
 int SettingsModel::ChoiceValue(SettingGroup group, int choice)

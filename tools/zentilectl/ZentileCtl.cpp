@@ -241,9 +241,20 @@ void ReportOpenFailure(const CtlContext& ctx, int com, const SerialOpenError& e)
         err << "hint: " << ctx.Text().PermissionHint() << "\n";
 }
 
+namespace {
+
+// Whether the port's own fault explains the failure (a write that failed, a
+// port that failed while the answer was awaited).
+bool PortExplains(AnswerFailure why, const LinkFault& cause)
+{
+    return cause.Any() && (why == AnswerFailure::WriteFailed || why == AnswerFailure::PortFailed);
+}
+
+}  // namespace
+
 std::string FailureCause(AnswerFailure why, const LinkFault& cause)
 {
-    if (cause.Any() && (why == AnswerFailure::WriteFailed || why == AnswerFailure::PortFailed))
+    if (PortExplains(why, cause))
         return DescribeLinkFault(cause);
     switch (why) {
         case AnswerFailure::TimedOut:
@@ -289,13 +300,11 @@ void WriteFailureJson(const CtlContext& ctx, int com, const std::string& step, A
 {
     if (!ctx.json)
         return;
-    const bool portCause =
-        cause.Any() && (why == AnswerFailure::WriteFailed || why == AnswerFailure::PortFailed);
     Json error = {{"com", com},
                   {"step", step},
                   {"failure", FailureName(why)},
                   {"cause", FailureCause(why, cause)},
-                  {"port", portCause ? LinkFaultJson(cause) : Json(nullptr)},
+                  {"port", PortExplains(why, cause) ? LinkFaultJson(cause) : Json(nullptr)},
                   {"message", message}};
     ctx.out << JsonLine({{"error", error}}) << "\n";
 }
