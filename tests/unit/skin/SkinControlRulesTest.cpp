@@ -158,16 +158,7 @@ TEST(SliderRules, PressDragReleasePostsThroughThePendingFlag)
 {
     std::array<SkinSlider, 2> sliders;
     for (auto& slider : sliders) {
-        slider.thumbPath = skintest::Fixture("strip4.png");
-        slider.barPath = slider.thumbPath;
-        slider.thumbRect = {0, 0, 20, 10};
-        slider.barRect = {100, 20, 400, 30};
-        slider.minimum = 100;
-        slider.maximum = 400;
-        slider.stopCount = 4;
-        slider.snapDistance = 20;
-        slider.visible = true;
-        slider.message = kWmUser + 403;
+        slider = skintest::StripSlider({0, 0, 20, 10}, {100, 20, 400, 30}, 100, 400, kWmUser + 403);
         ASSERT_TRUE(slider.LoadSkinImages(ztest::Drawing()));
     }
     sliders[0].SetState(SliderState::Disabled);  // disabled: passed over, the second one is under it

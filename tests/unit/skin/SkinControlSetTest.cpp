@@ -61,18 +61,8 @@ struct SetFixture {
                 radios[k].SetState(k == 0 ? CheckState::On : CheckState::Off);
             }
         }
-        for (SkinSlider& slider : set.Sliders(kSliders60, kSliders120)) {
-            slider.thumbPath = skintest::Fixture("strip4.png");
-            slider.barPath = slider.thumbPath;
-            slider.thumbRect = {200, 0, 220, 10};
-            slider.barRect = {200, 20, 500, 30};
-            slider.minimum = 200;
-            slider.maximum = 500;
-            slider.stopCount = 4;
-            slider.snapDistance = 20;
-            slider.visible = true;
-            slider.message = kWmUser + 401;
-        }
+        for (SkinSlider& slider : set.Sliders(kSliders60, kSliders120))
+            slider = skintest::StripSlider({200, 0, 220, 10}, {200, 20, 500, 30}, 200, 500, kWmUser + 401);
         const std::span<SkinButton> pages = set.Buttons(kPages);
         for (size_t k = 0; k < pages.size(); ++k) {
             pages[k].rect = {600, 0, 650, 20};  // one place, one page's button at a time

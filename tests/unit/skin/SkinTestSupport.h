@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/DrawingBackend.h"
+#include "skin/SkinControls.h"
 #include "skin/SkinSurface.h"
 #include "tests/support/ScratchFiles.h"
 
@@ -68,6 +69,26 @@ inline Ink FindInk(SkinSurface& surface)
 inline std::wstring Fixture(const char* name)
 {
     return (std::filesystem::path(ZT_SKIN_FIXTURES) / name).wstring();
+}
+
+// A horizontal slider drawn from the fixture strip, visible, with four stops
+// and a snap distance of 20: thumb and bar rectangles, the travel of the
+// thumb's left edge and the message it posts.
+inline SkinSlider StripSlider(SkinRect thumb, SkinRect bar, int32_t minimum, int32_t maximum,
+                              uint32_t message)
+{
+    SkinSlider slider;
+    slider.thumbPath = Fixture("strip4.png");
+    slider.barPath = slider.thumbPath;
+    slider.thumbRect = thumb;
+    slider.barRect = bar;
+    slider.minimum = minimum;
+    slider.maximum = maximum;
+    slider.stopCount = 4;
+    slider.snapDistance = 20;
+    slider.visible = true;
+    slider.message = message;
+    return slider;
 }
 
 }  // namespace skintest
