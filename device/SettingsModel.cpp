@@ -25,19 +25,6 @@ int ModeChoice(const BoxPacket& record)
     return layout <= 2 ? static_cast<int>(layout) : -1;
 }
 
-int HLimitChoice(uint8_t limit)
-{
-    const uint8_t step = SettingsModel::kHLimitStep;
-    return limit % step == 0 && limit <= 4 * step ? limit / step : SettingsModel::kHLimits - 1;
-}
-
-int VLimitChoice(uint8_t limit)
-{
-    const uint8_t step = SettingsModel::kVLimitStep;
-    return limit % step == 0 && limit >= step && limit <= 3 * step ? limit / step - 1
-                                                                   : SettingsModel::kVLimits - 1;
-}
-
 void WriteChoice(SettingGroup group, int choice, BoxPacket& record)
 {
     const int value = SettingsModel::ChoiceValue(group, choice);
@@ -148,6 +135,15 @@ int SettingsModel::ChoiceValue(SettingGroup group, int choice)
     return choice;
 }
 
+std::optional<int> SettingsModel::ChoiceWithValue(SettingGroup group, int value)
+{
+    for (int k = 0; k < ChoiceCount(group); ++k) {
+        if (ChoiceValue(group, k) == value)
+            return k;
+    }
+    return std::nullopt;
+}
+
 PanelChoices SettingsModel::ChoicesFor(const BoxPacket& r)
 {
     PanelChoices c;
@@ -156,10 +152,9 @@ PanelChoices SettingsModel::ChoicesFor(const BoxPacket& r)
     const uint32_t sync = Record::ClockSync(r);
     c.clockSync = sync <= 1 ? static_cast<int>(sync) : 2;
     c.frameRate = static_cast<int>(Record::FrameRateBit(r));
-    c.hLimit = HLimitChoice(r[Record::kHLimit]);
-    c.vLimit = VLimitChoice(r[Record::kVLimit]);
-    const uint8_t id = r[Record::kBoxId];
-    c.id = id >= 2 && id <= kIds ? id - 1 : 0;
+    c.hLimit = ChoiceWithValue(SettingGroup::HLimit, r[Record::kHLimit]).value_or(kHLimits - 1);
+    c.vLimit = ChoiceWithValue(SettingGroup::VLimit, r[Record::kVLimit]).value_or(kVLimits - 1);
+    c.id = ChoiceWithValue(SettingGroup::Id, r[Record::kBoxId]).value_or(0);
     const int32_t dp1 = static_cast<int8_t>(r[Record::kDp1Resolution]);
     const int32_t dp2 = static_cast<int8_t>(r[Record::kDp2Resolution]);
     c.dp1 = {dp1, dp1};

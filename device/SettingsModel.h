@@ -126,6 +126,8 @@ public:
     // The record value of a choice: mode index, clock sync, frame-rate bit,
     // H limit, V limit or ID.
     static int ChoiceValue(SettingGroup group, int choice);
+    // The choice whose record value is value; none when no choice has it.
+    static std::optional<int> ChoiceWithValue(SettingGroup group, int value);
     // The choices a record loads as. Values outside a group's choices load as
     // its last choice (the ID as "ID 1"); the stretch layout 3 selects no
     // mode. Resolutions read as signed bytes (0xFF is -1), bezels unsigned;

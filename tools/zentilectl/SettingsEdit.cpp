@@ -118,15 +118,10 @@ namespace {
 bool ParseChoiceValue(std::string_view text, SettingGroup group, int& value)
 {
     int v = 0;
-    if (!ParseSmallNumber(text, v))
+    if (!ParseSmallNumber(text, v) || !SettingsModel::ChoiceWithValue(group, v))
         return false;
-    for (int k = 0; k < SettingsModel::ChoiceCount(group); ++k) {
-        if (SettingsModel::ChoiceValue(group, k) == v) {
-            value = v;
-            return true;
-        }
-    }
-    return false;
+    value = v;
+    return true;
 }
 
 }  // namespace
@@ -194,9 +189,11 @@ bool EditPanel(SettingsModel& panel, const SettingsChanges& c, EditError& error)
     // A limit the record already holds is no edit: choosing it would put its
     // bezel back to 0.
     if (c.hLimit && *c.hLimit != panel.Working()[Record::kHLimit])
-        panel.Select(SettingGroup::HLimit, *c.hLimit / SettingsModel::kHLimitStep);
+        panel.Select(SettingGroup::HLimit,
+                     SettingsModel::ChoiceWithValue(SettingGroup::HLimit, *c.hLimit).value_or(-1));
     if (c.vLimit && *c.vLimit != panel.Working()[Record::kVLimit])
-        panel.Select(SettingGroup::VLimit, *c.vLimit / SettingsModel::kVLimitStep - 1);
+        panel.Select(SettingGroup::VLimit,
+                     SettingsModel::ChoiceWithValue(SettingGroup::VLimit, *c.vLimit).value_or(-1));
 
     // Resolutions are positions in the list of the resulting mode and rate; a
     // position the panel already shows is no edit.
@@ -254,7 +251,7 @@ bool EditPanel(SettingsModel& panel, const SettingsChanges& c, EditError& error)
         panel.MoveVBezel(*c.vBezel);
     }
     if (c.id)
-        panel.Select(SettingGroup::Id, *c.id - 1);
+        panel.Select(SettingGroup::Id, SettingsModel::ChoiceWithValue(SettingGroup::Id, *c.id).value_or(-1));
     return true;
 }
 
