@@ -68,8 +68,9 @@ void MainWindow::SelectDevice(WParam n)
         ClearPending(DeviceRadios(), n);
         return;
     }
-    for (size_t i = 0; i < DeviceRadios().size(); ++i)
-        DeviceRadios()[i].SetCheckedIfEnabled(i == n);
+    const std::span<SkinCheck> radios = DeviceRadios();
+    for (size_t i = 0; i < radios.size(); ++i)
+        radios[i].SetCheckedIfEnabled(i == n);
 
     const bool queried = m_session.Devices().entries[size_t(n)].link.IsOpen();
     const SessionResult result = m_session.Select(int(n));
