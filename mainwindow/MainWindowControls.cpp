@@ -262,7 +262,7 @@ constexpr SkinGroupLayout kLayout[] = {
     {Kind::Radios, kRadioGroups[4].count, kAlways, false, 0},                     // V limit
     {Kind::Radios, kRadioGroups[5].count, kAlways, false, 0},                     // device ID
     {Kind::Sliders, 2, kAt60, false, MainCtrl::kSldDp1At60},                      // DP1, DP2
-    {Kind::Sliders, 2, kAt120, false, MainCtrl::kSldDp1At120},                    // DP1, DP2
+    {Kind::Sliders, 2, kAt120, false, MainCtrl::kSldDp1At120, true},              // DP1, DP2
     {Kind::Labels, MainCtrl::kResolutionStops60, kAt60, false, 0},                // DP1
     {Kind::Labels, MainCtrl::kResolutionStops60, kAt60, false, 0},                // DP2
     {Kind::Labels, MainCtrl::kResolutionStops120, kAt120, false, 0},              // DP1

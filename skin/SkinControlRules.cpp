@@ -125,16 +125,20 @@ ControlAction ReleaseButtons(std::span<SkinButton> buttons, int32_t x, int32_t y
     return result;
 }
 
-ControlAction ReleaseSliders(std::span<SkinSlider> sliders)
+ControlAction ReleaseSliders(std::span<SkinSlider> sliders, bool mayReport)
 {
+    ControlAction reported;
     for (size_t i = 0; i < sliders.size(); ++i) {
         SkinSlider& slider = sliders[i];
-        if (slider.visible && slider.IsDragging()) {
-            slider.SetState(SliderState::Normal);
-            return ActOn(slider, i);
-        }
+        if (!slider.IsDragging())
+            continue;
+        // Every held slider lets go, so none stays grabbed; only the first
+        // shown one reports where it was let go.
+        slider.SetState(SliderState::Normal);
+        if (mayReport && reported.index < 0 && slider.visible)
+            reported = ActOn(slider, i);
     }
-    return {};
+    return reported;
 }
 
 bool IsOverClickable(std::span<const SkinButton> buttons, int32_t x, int32_t y)

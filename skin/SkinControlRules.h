@@ -34,7 +34,9 @@ ControlAction MoveSliders(std::span<SkinSlider> sliders, int32_t x, int32_t y);
 
 // Mouse button up at (x, y).
 ControlAction ReleaseButtons(std::span<SkinButton> buttons, int32_t x, int32_t y);
-ControlAction ReleaseSliders(std::span<SkinSlider> sliders);
+// Every held slider goes back to its normal state; the first shown one acts
+// (and posts) unless mayReport is false, when all of them let go silently.
+ControlAction ReleaseSliders(std::span<SkinSlider> sliders, bool mayReport = true);
 
 // Pointer shape: true when (x, y) is over an enabled clickable record of the
 // group (the window shows the hand then, else the arrow). For sliders use the

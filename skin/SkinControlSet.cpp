@@ -272,15 +272,21 @@ void SkinControlSet::Press(int32_t x, int32_t y, const Post& post)
 
 void SkinControlSet::Release(int32_t x, int32_t y, const Post& post)
 {
+    bool runReported = false;
     for (const Group& group : m_groups) {
         const size_t count = group.layout.count;
         ControlAction action;
-        if (group.layout.kind == SkinGroupKind::Buttons)
+        if (group.layout.kind == SkinGroupKind::Buttons) {
             action = ReleaseButtons(std::span<SkinButton>(m_buttons).subspan(group.offset, count), x, y);
-        else if (group.layout.kind == SkinGroupKind::Sliders)
-            action = ReleaseSliders(std::span<SkinSlider>(m_sliders).subspan(group.offset, count));
-        else
+        } else if (group.layout.kind == SkinGroupKind::Sliders) {
+            if (!group.layout.releasesWithPrevious)
+                runReported = false;
+            action =
+                ReleaseSliders(std::span<SkinSlider>(m_sliders).subspan(group.offset, count), !runReported);
+            runReported = runReported || action.index >= 0;
+        } else {
             continue;
+        }
         PostIf(FromGroup(action, group.layout.firstIndex), post);
     }
 }

@@ -47,6 +47,11 @@ struct SkinGroupLayout {
     // The index posted for the group's first record; a group that continues
     // another's numbering (the same message, the next records) starts later.
     uint32_t firstIndex = 0;
+    // A slider group that lets go together with the slider group before it:
+    // of such a run, one release reports at most one slider, the first held
+    // one in layout order; every other held slider of the run goes back
+    // silently.
+    bool releasesWithPrevious = false;
 };
 
 // Every control of one window, group after group in layout order: the order
@@ -91,7 +96,8 @@ public:
     // may act on one record and post.
     void Press(int32_t x, int32_t y, const Post& post);
     // A release at (x, y): buttons and sliders of every group let go, shown or
-    // not, since a group can be hidden while one of its records is held.
+    // not, since a group can be hidden while one of its records is held. Each
+    // run of slider groups that release together reports at most once.
     void Release(int32_t x, int32_t y, const Post& post);
     // A pointer move: the first shown slider group with a slider that tracks
     // the pointer. The action's index and wParam count from the group's first

@@ -352,4 +352,83 @@ TEST_F(DeviceOperations, ABoxThatFailsAtAnyStepOfApplyGivesThatStepsMessageAndCo
     EXPECT_EQ(Requests(*com3), (std::vector<Request>{{100, 1}, kQuery}));
 }
 
+// A DP1 slider held at 120 Hz while F12 starts a reset (its release is
+// ignored while busy); the reset reloads the panel at the box's 60 Hz, and a
+// 60 Hz slider is pressed. Its release reports once, for the 60 Hz slider,
+// and the held 120 Hz slider lets go without a report of its own.
+TEST_F(DeviceOperations, AReleaseAfterAResetReportsOneResolutionSlider)
+{
+    FakeBox box;
+    auto com3 = AddFakeBox(3, box);
+    ConnectBySwitch();
+    ASSERT_EQ(Record::FrameRateBit(box.Record()), 0u);
+    Post(MainMsg::kFrameRate, 1);
+    auto sliders = Main().ResolutionSliders();
+
+    Native().Press(210, 480);
+    Settle();
+    ASSERT_EQ(sliders[MainCtrl::kSldDp1At120].Frame(), 1);
+    Post(MainMsg::kHardwareReset, 1);
+    Native().Release(210, 480);  // busy: ignored
+    RunToIdle();
+    ASSERT_EQ(Record::FrameRateBit(Main().WorkingRecord()), 0u) << "the reset loaded the box's 60 Hz";
+
+    Native().Press(210, 600);
+    Settle();
+    const int32_t stop60 = sliders[MainCtrl::kSldDp1At60].GetStopIndex();
+    ASSERT_NE(stop60, sliders[MainCtrl::kSldDp1At120].GetStopIndex());
+    Native().Release(210, 600);
+    std::vector<WParam> reports;
+    for (const QueuedWindowMessage& m : host_.QueuedMessages())
+        if (m.message == MainMsg::kDp1Resolution)
+            reports.push_back(m.wParam);
+    EXPECT_EQ(reports, std::vector<WParam>{MainCtrl::kSldDp1At60});
+    Settle();
+
+    for (const SkinSlider& slider : sliders)
+        EXPECT_EQ(slider.Frame(), 0) << "no slider stays held";
+    EXPECT_EQ(Main().WorkingRecord()[Record::kDp1Resolution], stop60);
+    EXPECT_EQ(Main().WorkingRecord()[Record::kDp2Resolution], box.Record()[Record::kDp2Resolution]);
+    EXPECT_EQ(Record::FrameRateBit(Main().WorkingRecord()), 0u);
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(Requests(*com3).back(), kQuery);
+}
+
+// A hot key's read-back takes a bezel that another program set into the
+// working record without reloading the panel, whose slider still shows 0. A
+// new DP1 resolution then puts the byte to 0 as the panel shows it, and the
+// next apply sends 0 rather than the hidden value.
+TEST_F(DeviceOperations, ANewDp1ResolutionSendsTheZeroBezelThePanelShowsOverAReadBackValue)
+{
+    FakeBox box;
+    auto com3 = AddFakeBox(3, box);
+    ConnectBySwitch();
+    ASSERT_EQ(Main().BezelSliders()[MainCtrl::kSldHBezel].GetStopIndex(), 0);
+
+    box.Record()[Record::kHBezel] = 6;  // changed behind the window's back
+    Post(MainMsg::kPatternHotKey, 0x31);
+    ASSERT_EQ(Main().WorkingRecord()[Record::kHBezel], 6);
+    ASSERT_EQ(Main().BezelSliders()[MainCtrl::kSldHBezel].GetStopIndex(), 0) << "the panel was not reloaded";
+
+    Native().Press(210, 600);
+    Native().Release(210, 600);
+    Settle();
+    ASSERT_NE(Main().WorkingRecord()[Record::kDp1Resolution], box.Record()[Record::kDp1Resolution]);
+    EXPECT_EQ(Main().WorkingRecord()[Record::kHBezel], 0);
+    EXPECT_EQ(Main().BezelSliders()[MainCtrl::kSldHBezel].GetStopIndex(), 0);
+
+    ClearWrites();
+    ClickAndRun(kApplyX, kButtonY);
+    ASSERT_FALSE(com3->writes.empty());
+    for (const Bytes& w : com3->writes) {
+        if (w.size() == 16) {
+            EXPECT_EQ(w[Record::kHBezel], 0) << "request code " << int(w[0]);
+        }
+    }
+    EXPECT_EQ(box.Record()[Record::kHBezel], 0);
+    EXPECT_EQ(Main().WorkingRecord()[Record::kHBezel], 0);
+    EXPECT_EQ(Main().BezelSliders()[MainCtrl::kSldHBezel].GetStopIndex(), 0);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
 }  // namespace

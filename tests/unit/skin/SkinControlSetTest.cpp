@@ -23,7 +23,7 @@ constexpr SkinGroupLayout kLayout[] = {
     {SkinGroupKind::Radios, 3, {}, false, 0},
     {SkinGroupKind::Radios, 2, {}, false, 0},
     {SkinGroupKind::Sliders, 2, {kRateSelector, 0, false}, false, 0},
-    {SkinGroupKind::Sliders, 2, {kRateSelector, 1, false}, false, 2},
+    {SkinGroupKind::Sliders, 2, {kRateSelector, 1, false}, false, 2, true},
     {SkinGroupKind::Buttons, 3, {kPageSelector, 0, true}, false, 0},
     {SkinGroupKind::Buttons, 1, {}, true, 0},
     {SkinGroupKind::Buttons, 2, {}, false, 1},
@@ -153,6 +153,32 @@ TEST(ControlSet, ReleaseLetsGoOfAHeldRecordWhoseGroupWasHiddenSincePress)
     f.set.Press(710, 35, f.Recorder());  // the first panel button, index 1 after Exit
     f.set.Release(710, 35, f.Recorder());
     EXPECT_EQ(f.posted.back(), std::make_pair(kWmUser + 201, 1u));
+}
+
+// Both rates' sliders held at once (the rate changed between two presses
+// while the first release was ignored): the release reports only the first
+// held one in layout order, whether its group is shown or not, and lets the
+// other go without a report, so neither stays grabbed.
+TEST(ControlSet, ReleaseReportsOneSliderOfARunAndLetsTheOthersGoSilently)
+{
+    for (const int32_t rateAtRelease : {0, 1}) {
+        SetFixture f;
+        f.set.Press(305, 25, f.Recorder());  // DP1 at 60 Hz
+        f.rate = 1;
+        f.set.Press(405, 25, f.Recorder());  // DP1 at 120 Hz
+        for (SkinSlider& slider : f.set.Sliders(kSliders60, kSliders120))
+            slider.pending = false;
+        f.posted.clear();
+        f.rate = rateAtRelease;
+
+        f.set.Release(0, 0, f.Recorder());
+        EXPECT_EQ(f.posted, (std::vector<std::pair<uint32_t, uint32_t>>{{kWmUser + 401, 0u}}))
+            << "rate at release " << rateAtRelease;
+        for (const SkinSlider& slider : f.set.Sliders(kSliders60, kSliders120))
+            EXPECT_FALSE(slider.IsDragging());
+        f.set.Release(0, 0, f.Recorder());
+        EXPECT_EQ(f.posted.size(), 1u) << "nothing is left held to report later";
+    }
 }
 
 TEST(ControlSet, MoveReportsTheShownSliderGroupAndItsIndex)
