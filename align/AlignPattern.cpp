@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/DrawingBackend.h"
 
@@ -40,8 +41,13 @@ public:
         y0 = std::max(y0, 0);
         x1 = std::min(x1, width_);
         y1 = std::min(y1, height_);
-        for (int y = y0; y < y1; ++y)
-            std::fill(Row(y) + x0, Row(y) + std::max(x0, x1), c);
+        if (x1 <= x0 || y1 <= y0)
+            return;
+        // One row by value, the others copied from it: copies run at memory
+        // speed, a store per pixel does not.
+        std::fill(Row(y0) + x0, Row(y0) + x1, c);
+        for (int y = y0 + 1; y < y1; ++y)
+            std::memcpy(Row(y) + x0, Row(y0) + x0, size_t(x1 - x0) * sizeof(uint32_t));
     }
     void HLine(int x0, int x1, int y, uint32_t c) { Fill(x0, y, x1, y + 1, c); }
     void VLine(int x, int y0, int y1, uint32_t c) { Fill(x, y0, x + 1, y1, c); }
@@ -113,14 +119,24 @@ std::wstring Number(double v)
     return Widen(buffer);
 }
 
+// " = 3.3 mm" for a bezel value when the panel's width in mm is known.
+std::wstring MillimetresOf(const AlignPatternInfo& info, int bezel)
+{
+    if (!info.panelWidthMm || info.panelPixels <= 0)
+        return {};
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, " = %.1f mm", bezel * *info.panelWidthMm / info.panelPixels);
+    return Widen(buffer);
+}
+
 std::wstring PanelText(const AlignPatternInfo& info)
 {
     std::wstring t;
     if (!info.offered.h && info.hLimit == 0)
         t += L"H bezel: the H limit is 0; PgUp raises it\n";
     else
-        t +=
-            L"H bezel " + std::to_wstring(info.hBezel) + L"   (0 to " + std::to_wstring(info.hLimit) + L")\n";
+        t += L"H bezel " + std::to_wstring(info.hBezel) + L"   (0 to " + std::to_wstring(info.hLimit) + L")" +
+             MillimetresOf(info, info.hBezel) + L"\n";
     if (info.offered.v)
         t +=
             L"V bezel " + std::to_wstring(info.vBezel) + L"   (0 to " + std::to_wstring(info.vLimit) + L")\n";
