@@ -159,11 +159,12 @@ void AlignController::Steer(SettingGroup group, int step)
 
 void AlignController::Request()
 {
+    // The apply goes first, so drawing the new values never holds up the
+    // request; one that runs sends the latest target when it ends.
+    if (!busy_)
+        StartApply(AlignTarget::Of(panel_.Working()), false);
     if (hooks_.changed)
         hooks_.changed();
-    if (busy_)
-        return;  // the apply that runs sends the latest target when it ends
-    StartApply(AlignTarget::Of(panel_.Working()), false);
 }
 
 void AlignController::StartApply(const AlignTarget& target, bool writeBack)
