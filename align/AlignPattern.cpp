@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/DrawingBackend.h"
 
@@ -23,16 +24,49 @@ constexpr uint32_t kTextBox = 0xFF000000u;
 constexpr uint32_t kDiagonals[] = {0xFFFF3030u, 0xFF30FF30u, 0xFF4080FFu, 0xFFFFFF30u,
                                    0xFFFF30FFu, 0xFF30FFFFu, 0xFFFF9020u};
 
+// The surface's pixels, written directly. The text boxes in the middle of
+// the panels are kept clear of lines: every write skips them, so they are
+// written once, black, and then hold only text.
 class Pixels {
 public:
     explicit Pixels(DrawingSurface& s)
-        : data_(s.Data()), stride_(s.Stride()), width_(s.Width()), height_(s.Height())
+        : data_(s.Data()),
+          stride_(s.Stride()),
+          width_(s.Width()),
+          height_(s.Height()),
+          boxColumn_(size_t(std::max(width_, 0)), 0),
+          boxRow_(size_t(std::max(height_, 0)), 0)
     {}
     int Width() const { return width_; }
     int Height() const { return height_; }
+
+    // The text boxes: columns x rows panels of pw x ph, each with a box
+    // inset by a fifth of the panel on every side.
+    void SetTextBoxes(int columns, int rows, int pw, int ph)
+    {
+        for (int c = 0; c < columns; ++c)
+            for (int x = c * pw + pw / 5; x < c * pw + pw - pw / 5 && x < width_; ++x)
+                boxColumn_[size_t(x)] = 1;
+        for (int r = 0; r < rows; ++r)
+            for (int y = r * ph + ph / 5; y < r * ph + ph - ph / 5 && y < height_; ++y)
+                boxRow_[size_t(y)] = 1;
+    }
+    // The whole surface: background, the boxes black. One row of each kind
+    // is written by value, the others copied from it at memory speed.
+    void Clear(uint32_t background, uint32_t box)
+    {
+        std::vector<uint32_t> plain(size_t(width_), background), boxed(size_t(width_), background);
+        for (int x = 0; x < width_; ++x)
+            if (boxColumn_[size_t(x)])
+                boxed[size_t(x)] = box;
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(Row(y), (boxRow_[size_t(y)] ? boxed : plain).data(),
+                        size_t(width_) * sizeof(uint32_t));
+    }
+    bool InBox(int x, int y) const { return boxColumn_[size_t(x)] && boxRow_[size_t(y)]; }
     void Set(int x, int y, uint32_t c)
     {
-        if (x >= 0 && y >= 0 && x < width_ && y < height_)
+        if (x >= 0 && y >= 0 && x < width_ && y < height_ && !InBox(x, y))
             Row(y)[x] = c;
     }
     void Fill(int x0, int y0, int x1, int y1, uint32_t c)
@@ -43,11 +77,21 @@ public:
         y1 = std::min(y1, height_);
         if (x1 <= x0 || y1 <= y0)
             return;
-        // One row by value, the others copied from it: copies run at memory
-        // speed, a store per pixel does not.
-        std::fill(Row(y0) + x0, Row(y0) + x1, c);
-        for (int y = y0 + 1; y < y1; ++y)
-            std::memcpy(Row(y) + x0, Row(y0) + x0, size_t(x1 - x0) * sizeof(uint32_t));
+        // The first row of each kind (through a box or not) by value, the
+        // others copied from it: the boxes are all black at this point, so a
+        // copy keeps them as they are.
+        int firstPlain = -1, firstBoxed = -1;
+        for (int y = y0; y < y1; ++y) {
+            int& first = boxRow_[size_t(y)] ? firstBoxed : firstPlain;
+            if (first < 0) {
+                first = y;
+                for (int x = x0; x < x1; ++x)
+                    if (!InBox(x, y))
+                        Row(y)[x] = c;
+            } else {
+                std::memcpy(Row(y) + x0, Row(first) + x0, size_t(x1 - x0) * sizeof(uint32_t));
+            }
+        }
     }
     void HLine(int x0, int x1, int y, uint32_t c) { Fill(x0, y, x1, y + 1, c); }
     void VLine(int x, int y0, int y1, uint32_t c) { Fill(x, y0, x + 1, y1, c); }
@@ -80,6 +124,8 @@ private:
     int stride_;
     int width_;
     int height_;
+    std::vector<uint8_t> boxColumn_;
+    std::vector<uint8_t> boxRow_;
 };
 
 // A line of slope +1 (down to the right) or -1 through (0, offset), three
@@ -162,7 +208,8 @@ void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info)
     const int W = px.Width(), H = px.Height();
     const int columns = std::max(info.columns, 1), rows = std::max(info.rows, 1);
     const int pw = W / columns, ph = H / rows;
-    px.Fill(0, 0, W, H, kBackground);
+    px.SetTextBoxes(columns, rows, pw, ph);
+    px.Clear(kBackground, kTextBox);
 
     // Grid, panel by panel from each panel's own corner, so that every panel
     // shows the same whole-pixel pattern; the centre cross and the frame on
@@ -224,8 +271,9 @@ void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info)
             px.Ring(c * pw, sy, radius / 3, 3, kMark);
     }
 
-    // The text of every panel on a black box in its middle, clear of the
+    // The text of every panel on the black box in its middle, clear of the
     // circles on the seams.
+    surface.MarkDirty();
     const double em = std::max(12.0, ph / 26.0);
     const int n = columns * rows;
     for (int r = 0; r < rows; ++r) {
@@ -233,8 +281,6 @@ void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info)
             const int k = r * columns + c + 1;
             const int bx0 = c * pw + pw / 5, bx1 = c * pw + pw - pw / 5;
             const int by0 = r * ph + ph / 5, by1 = r * ph + ph - ph / 5;
-            px.Fill(bx0, by0, bx1, by1, kTextBox);
-            surface.MarkDirty();
             SkinTextStyle head;
             head.family = info.fontFamily;
             head.emPixels = em * 1.3;
@@ -254,7 +300,6 @@ void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info)
             const double top = by0 + pad + em * 2.0;
             surface.DrawTextBlock(PanelText(info),
                                   SkinRectF{bx0 + pad, top, bx1 - bx0 - 2 * pad, by1 - pad - top}, body);
-            px = Pixels(surface);
         }
     }
 }
