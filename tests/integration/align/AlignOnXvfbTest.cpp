@@ -59,6 +59,11 @@ public:
         return -1;
     }
     std::string Err() const { return ReadAll(dir_ + "/align.err"); }
+    void Signal(int signo) const
+    {
+        if (pid_ > 0)
+            kill(pid_, signo);
+    }
 
 private:
     std::string dir_;
@@ -183,6 +188,49 @@ TEST_F(AlignOnXvfb, EnterKeepsTheValues)
     ASSERT_EQ(ends.size(), 2u) << sim.Log();
     EXPECT_EQ(ends[0].substr(26, 2), "08");
     EXPECT_EQ(ends[1].substr(26, 2), "12");  // 18, kept
+}
+
+TEST_F(AlignOnXvfb, ADigitChoosesAmongSeveralBoxes)
+{
+    Simulator sim({ReadyBox(), std::string("com=5,record=") + kReadyRecord});
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    AlignRun align(sim.Dir(), {});
+    const std::string list = WaitForPattern(sim.Dir());
+    ASSERT_FALSE(list.empty()) << align.Err();
+    Keys(sim.Dir(), list, {"2"});
+    // The second box is read again, then its pattern replaces the list.
+    std::string window;
+    for (int i = 0; i < 200 && (window.empty() || window == list); ++i) {
+        usleep(50000);
+        window = WaitForPattern(sim.Dir());
+    }
+    ASSERT_NE(window, list) << align.Err();
+    Keys(sim.Dir(), window, {"Right"});
+    ASSERT_TRUE(WaitForApplyEnds(sim, 1)) << sim.Log();
+    Keys(sim.Dir(), window, {"Escape"});
+    EXPECT_EQ(align.Wait(), 0) << align.Err();
+    const std::string log = sim.Log();
+    EXPECT_EQ(log.find("COM3 apply-end"), std::string::npos) << log;
+    EXPECT_NE(log.find("COM5 apply-end"), std::string::npos) << log;
+}
+
+TEST_F(AlignOnXvfb, SignalsPutTheStartRecordBackAndEndWithTheirStatus)
+{
+    for (auto [signo, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        SCOPED_TRACE(status);
+        Simulator sim({ReadyBox()});
+        ASSERT_TRUE(sim.Ready()) << sim.Log();
+        AlignRun align(sim.Dir(), {"--com", "3"});
+        const std::string window = WaitForPattern(sim.Dir());
+        ASSERT_FALSE(window.empty()) << align.Err();
+        Keys(sim.Dir(), window, {"Right"});
+        ASSERT_TRUE(WaitForApplyEnds(sim, 1)) << sim.Log();
+        align.Signal(signo);
+        EXPECT_EQ(align.Wait(), status) << align.Err();
+        const std::vector<std::string> ends = ApplyEnds(sim.Log());
+        ASSERT_EQ(ends.size(), 2u) << sim.Log();
+        EXPECT_EQ(ends[1].substr(26, 2), "00");
+    }
 }
 
 TEST_F(AlignOnXvfb, CloneIsRefusedAfterOnlyTheQuery)
