@@ -176,7 +176,7 @@ void AlignController::StartApply(const AlignTarget& target, bool writeBack)
     // After a failure the box's record is read again first, so the apply is
     // planned against what the box holds now, as a fresh zentilectl run is.
     const bool reread = lastFailed_;
-    hooks_.startWork([this, target, reread, writeBack] {
+    hooks_.startWork([this, target, reread, writeBack, toUi = hooks_.toUi] {
         Outcome outcome;
         outcome.reread = reread;
         if (reread)
@@ -186,7 +186,7 @@ void AlignController::StartApply(const AlignTarget& target, bool writeBack)
             outcome.result = session_.Apply();
         }
         outcome.confirmed = session_.Confirmed();
-        hooks_.toUi([this, outcome, writeBack] { OnApplied(outcome, writeBack); });
+        toUi([this, outcome, writeBack] { OnApplied(outcome, writeBack); });
     });
 }
 

@@ -241,11 +241,11 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
 
     // The controller and the window, with the applies on a worker whose
     // results come back to this thread through the queue.
-    ApplyWorker worker;
+    auto worker = std::make_unique<ApplyWorker>();
     std::unique_ptr<FullScreenWindow> window;
     UiHost& host = *ui;
     AlignController::Hooks hooks;
-    hooks.startWork = [&worker](std::function<void()> job) { worker.Start(std::move(job)); };
+    hooks.startWork = [&worker](std::function<void()> job) { worker->Start(std::move(job)); };
     hooks.toUi = [&host](std::function<void()> work) { host.RunOnUiThread(work); };
     hooks.changed = [&window] {
         if (window)
@@ -298,6 +298,8 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
             BezelForGap(*options.gapMm, *options.panelWidthMm, wall.PanelWidth(), record[Record::kHLimit]));
     if (!controller.Finished())
         host.RunModalLoop();
+    // The worker ends while the controller it worked for still exists.
+    worker.reset();
     window.reset();
     p.err << controller.ExitMessage();
     return controller.ExitStatus();
