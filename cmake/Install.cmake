@@ -77,8 +77,9 @@ centre (Korvan Control Center), which finds up to six boxes on their serial
 ports and sets their display mode, resolutions, frame rate, clock sync,
 limits, bezel compensation and IDs; zentilectl, the same on the command line;
 zentile-align (Zentile Wall Alignment), which sets the bezel compensation by
-eye with a full-screen pattern on the wall itself; zentile-boxsim, simulated boxes for trying everything without hardware; and a
-udev rule that gives the boxes' USB-to-UART bridges to the group dialout.")
+eye with a full-screen pattern on the wall itself; zentile-boxsim, simulated
+boxes for trying everything without hardware; and a udev rule that gives the
+boxes' USB-to-UART bridges to the group dialout.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
