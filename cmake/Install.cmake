@@ -1,10 +1,10 @@
 # Installation and the Debian package.
 #
-#   <prefix>/lib/zentile/        ZentileMaster (with GUISkin/ beside it), zentilectl, zentile-boxsim
-#   <prefix>/bin/                zentile-control-center, zentilectl, zentile-boxsim: links into lib/zentile
-#   <prefix>/share/applications  the control centre's desktop entry
+#   <prefix>/lib/zentile/        ZentileMaster (with GUISkin/ beside it), zentilectl, zentile-boxsim, zentile-align
+#   <prefix>/bin/                zentile-control-center, zentilectl, zentile-boxsim, zentile-align: links into lib/zentile
+#   <prefix>/share/applications  the desktop entries of the control centre and of the wall alignment
 #   <prefix>/share/icons/hicolor its icon, drawn by the skin generator
-#   <prefix>/share/man/man1      zentile-control-center.1, zentilectl.1, zentile-boxsim.1, gzipped
+#   <prefix>/share/man/man1      zentile-control-center.1, zentilectl.1, zentile-boxsim.1, zentile-align.1, gzipped
 #   <prefix>/share/metainfo      the AppStream metadata software centres list the program by
 #   <prefix>/share/doc/zentile   copyright, changelog (gzipped)
 #   <prefix>/lib/udev/rules.d    the rule for the boxes' USB-to-UART bridge
@@ -22,13 +22,14 @@ endif()
 set(ZT_INSTALL_PROGRAM_DIR lib/zentile)
 set(_zt_pkg ${CMAKE_SOURCE_DIR}/packaging)
 
-install(TARGETS ZentileMaster zentilectl zentile-boxsim RUNTIME DESTINATION ${ZT_INSTALL_PROGRAM_DIR})
+install(TARGETS ZentileMaster zentilectl zentile-boxsim zentile-align RUNTIME DESTINATION ${ZT_INSTALL_PROGRAM_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/skins/GUISkin DESTINATION ${ZT_INSTALL_PROGRAM_DIR})
 
 # Relative links, made in the build tree and installed as links.
 set(_zt_links ${CMAKE_BINARY_DIR}/install-links)
 file(MAKE_DIRECTORY ${_zt_links})
-foreach(pair "zentile-control-center:ZentileMaster" "zentilectl:zentilectl" "zentile-boxsim:zentile-boxsim")
+foreach(pair "zentile-control-center:ZentileMaster" "zentilectl:zentilectl" "zentile-boxsim:zentile-boxsim"
+             "zentile-align:zentile-align")
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 _zt_name)
   list(GET pair 1 _zt_target)
@@ -36,14 +37,16 @@ foreach(pair "zentile-control-center:ZentileMaster" "zentilectl:zentilectl" "zen
   install(FILES ${_zt_links}/${_zt_name} DESTINATION bin)
 endforeach()
 
-install(FILES ${_zt_pkg}/zentile-control-center.desktop DESTINATION share/applications)
+install(FILES ${_zt_pkg}/zentile-control-center.desktop ${_zt_pkg}/zentile-align.desktop
+  DESTINATION share/applications)
 install(DIRECTORY ${_zt_pkg}/icons/hicolor DESTINATION share/icons)
 
 # Man pages and the changelog are installed compressed, reproducibly (gzip -n
 # keeps no name or time stamp).
 set(_zt_gz ${CMAKE_BINARY_DIR}/install-gz)
 set(_zt_gz_files)
-foreach(source man/zentile-control-center.1 man/zentilectl.1 man/zentile-boxsim.1 debian/changelog)
+foreach(source man/zentile-control-center.1 man/zentilectl.1 man/zentile-boxsim.1 man/zentile-align.1
+               debian/changelog)
   get_filename_component(_zt_name ${source} NAME)
   add_custom_command(OUTPUT ${_zt_gz}/${_zt_name}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_zt_gz}
@@ -54,7 +57,7 @@ foreach(source man/zentile-control-center.1 man/zentilectl.1 man/zentile-boxsim.
 endforeach()
 add_custom_target(zt_compressed_docs ALL DEPENDS ${_zt_gz_files})
 install(FILES ${_zt_gz}/zentile-control-center.1.gz ${_zt_gz}/zentilectl.1.gz ${_zt_gz}/zentile-boxsim.1.gz
-  DESTINATION share/man/man1)
+  ${_zt_gz}/zentile-align.1.gz DESTINATION share/man/man1)
 install(FILES ${_zt_gz}/changelog.gz ${_zt_pkg}/debian/copyright DESTINATION share/doc/zentile)
 install(FILES ${_zt_pkg}/metainfo/com.zentile.controlcenter.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${_zt_pkg}/udev/70-zentile.rules DESTINATION lib/udev/rules.d)
@@ -73,8 +76,10 @@ monitors as one large desktop or as copies. This package holds the control
 centre (Korvan Control Center), which finds up to six boxes on their serial
 ports and sets their display mode, resolutions, frame rate, clock sync,
 limits, bezel compensation and IDs; zentilectl, the same on the command line;
-zentile-boxsim, simulated boxes for trying everything without hardware; and a
-udev rule that gives the boxes' USB-to-UART bridges to the group dialout.")
+zentile-align (Zentile Wall Alignment), which sets the bezel compensation by
+eye with a full-screen pattern on the wall itself; zentile-boxsim, simulated
+boxes for trying everything without hardware; and a udev rule that gives the
+boxes' USB-to-UART bridges to the group dialout.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

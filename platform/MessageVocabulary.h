@@ -92,6 +92,33 @@ constexpr WParam VK_ESCAPE = 0x1B;
 constexpr WParam VK_F1 = 0x70;
 #endif
 
+// Cursor and paging keys. A host delivers them (WM_KEYDOWN) to windows that
+// take them, with MK_SHIFT in lParam while a Shift key is held.
+#ifndef VK_PRIOR
+constexpr WParam VK_PRIOR = 0x21;
+#endif
+#ifndef VK_NEXT
+constexpr WParam VK_NEXT = 0x22;
+#endif
+#ifndef VK_END
+constexpr WParam VK_END = 0x23;
+#endif
+#ifndef VK_HOME
+constexpr WParam VK_HOME = 0x24;
+#endif
+#ifndef VK_LEFT
+constexpr WParam VK_LEFT = 0x25;
+#endif
+#ifndef VK_UP
+constexpr WParam VK_UP = 0x26;
+#endif
+#ifndef VK_RIGHT
+constexpr WParam VK_RIGHT = 0x27;
+#endif
+#ifndef VK_DOWN
+constexpr WParam VK_DOWN = 0x28;
+#endif
+
 // Dialog results.
 #ifndef IDOK
 constexpr int IDOK = 1;

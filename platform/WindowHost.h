@@ -36,7 +36,8 @@ public:
     // A message taken from the queue: a posted message, or input the host
     // turned into WM_LBUTTONDOWN / WM_LBUTTONUP / WM_LBUTTONDBLCLK /
     // WM_MOUSEMOVE (flags, point in window pixels), WM_CONTEXTMENU (a right
-    // click, point in screen pixels) or WM_KEYDOWN (key code).
+    // click, point in screen pixels) or WM_KEYDOWN (key code; MK_SHIFT in
+    // lParam while Shift is held).
     virtual void DispatchQueuedMessage(unsigned message, WParam wParam, LParam lParam) = 0;
     // A sent message (WM_SETCURSOR from the host before each pointer move that
     // is not captured, or SendWindowMessage): straight to the window procedure.
@@ -81,6 +82,9 @@ public:
     // The name the task bar and window switcher show for the window; the
     // window draws no caption of its own.
     virtual void SetTitle(const std::wstring& title) = 0;
+    // Keeps the window above other windows (a full-screen pattern). Hosts
+    // without a window stack ignore it.
+    virtual void SetKeepAbove(bool /*above*/) {}
 };
 
 // What a host serves: the portable message queue of the user-interface

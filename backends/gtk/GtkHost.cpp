@@ -119,6 +119,7 @@ public:
     void ReleaseCapture() override;
     bool SetIcon(const uint8_t* png, size_t size) override;
     void SetTitle(const std::wstring& title) override;
+    void SetKeepAbove(bool above) override;
 
     GtkWindow* Widget() const { return GTK_WINDOW(window_); }
     WindowMessageTarget& Target() { return target_; }
@@ -324,6 +325,13 @@ void GtkNativeWindow::Show()
         gdk_window_raise(gdkWindow);
 }
 
+void GtkNativeWindow::SetKeepAbove(bool above)
+{
+    gtk_window_set_keep_above(GTK_WINDOW(window_), above);
+    if (above)
+        gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_NORMAL);
+}
+
 void GtkNativeWindow::Hide()
 {
     gtk_widget_hide(window_);
@@ -520,10 +528,50 @@ gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
         case GDK_KEY_F1:
             key = VK_F1;
             break;
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left:
+            key = VK_LEFT;
+            break;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right:
+            key = VK_RIGHT;
+            break;
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up:
+            key = VK_UP;
+            break;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down:
+            key = VK_DOWN;
+            break;
+        case GDK_KEY_Page_Up:
+        case GDK_KEY_KP_Page_Up:
+            key = VK_PRIOR;
+            break;
+        case GDK_KEY_Page_Down:
+        case GDK_KEY_KP_Page_Down:
+            key = VK_NEXT;
+            break;
+        case GDK_KEY_Home:
+        case GDK_KEY_KP_Home:
+            key = VK_HOME;
+            break;
+        case GDK_KEY_End:
+        case GDK_KEY_KP_End:
+            key = VK_END;
+            break;
         default:
-            return FALSE;
+            // Digits by their place on the keyboard's main row or keypad, as
+            // virtual-key codes: '0'..'9' 0x30..0x39, keypad 0x60..0x69.
+            if (event->keyval >= GDK_KEY_0 && event->keyval <= GDK_KEY_9)
+                key = WParam(0x30 + (event->keyval - GDK_KEY_0));
+            else if (event->keyval >= GDK_KEY_KP_0 && event->keyval <= GDK_KEY_KP_9)
+                key = WParam(0x60 + (event->keyval - GDK_KEY_KP_0));
+            else
+                return FALSE;
     }
-    me->target_.DispatchQueuedMessage(WM_KEYDOWN, key, 0);
+    const LParam shift = (event->state & GDK_SHIFT_MASK) ? LParam(MK_SHIFT) : 0;
+    me->target_.DispatchQueuedMessage(WM_KEYDOWN, key, shift);
     return TRUE;
 }
 

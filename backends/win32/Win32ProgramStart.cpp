@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <string>
 
 namespace win32start {
@@ -34,6 +35,16 @@ void SetUpCommonControls()
 void ReportError(const wchar_t* program, const std::wstring& text)
 {
     MessageBoxW(nullptr, text.c_str(), program, MB_OK | MB_ICONERROR);
+}
+
+void UseParentConsole()
+{
+    // Output already redirected (to a file or a pipe) stays where it goes.
+    if (GetStdHandle(STD_ERROR_HANDLE) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    FILE* ignored = nullptr;
+    freopen_s(&ignored, "CONOUT$", "w", stdout);
+    freopen_s(&ignored, "CONOUT$", "w", stderr);
 }
 
 }  // namespace win32start

@@ -17,4 +17,8 @@ void SetUpCommonControls();
 // error icon.
 void ReportError(const wchar_t* program, const std::wstring& text);
 
+// A window program started from a console prints there: stdout and stderr
+// go to the parent's console when they are not redirected already.
+void UseParentConsole();
+
 }  // namespace win32start

@@ -102,6 +102,28 @@ struct Win32WindowHost::Impl {
 
 namespace {
 
+// The keys windows take: the dialog keys, the cursor and paging keys, and
+// the digits of the main row and the keypad.
+bool TakesKey(WPARAM key)
+{
+    switch (key) {
+        case VK_RETURN:
+        case VK_ESCAPE:
+        case VK_F1:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_HOME:
+        case VK_END:
+            return true;
+        default:
+            return (key >= '0' && key <= '9') || (key >= VK_NUMPAD0 && key <= VK_NUMPAD9);
+    }
+}
+
 class Win32NativeWindow : public NativeWindow {
 public:
     Win32NativeWindow(Win32WindowHost::Impl& host, WindowMessageTarget& target, HostWindowId id, HWND owner)
@@ -257,6 +279,11 @@ public:
     }
 
     void SetTitle(const std::wstring& title) override { SetWindowTextW(hwnd_, title.c_str()); }
+    void SetKeepAbove(bool above) override
+    {
+        SetWindowPos(hwnd_, above ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
@@ -301,8 +328,9 @@ private:
                 return 0;
             }
             case WM_KEYDOWN:
-                if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_F1) {
-                    target_.DispatchQueuedMessage(WM_KEYDOWN, WParam(wParam), 0);
+                if (TakesKey(wParam)) {
+                    const LParam shift = (GetKeyState(VK_SHIFT) & 0x8000) ? LParam(MK_SHIFT) : 0;
+                    target_.DispatchQueuedMessage(WM_KEYDOWN, WParam(wParam), shift);
                     return 0;
                 }
                 break;

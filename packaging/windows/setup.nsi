@@ -1,7 +1,8 @@
 ; setup.exe of the Windows installation medium: installs the control centre
-; (ZentileMaster.exe with its GUISkin\ folder) and zentilectl.exe for every
-; user of the machine, adds a Start-menu shortcut (a desktop shortcut is
-; offered) and one entry in the system's list of installed programs, whose
+; (ZentileMaster.exe with its GUISkin\ folder), zentilectl.exe and the wall
+; alignment ZentileAlign.exe for every user of the machine, adds Start-menu
+; shortcuts to the control centre and to "Zentile Wall Alignment" (a desktop
+; shortcut is offered) and one entry in the system's list of installed programs, whose
 ; uninstaller removes exactly the files, folders, shortcuts and entry that
 ; were installed.
 ;
@@ -145,6 +146,8 @@ Section "${ZT_NAME}" SecProgram
     ; The shortcuts start the program in its own folder.
     SetOutPath "$INSTDIR"
     CreateShortcut "$SMPROGRAMS\${ZT_NAME}.lnk" "$INSTDIR\ZentileMaster.exe" "" "$INSTDIR\ZentileMaster.exe" 0
+    CreateShortcut "$SMPROGRAMS\Zentile Wall Alignment.lnk" "$INSTDIR\ZentileAlign.exe" "" \
+        "$INSTDIR\ZentileMaster.exe" 0
 
     WriteRegStr HKLM "${ZT_UNINSTALL_KEY}" "DisplayName" "${ZT_NAME}"
     WriteRegStr HKLM "${ZT_UNINSTALL_KEY}" "DisplayVersion" "${ZT_VERSION}"
@@ -168,6 +171,7 @@ SectionEnd
 Section "Uninstall"
     Delete "$DESKTOP\${ZT_NAME}.lnk"
     Delete "$SMPROGRAMS\${ZT_NAME}.lnk"
+    Delete "$SMPROGRAMS\Zentile Wall Alignment.lnk"
     !insertmacro ZtRemoveFiles
     Delete "$INSTDIR\uninstall.exe"
     ; Removed only when empty: a folder the user chose may hold other files.

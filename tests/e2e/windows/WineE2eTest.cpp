@@ -204,6 +204,32 @@ TEST_F(WineE2e, LauncherStartsTheX64DriverInstaller)
     EXPECT_EQ(launcher->WaitExit(15s), 0) << launcher->Err();
 }
 
+// ZentileAlign.exe covers the screen (no monitor is the box's 3840 x 1080,
+// so the primary one), a key typed into it applies the bezel, Esc puts the
+// box back as it was.
+TEST_F(WineE2e, AlignmentAppliesAKeyAndEscPutsTheBoxBack)
+{
+    auto ready = Start(kBin / "zentilectl.exe", "ready", {"set", "--com", "3", "--clock-sync", "OFF"});
+    ASSERT_EQ(ready->WaitExit(60s), 0) << ready->Err();
+    const size_t before = boxes_->Codes(3).size();
+
+    auto align = Start(kBin / "ZentileAlign.exe", "align", {"--com", "3"});
+    XWindow pattern;
+    ASSERT_TRUE(WaitFor([&] { return ShownAt(0, 0, 1600, 1050, &pattern); }, 60s)) << align->Err();
+    TakeScreenshot(Screen("pattern"));
+    Shell("xdotool windowfocus --sync " + std::to_string(pattern.id) + " sleep 0.3 key Right");
+    ASSERT_TRUE(WaitFor([&] { return boxes_->Codes(3).size() >= before + 3; }, 20s)) << boxes_->Log();
+    std::vector<int> codes = boxes_->Codes(3);
+    EXPECT_EQ(std::vector<int>(codes.begin() + long(before), codes.end()), (std::vector<int>{255, 100, 255}));
+    EXPECT_EQ(boxes_->Requests(3)[before + 1].bytes.substr(26, 2), "01") << "H bezel 1 in byte 13";
+
+    Shell("xdotool windowfocus --sync " + std::to_string(pattern.id) + " sleep 0.3 key Escape");
+    EXPECT_EQ(align->WaitExit(30s), 0) << align->Err();
+    codes = boxes_->Codes(3);
+    ASSERT_EQ(codes.size(), before + 5) << boxes_->Log();
+    EXPECT_EQ(boxes_->Requests(3)[before + 3].bytes.substr(26, 2), "00") << "the start record back";
+}
+
 TEST_F(WineE2e, ZentilectlListsAndShowsTheBoxes)
 {
     auto list = Start(kBin / "zentilectl.exe", "list", {"list", "--json"});

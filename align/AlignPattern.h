@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/SettingsModel.h"
+
+class DrawingSurface;
+
+// What the alignment pattern shows besides its lines.
+struct AlignPatternInfo {
+    int columns = 2;  // panels side by side
+    int rows = 1;     // panels one above the other
+    int com = 0;
+    int boxId = 0;
+    int hLimit = 0, vLimit = 0, hBezel = 0, vBezel = 0;
+    BezelsOffered offered;
+    std::wstring modeName;        // "Stretch 1 x 2"
+    std::optional<double> gapMm;  // with panelWidthMm: the start value in millimetres
+    std::optional<double> panelWidthMm;
+    int panelPixels = 0;  // a panel's width in pixels, for the millimetres line
+    std::wstring status;  // "applying ...", a failure and what Esc does
+    bool failed = false;
+    std::wstring monitorNote;  // why this monitor was taken, when it was not chosen by size
+    std::wstring fontFamily = L"Arial";
+};
+
+// Draws the full-screen pattern over the whole surface, split into
+// columns x rows panels: a grid of 1-pixel lines on whole pixels and a frame
+// around every panel, diagonals in distinct colours crossing every seam,
+// circles centred on every seam and crossing of seams, marks pointing at the
+// seams, and on every panel the box, the panel's place, the bezels with their
+// limits, the status and the keys in text large enough to read across a room.
+// Lines are written pixel by pixel, never smoothed, so a soft line on the wall
+// shows that something in the chain scales the picture.
+void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info);
+
+// The list of boxes to choose from when several are found: one line per box,
+// chosen by the digit in front of it.
+void DrawBoxChoice(DrawingSurface& surface, const std::vector<std::wstring>& boxes,
+                   const std::wstring& fontFamily);

@@ -1,0 +1,50 @@
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/DisplayMonitors.h"
+#include "platform/SerialDevice.h"
+
+class UiHost;
+
+// What zentile-align needs of the system; main() fills it with the
+// platform's backends, the tests with fakes.
+struct AlignPlatform {
+    AlignPlatform(SerialPortProvider& ports, Clock& clock, std::ostream& out, std::ostream& err)
+        : ports(ports), clock(clock), out(out), err(err)
+    {}
+
+    SerialPortProvider& ports;
+    Clock& clock;
+    std::ostream& out;
+    std::ostream& err;
+    // The user-interface thread's host; null when no display can be opened.
+    std::function<std::unique_ptr<UiHost>()> createHost;
+    // The monitors, once a host exists.
+    std::function<std::vector<DisplayMonitor>()> monitors;
+    // Calls back, from any thread, with the status a quit signal ends the
+    // run with (130 for SIGINT, 143 for SIGTERM); may be left empty.
+    std::function<void(std::function<void(int)>)> watchQuitSignals;
+    // Said when createHost gives nothing.
+    std::string noDisplayHint = "cannot open a display";
+    std::string version;
+};
+
+namespace AlignExit {
+constexpr int kOk = 0;
+constexpr int kFailure = 1;
+constexpr int kRefused = 2;  // wrong arguments, or a box that cannot be aligned
+}  // namespace AlignExit
+
+// The whole program: arguments after the program name in, exit status out.
+int RunAlign(const std::vector<std::string>& args, AlignPlatform& platform);
+
+// The monitor to cover: the one given by index, else the first whose size is
+// the wall's (width x height), else the primary one (then note says so).
+// False, with note saying why, for an index the list does not have.
+bool ChooseMonitor(const std::vector<DisplayMonitor>& monitors, int wallWidth, int wallHeight,
+                   const int* index, DisplayMonitor& chosen, std::string& note);

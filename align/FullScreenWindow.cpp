@@ -1,0 +1,52 @@
+#include "align/FullScreenWindow.h"
+
+#include "skin/UiHost.h"
+
+FullScreenWindow::FullScreenWindow(UiHost& ui, const DisplayMonitor& monitor, Handlers handlers)
+    : monitor_(monitor),
+      handlers_(std::move(handlers)),
+      surface_(ui.Drawing().CreateSurface(monitor.width, monitor.height)),
+      window_(ui.CreateNativeWindow(*this, 0))
+{
+    window_->SetTitle(L"Zentile Wall Alignment");
+    window_->SetKeepAbove(true);
+    Redraw();
+    window_->Show();
+}
+
+FullScreenWindow::~FullScreenWindow() = default;
+
+void FullScreenWindow::Redraw()
+{
+    if (!surface_)
+        return;
+    if (handlers_.paint)
+        handlers_.paint(*surface_);
+    const HostPixels pixels{surface_->Data(), surface_->Width(), surface_->Height(), surface_->Stride()};
+    window_->Present(pixels, monitor_.x, monitor_.y, monitor_.width, monitor_.height);
+}
+
+void FullScreenWindow::DispatchQueuedMessage(unsigned message, WParam wParam, LParam lParam)
+{
+    WindowProc(message, wParam, lParam);
+}
+
+LResult FullScreenWindow::WindowProc(unsigned message, WParam wParam, LParam lParam)
+{
+    switch (message) {
+        case WM_KEYDOWN:
+            if (handlers_.key)
+                handlers_.key(wParam, (WParam(lParam) & MK_SHIFT) != 0);
+            return 0;
+        case WM_COMMAND:
+            if (wParam == WParam(IDCANCEL) && handlers_.close)
+                handlers_.close();
+            return 0;
+        case kQuitMessage:
+            if (handlers_.quit)
+                handlers_.quit(int(wParam));
+            return 0;
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "platform/DisplayMonitors.h"
+#include "platform/DrawingBackend.h"
+#include "platform/WindowHost.h"
+
+class UiHost;
+
+// A borderless window over one whole monitor, above other windows, that
+// shows what its painter draws and reports keys and its closing.
+class FullScreenWindow : public WindowMessageTarget {
+public:
+    // A message the window takes from any thread: wParam is the status a
+    // quit request ends with.
+    static constexpr unsigned kQuitMessage = WM_USER + 1;
+
+    struct Handlers {
+        std::function<void(DrawingSurface&)> paint;
+        std::function<void(WParam key, bool shift)> key;
+        std::function<void()> close;  // the window's close command
+        std::function<void(int status)> quit;
+    };
+
+    FullScreenWindow(UiHost& ui, const DisplayMonitor& monitor, Handlers handlers);
+    ~FullScreenWindow() override;
+
+    HostWindowId Id() const { return window_->Id(); }
+    NativeWindow& Native() { return *window_; }
+    // Draws a new frame and shows it.
+    void Redraw();
+
+    void DispatchQueuedMessage(unsigned message, WParam wParam, LParam lParam) override;
+    LResult WindowProc(unsigned message, WParam wParam, LParam lParam) override;
+
+private:
+    DisplayMonitor monitor_;
+    Handlers handlers_;
+    std::unique_ptr<DrawingSurface> surface_;
+    std::unique_ptr<NativeWindow> window_;
+};
