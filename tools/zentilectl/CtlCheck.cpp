@@ -117,12 +117,13 @@ int RunCheck(const CtlContext& ctx, const std::vector<std::string>& args)
         return CtlExit::kUsage;
 
     BoxSession session(ctx.ports, ctx.clock);
-    if (!OpenTargetBoxes(ctx, session, target))
+    bool firstRead = false;
+    if (!OpenTargetBoxes(ctx, session, target, firstRead))
         return CtlExit::kFailure;
 
-    bool failed = false, invalid = false, differs = false;
+    bool failed = !firstRead, invalid = false, differs = false;
     const DeviceList& devices = session.Devices();
-    for (int i = 0; i < devices.count; ++i) {
+    for (int i = firstRead ? 0 : 1; i < devices.count; ++i) {
         const BoxEntry& entry = devices.entries[size_t(i)];
         // The first box's settings are in the records already; every other
         // box is queried as selecting it in the window does.

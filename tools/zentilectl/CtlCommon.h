@@ -111,10 +111,13 @@ struct BoxTarget {
 // --com N or (where allowAll) --all, exactly one; false, reported, otherwise.
 bool ParseBoxTarget(const CtlContext& ctx, const std::string& command, const CommandLine& a, bool allowAll,
                     BoxTarget& target, int& status);
-// The box on --com N (its settings read into the session's records) or every
-// box discovery finds (the first one's read); false, reported, when the port
-// does not open or no box answers.
-bool OpenTargetBoxes(const CtlContext& ctx, BoxSession& session, const BoxTarget& target);
+// The box on --com N, its settings read into the session's records, or every
+// box discovery finds. False, reported, when the port does not open, the box
+// on --com N does not answer, or discovery finds no box. firstRead: the
+// settings of the first box are in the records; with --all a first box that
+// answered discovery but not the query after it is reported, and the others
+// are still listed.
+bool OpenTargetBoxes(const CtlContext& ctx, BoxSession& session, const BoxTarget& target, bool& firstRead);
 // One line on stderr (and the JSON object with --json) for a failed step.
 void ReportSessionStepFailure(const CtlContext& ctx, const BoxSession& session, const SessionResult& r);
 // Reads a preset as load takes it; false, reported with the file name, when it

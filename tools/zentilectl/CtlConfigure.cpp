@@ -548,9 +548,16 @@ bool ParseBoxTarget(const CtlContext& ctx, const std::string& command, const Com
     return true;
 }
 
-bool OpenTargetBoxes(const CtlContext& ctx, BoxSession& session, const BoxTarget& target)
+bool OpenTargetBoxes(const CtlContext& ctx, BoxSession& session, const BoxTarget& target, bool& firstRead)
 {
-    return target.all ? OpenEveryBox(ctx, session) : OpenOneBox(ctx, session, target.com);
+    firstRead = false;
+    if (!target.all)
+        return firstRead = OpenOneBox(ctx, session, target.com);
+    const SessionResult r = session.Connect();
+    if (!r.Ok())
+        ReportSessionFailure(ctx, session, r);
+    firstRead = r.Ok();
+    return r.Ok() || r.failed != SessionStep::Discovery;
 }
 
 void ReportSessionStepFailure(const CtlContext& ctx, const BoxSession& session, const SessionResult& r)

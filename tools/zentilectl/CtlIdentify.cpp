@@ -2,6 +2,7 @@
 // so that a user standing at a wall of identical monitors sees which COM port
 // and box ID drive which screens. The pattern is switched off on every box it
 // was sent to, whatever fails and also when the user presses Ctrl-C.
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -98,11 +99,14 @@ int RunIdentify(const CtlContext& ctx, const std::vector<std::string>& args)
 
     const StopSignals stop;
     BoxSession session(ctx.ports, ctx.clock);
-    if (!OpenTargetBoxes(ctx, session, target))
+    bool firstRead = false;
+    if (!OpenTargetBoxes(ctx, session, target, firstRead))
         return stop.Caught() ? stop.ExitStatus() : CtlExit::kFailure;
 
     const DeviceList& devices = session.Devices();
     std::vector<std::string> failed;
+    if (!firstRead)  // it answered discovery, so it still takes its turn
+        failed.push_back(ComName(devices.entries[0].comNumber));
     for (int i = 0; i < devices.count && !stop.Caught(); ++i) {
         const BoxEntry& entry = devices.entries[size_t(i)];
         if (!entry.link.IsOpen())
@@ -120,7 +124,7 @@ int RunIdentify(const CtlContext& ctx, const std::vector<std::string>& args)
         const SessionResult off = session.PatternOff(i);
         if (!off.Ok())
             ReportSessionStepFailure(ctx, session, off);
-        if (!on.Ok() || !off.Ok())
+        if ((!on.Ok() || !off.Ok()) && std::find(failed.begin(), failed.end(), box) == failed.end())
             failed.push_back(box);
     }
 

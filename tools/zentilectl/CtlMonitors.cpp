@@ -213,7 +213,8 @@ int RunMonitors(const CtlContext& ctx, const std::vector<std::string>& args)
         return Remove(ctx, *monitors, target.com);
 
     BoxSession session(ctx.ports, ctx.clock);
-    if (!OpenTargetBoxes(ctx, session, target))
+    bool firstRead = false;
+    if (!OpenTargetBoxes(ctx, session, target, firstRead))
         return CtlExit::kFailure;
     const BoxPacket& record = session.Confirmed();
     const PanelGrid grid = GridOf(Record::ModeIndex(record));

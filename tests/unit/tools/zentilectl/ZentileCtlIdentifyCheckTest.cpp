@@ -138,6 +138,18 @@ TEST_F(ZentileCtlWall, IdentifyGoesOnPastAFailingBoxAndStillSwitchesItsPatternOf
     }
 }
 
+TEST_F(ZentileCtlWall, IdentifyStillLightsAFirstBoxThatMissedTheQueryAfterDiscovery)
+{
+    FakeBox& first = AddBox(3, 1);
+    FakeBox& second = AddBox(5, 2);
+    first.Spoil({BoxFault::None, BoxFault::NoAnswer});
+    EXPECT_EQ(Run({"identify", "--all", "--seconds", "1"}), 1);
+    EXPECT_EQ(first.Codes(), (Codes{{3, 1}, {4, 1}}));
+    EXPECT_EQ(second.Codes(), (Codes{{3, 2}, {4, 2}}));
+    EXPECT_NE(err.str().find("COM3: query"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("identify failed on COM3\n"), std::string::npos) << err.str();
+}
+
 extern "C" void KeepSignal(int) {}
 
 TEST_F(ZentileCtlWall, IdentifyInterruptedSwitchesThePatternOffAndExitsAsTheSignal)
