@@ -73,7 +73,8 @@ public:
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
-        if (!dir_.empty() && !display_.empty()) {
+        // The folder stays only when it holds the log of a server that failed.
+        if (!dir_.empty() && (!display_.empty() || access((dir_ + "/xorg.log").c_str(), F_OK) != 0)) {
             std::error_code ec;
             std::filesystem::remove_all(dir_, ec);
         }
