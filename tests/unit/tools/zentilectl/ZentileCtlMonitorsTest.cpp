@@ -118,7 +118,8 @@ TEST_F(ZentileCtlMonitors, ApplySplitsTheOutputShowingTheBoxIntoOneMonitorPerPan
         uint8_t dp1;
         VideoOutput wall;
         std::vector<std::string> expected;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {"Stretch 1 x 2, physical size known",
          0,
          12,
@@ -200,7 +201,8 @@ TEST_F(ZentileCtlMonitors, TheOutputIsTheOneShowingTheBoxsResolutionOrTheOneName
         std::vector<std::string> extra;
         int status;
         const char* says;  // on stderr; empty when it succeeds
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {"none shows 3840 x 1080",
          {{"DP-1", true, true, 0, 0, 1920, 1080}},
          {},
