@@ -1,6 +1,7 @@
 // zentilectl's command line: arbitrary arguments (separated by NUL bytes in
 // the fuzz input) against scripted boxes on a virtual clock. The tool must
-// end with one of its exit statuses and say something on a usage error.
+// end with one of its exit statuses (3: check found a difference) and say
+// something on a usage error.
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::ostringstream out, err;
     const int status = RunZentileCtl(args, ports, clock, out, err);
-    if (status < 0 || status > 2 || (status == 2 && err.str().empty())) {
+    if (status < 0 || status > 3 || (status == 2 && err.str().empty())) {
         std::fprintf(stderr, "exit status %d, stderr: %s\n", status, err.str().c_str());
         std::abort();
     }

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
@@ -12,6 +14,16 @@
 #include "tools/cmdline/CommandLine.h"
 #include "tools/zentilectl/DoctorSystem.h"
 
+class BoxSession;
+class PanelMonitors;
+struct SessionResult;
+struct SettingsChanges;
+
+// Opens the desktop's monitor configuration for `monitors`; null, with the
+// reason in one line, where there is none (no X display, or a system without
+// RandR monitors).
+using MonitorsOpener = std::function<std::unique_ptr<PanelMonitors>(std::string& why)>;
+
 // What every command of the tool works with.
 struct CtlContext {
     SerialPortProvider& ports;
@@ -19,7 +31,8 @@ struct CtlContext {
     std::ostream& out;
     std::ostream& err;
     DoctorSystem* system = nullptr;
-    bool json = false;  // --json was given: failures are also written as a JSON object on out
+    bool json = false;            // --json was given: failures are also written as a JSON object on out
+    MonitorsOpener openMonitors;  // empty: this build has no desktop monitors to set
 
     // The system's lines of the tool; the Linux ones without a system.
     const CtlSystemText& Text() const
@@ -33,6 +46,7 @@ namespace CtlExit {
 constexpr int kOk = 0;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
+constexpr int kDiffers = 3;  // check: a box's settings differ from the preset
 }  // namespace CtlExit
 
 std::string ComName(int com);
@@ -85,3 +99,27 @@ int RunReset(const CtlContext& ctx, const std::vector<std::string>& args);
 int RunPattern(const CtlContext& ctx, const std::vector<std::string>& args);
 int RunDump(const CtlContext& ctx, const std::vector<std::string>& args);
 int RunDoctor(const CtlContext& ctx, const std::vector<std::string>& args);
+int RunIdentify(const CtlContext& ctx, const std::vector<std::string>& args);
+int RunCheck(const CtlContext& ctx, const std::vector<std::string>& args);
+int RunMonitors(const CtlContext& ctx, const std::vector<std::string>& args);
+
+// Where a command goes: one COM port, or every box discovery finds.
+struct BoxTarget {
+    int com = 0;
+    bool all = false;
+};
+// --com N or (where allowAll) --all, exactly one; false, reported, otherwise.
+bool ParseBoxTarget(const CtlContext& ctx, const std::string& command, const CommandLine& a, bool allowAll,
+                    BoxTarget& target, int& status);
+// The box on --com N, its settings read into the session's records, or every
+// box discovery finds. False, reported, when the port does not open, the box
+// on --com N does not answer, or discovery finds no box. firstRead: the
+// settings of the first box are in the records; with --all a first box that
+// answered discovery but not the query after it is reported, and the others
+// are still listed.
+bool OpenTargetBoxes(const CtlContext& ctx, BoxSession& session, const BoxTarget& target, bool& firstRead);
+// One line on stderr (and the JSON object with --json) for a failed step.
+void ReportSessionStepFailure(const CtlContext& ctx, const BoxSession& session, const SessionResult& r);
+// Reads a preset as load takes it; false, reported with the file name, when it
+// cannot be read or is not a valid preset.
+bool ReadPresetFile(const CtlContext& ctx, const std::string& file, SettingsChanges& changes);

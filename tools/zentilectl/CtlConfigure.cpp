@@ -533,3 +533,40 @@ int RunDump(const CtlContext& ctx, const std::vector<std::string>& args)
     }
     return CtlExit::kOk;
 }
+
+// The steps that identify, check and monitors share with the configuring
+// commands: the same target options, the same way of reaching the boxes and
+// reporting their failures, the same reading of a preset.
+bool ParseBoxTarget(const CtlContext& ctx, const std::string& command, const CommandLine& a, bool allowAll,
+                    BoxTarget& target, int& status)
+{
+    Target t;
+    if (!ParseTarget(ctx, command, a, allowAll, t, status))
+        return false;
+    target.com = t.com;
+    target.all = t.all;
+    return true;
+}
+
+bool OpenTargetBoxes(const CtlContext& ctx, BoxSession& session, const BoxTarget& target, bool& firstRead)
+{
+    firstRead = false;
+    if (!target.all)
+        return firstRead = OpenOneBox(ctx, session, target.com);
+    const SessionResult r = session.Connect();
+    if (!r.Ok())
+        ReportSessionFailure(ctx, session, r);
+    firstRead = r.Ok();
+    return r.Ok() || r.failed != SessionStep::Discovery;
+}
+
+void ReportSessionStepFailure(const CtlContext& ctx, const BoxSession& session, const SessionResult& r)
+{
+    ReportSessionFailure(ctx, session, r);
+}
+
+bool ReadPresetFile(const CtlContext& ctx, const std::string& file, SettingsChanges& changes)
+{
+    changes.bezelsWhereOffered = true;
+    return ReadPreset(ctx, file, changes);
+}

@@ -34,6 +34,10 @@ constexpr const char* kToolUsage =
     "  load (--com N | --all) FILE [--dry-run] [--json]\n"
     "                                             apply a preset made by dump\n"
     "  doctor [--json]                            say what is on each of COM1 to COM14 and why\n"
+    "  identify (--com N | --all) [--seconds S]   each box shows its test pattern in turn\n"
+    "  check (--com N | --all) PRESET [--json]    compare the boxes' settings with a preset\n"
+    "  monitors --com N [--output NAME] (--apply | --remove | --dry-run)\n"
+    "                                             one desktop monitor per panel (Linux, X11)\n"
     "\n"
     "  --version                                  print the tool's name and version\n"
     "\n"
@@ -41,7 +45,8 @@ constexpr const char* kToolUsage =
     "environment variable ZENTILE_TRACE=FILE) appends every packet and port event to FILE.\n";
 
 constexpr const char* kToolUsageEnd =
-    "Exit status: 0 success, 1 a box or port failed, 2 wrong usage or an invalid value.\n";
+    "Exit status: 0 success, 1 a box or port failed, 2 wrong usage or an invalid value;\n"
+    "check: 3 when a box's settings differ from the preset.\n";
 
 constexpr const char* kSettingsHelp =
     "settings:\n"
@@ -95,6 +100,29 @@ const std::map<std::string, std::string>& CommandUsages()
          "id, raw and com are ignored, so a preset keeps a box's ID; only a box reporting an ID\n"
          "outside 1 to 6 is given ID 1 (with --com), as the control centre's Apply gives it.\n"},
         {"doctor", ""},  // the system's text (CtlSystemText::DoctorUsage)
+        {"identify",
+         "usage: zentilectl identify (--com N | --all) [--seconds S]\n"
+         "One box after the other: switches the test pattern on for S seconds (default 3, 0.1 to\n"
+         "3600), prints which box shows it ('COM3 (ID 1): test pattern'), then switches it off.\n"
+         "Every box gets pattern-off, also one whose pattern-on failed and also on Ctrl-C (a second\n"
+         "Ctrl-C ends at once). After a failure the other boxes still follow; exit 1 names each box\n"
+         "that failed. Exit 130 after Ctrl-C, 143 after SIGTERM.\n"},
+        {"check",
+         "usage: zentilectl check (--com N | --all) PRESET [--json]\n"
+         "Compares each box's settings with what 'load --com N PRESET' would make them and prints\n"
+         "every field that differs, named as show names it (--json: one object per box). The box ID\n"
+         "and firmware are not compared. Only queries are sent.\n"
+         "Exit status: 0 every box matches, 3 a setting differs, 1 a box failed, 2 wrong usage or a\n"
+         "preset that is missing or not valid.\n"},
+        {"monitors",
+         "usage: zentilectl monitors --com N [--output NAME] (--apply | --remove | --dry-run)\n"
+         "On an X11 desktop: --apply makes one RandR monitor per panel of the box's display mode on\n"
+         "the video output that feeds it (by default the one whose current mode is the box's\n"
+         "stretched resolution, DP1), named ZENTILE-COM<N>-<k> with k from 1 row by row from the top\n"
+         "left, in place of the output's own monitor; running it again replaces them. Programs and\n"
+         "window managers that follow RandR monitors (and Xinerama) then maximise and go full screen\n"
+         "on one panel. --remove gives the output its own monitor back (no box is asked);\n"
+         "--dry-run prints what --apply would set. Without an X display: exit 2.\n"},
     };
     return usages;
 }
@@ -482,10 +510,10 @@ std::string ZentileCtlUsage(const std::string& command)
 }
 
 int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock,
-                  std::ostream& out, std::ostream& err, DoctorSystem* system)
+                  std::ostream& out, std::ostream& err, DoctorSystem* system, MonitorsOpener openMonitors)
 {
     const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
-    const CtlContext ctx{ports, clock, out, err, system, json};
+    const CtlContext ctx{ports, clock, out, err, system, json, std::move(openMonitors)};
     if (args.empty())
         return UsageError(ctx, "", "no command given");
     const std::string& command = args[0];
@@ -536,5 +564,11 @@ int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& port
         return RunPattern(ctx, args);
     if (command == "dump")
         return RunDump(ctx, args);
+    if (command == "identify")
+        return RunIdentify(ctx, args);
+    if (command == "check")
+        return RunCheck(ctx, args);
+    if (command == "monitors")
+        return RunMonitors(ctx, args);
     return RunDoctor(ctx, args);
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,14 +10,19 @@
 
 class CtlSystemText;
 class DoctorSystem;
+class PanelMonitors;
 
 // The command-line tool: lists the boxes on the serial ports, shows, sets,
 // resets, saves and loads a box's settings, switches test patterns and
-// diagnoses the ports. Returns the process exit status: 0 success, 1 a box or
-// port failed, 2 a usage error or an invalid value. `doctor` needs the system
-// questions answered (null: doctor reports that it cannot run).
+// diagnoses the ports, lets the boxes identify themselves, checks them against
+// a preset and splits the desktop into one monitor per panel. Returns the
+// process exit status: 0 success, 1 a box or port failed, 2 a usage error or an
+// invalid value, 3 when check finds a difference. `doctor` needs the system
+// questions answered (null: doctor reports that it cannot run); `monitors`
+// needs openMonitors (empty: monitors says the system has none).
 int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock,
-                  std::ostream& out, std::ostream& err, DoctorSystem* system = nullptr);
+                  std::ostream& out, std::ostream& err, DoctorSystem* system = nullptr,
+                  std::function<std::unique_ptr<PanelMonitors>(std::string& why)> openMonitors = {});
 
 // The usage of the tool ("") or of one command, with the system's lines
 // (the Linux ones without text).

@@ -7,6 +7,9 @@
 #include "backends/posix/PosixAppendFile.h"
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/TermiosSerialPort.h"
+#ifdef ZENTILE_HAVE_XRANDR
+#include "backends/gtk/XRandrMonitors.h"
+#endif
 #include "device/WireTrace.h"
 #include "tools/zentilectl/CtlTrace.h"
 #include "tools/zentilectl/PosixDoctorSystem.h"
@@ -29,5 +32,9 @@ int main(int argc, char** argv)
     if (!warning.empty())
         std::cerr << "zentilectl: " << warning << "\n";
     PosixDoctorSystem system;
+#ifdef ZENTILE_HAVE_XRANDR
+    return RunZentileCtl(args, *ports, clock, std::cout, std::cerr, &system, OpenXRandrMonitors);
+#else
     return RunZentileCtl(args, *ports, clock, std::cout, std::cerr, &system);
+#endif
 }

@@ -1,0 +1,158 @@
+// check: does a wall still have its settings? Each box's settings are compared
+// with what `load` of a preset would make them, field by field as `show`
+// names them, and only queries go to the boxes.
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "device/BoxSession.h"
+#include "device/SettingsRecord.h"
+#include "tools/zentilectl/CtlCommon.h"
+#include "tools/zentilectl/SettingsEdit.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A field of show's text: its label column ("  H bezel:     ") and value.
+struct ShownLine {
+    std::string label;
+    std::string value;
+};
+
+// The settings lines of show for a record: every line but the first (COM
+// port, box ID and firmware, which load does not set) and the raw bytes.
+std::vector<ShownLine> ShownSettings(const BoxPacket& record)
+{
+    std::ostringstream text;
+    PrintSettingsText(text, 0, record);
+    std::vector<ShownLine> lines;
+    std::istringstream in(text.str());
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const size_t value = line.find_first_not_of(' ', colon + 1);
+        ShownLine shown{line.substr(0, value == std::string::npos ? line.size() : value),
+                        value == std::string::npos ? std::string() : line.substr(value)};
+        if (shown.label.find("Raw:") == std::string::npos)
+            lines.push_back(std::move(shown));
+    }
+    return lines;
+}
+
+// The settings members of show --json for a record, without com, firmware, id
+// and the raw bytes.
+Json ShownSettingsJson(const BoxPacket& record)
+{
+    Json members = Json::parse(SettingsJson(0, record));
+    for (const char* key : {"com", "firmware", "id", "raw"})
+        members.erase(key);
+    return members;
+}
+
+struct BoxCheck {
+    int com = 0;
+    int id = 0;
+    BoxPacket box;
+    BoxPacket expected;
+};
+
+void PrintText(const CtlContext& ctx, const BoxCheck& c, const std::string& preset)
+{
+    const std::vector<ShownLine> box = ShownSettings(c.box);
+    const std::vector<ShownLine> expected = ShownSettings(c.expected);
+    std::vector<size_t> differing;
+    for (size_t i = 0; i < box.size() && i < expected.size(); ++i)
+        if (box[i].value != expected[i].value)
+            differing.push_back(i);
+    ctx.out << ComName(c.com) << " (ID " << c.id << "): ";
+    if (differing.empty()) {
+        ctx.out << "matches " << preset << "\n";
+        return;
+    }
+    ctx.out << differing.size() << (differing.size() == 1 ? " setting differs" : " settings differ")
+            << " from " << preset << "\n";
+    for (size_t i : differing)
+        ctx.out << box[i].label << box[i].value << " on the box, " << expected[i].value << " in the preset\n";
+}
+
+void PrintJson(const CtlContext& ctx, const BoxCheck& c)
+{
+    const Json box = ShownSettingsJson(c.box);
+    const Json expected = ShownSettingsJson(c.expected);
+    Json differences = Json::object();
+    for (auto it = box.begin(); it != box.end(); ++it) {
+        const auto other = expected.find(it.key());
+        if (other == expected.end() || *other != it.value())
+            differences[it.key()] = {{"box", it.value()},
+                                     {"preset", other == expected.end() ? Json(nullptr) : *other}};
+    }
+    ctx.out << JsonLine({{"com", c.com},
+                         {"id", c.id},
+                         {"matches", differences.empty()},
+                         {"differences", differences}})
+            << "\n";
+}
+
+}  // namespace
+
+int RunCheck(const CtlContext& ctx, const std::vector<std::string>& args)
+{
+    CommandLine a;
+    int status = 0;
+    if (!ParseCommand(ctx, "check", args, {{"--com"}, {}, {"--all", "--json"}}, a, status))
+        return status;
+    if (a.positional.size() != 1)
+        return UsageError(ctx, "check",
+                          a.positional.empty() ? "check needs a PRESET file" : "check takes one PRESET");
+    BoxTarget target;
+    if (!ParseBoxTarget(ctx, "check", a, true, target, status))
+        return status;
+    const std::string& preset = a.positional[0];
+    SettingsChanges changes;
+    if (!ReadPresetFile(ctx, preset, changes))
+        return CtlExit::kUsage;
+
+    BoxSession session(ctx.ports, ctx.clock);
+    bool firstRead = false;
+    if (!OpenTargetBoxes(ctx, session, target, firstRead))
+        return CtlExit::kFailure;
+
+    bool failed = !firstRead, invalid = false, differs = false;
+    const DeviceList& devices = session.Devices();
+    for (int i = firstRead ? 0 : 1; i < devices.count; ++i) {
+        const BoxEntry& entry = devices.entries[size_t(i)];
+        // The first box's settings are in the records already; every other
+        // box is queried as selecting it in the window does.
+        if (i > 0) {
+            const SessionResult r = session.Select(i);
+            if (!r.Ok()) {
+                ReportSessionStepFailure(ctx, session, r);
+                failed = true;
+                continue;
+            }
+        }
+        BoxCheck c{entry.comNumber, session.Confirmed()[Record::kBoxId], session.Confirmed(), {}};
+        EditError error;
+        if (!EditRecord(c.box, changes, c.expected, error)) {
+            // load would refuse this preset for this box.
+            ctx.err << "zentilectl: " << preset << ": " << PresetKey(error.field) << ": " << error.reason
+                    << " (for the box on " << ComName(c.com) << ")\n";
+            invalid = true;
+            continue;
+        }
+        if (a.Has("--json"))
+            PrintJson(ctx, c);
+        else
+            PrintText(ctx, c, preset);
+        differs = differs || ShownSettingsJson(c.box) != ShownSettingsJson(c.expected);
+    }
+    if (invalid)
+        return CtlExit::kUsage;
+    if (failed)
+        return CtlExit::kFailure;
+    return differs ? CtlExit::kDiffers : CtlExit::kOk;
+}
