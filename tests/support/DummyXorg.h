@@ -47,7 +47,7 @@ public:
             << "Section \"ServerFlags\"\n  Option \"AutoAddDevices\" \"false\"\n"
                "  Option \"AutoEnableDevices\" \"false\"\n  Option \"DontVTSwitch\" \"true\"\nEndSection\n"
                "Section \"Device\"\n  Identifier \"dummy\"\n  Driver \"dummy\"\n  VideoRam "
-               "262144\nEndSection\n"
+               "65536\nEndSection\n"
                "Section \"Monitor\"\n  Identifier \"wall\"\n  HorizSync 1.0 - 1000.0\n  VertRefresh 1.0 - "
                "200.0\n"
                "  Modeline \""

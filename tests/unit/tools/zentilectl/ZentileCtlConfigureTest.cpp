@@ -377,7 +377,8 @@ TEST_F(ZentileCtlConfigure, ABrokenPresetIsRefusedBeforeAnyPortOpens)
 
 TEST_F(ZentileCtlConfigure, HelpForEveryCommand)
 {
-    for (const char* command : {"list", "show", "set", "reset", "pattern", "dump", "load", "doctor"}) {
+    for (const char* command : {"list", "show", "set", "reset", "pattern", "dump", "load", "doctor",
+                                "identify", "check", "monitors"}) {
         EXPECT_EQ(Run({command, "--help"}), 0);
         EXPECT_EQ(out.str().rfind(std::string("usage: zentilectl ") + command, 0), 0u) << out.str();
     }
