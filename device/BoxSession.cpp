@@ -2,37 +2,6 @@
 
 #include "device/SettingsRecord.h"
 
-const char* DescribeSessionStep(SessionStep step)
-{
-    switch (step) {
-        case SessionStep::None:
-            return "ok";
-        case SessionStep::Discovery:
-            return "no box found";
-        case SessionStep::FirstQuery:
-            return "the first box did not answer";
-        case SessionStep::SelectQuery:
-            return "the selected box did not answer";
-        case SessionStep::ResetCommand:
-            return "the reset was not confirmed";
-        case SessionStep::ResetQuery:
-            return "the box did not answer after the reset";
-        case SessionStep::ApplySettings:
-            return "the settings were not confirmed";
-        case SessionStep::ApplySetId:
-            return "the new ID was not confirmed";
-        case SessionStep::ApplyEnd:
-            return "the end of the apply was not confirmed";
-        case SessionStep::ApplyQuery:
-            return "the box did not answer after the apply";
-        case SessionStep::PatternOn:
-            return "the pattern was not switched on";
-        case SessionStep::PatternOff:
-            return "the pattern was not switched off";
-    }
-    return "unknown step";
-}
-
 BoxSession::BoxSession(SerialPortProvider& ports, Clock& clock)
     : clock_(clock), devices_(&ports), working_(Record::InitialWorkingRecord())
 {}

@@ -172,9 +172,6 @@ private:
     // a worker runs, what the window does with it.
     void CommitSessionChange(SessionChange change, const SessionResult& result,
                              const std::function<void()>& apply);
-    // The fixed error message of a failed step; a reset's steps name the
-    // message of the reset kind (the worker's operation).
-    static size_t ErrorFor(SessionStep step, int32_t kind = kOpApply);
     std::shared_ptr<WorkerState> m_workerState;
 
     // Runs of the control set, by the names the handlers use.

@@ -4,7 +4,7 @@
 
 namespace TextTables {
 namespace {
-// Constant-initialised, so both tables exist before any constructor runs.
+// Constant-initialised, so the table exists before any constructor runs.
 constexpr std::array<std::wstring_view, kMainWindowTextCount> kMainWindowTexts = {
     L"KorvanControlCenter Vx.xx - FWVer: Vx.xx",
     L"Device List",
@@ -44,23 +44,6 @@ constexpr std::array<std::wstring_view, kMainWindowTextCount> kMainWindowTexts =
     L"ID 6",
     L"Device Setting Sync",
 };
-
-constexpr std::array<std::wstring_view, kErrorMessageCount> kErrorMessages = {
-    L"The Serial COM initialize fail.\nPlease check again.",
-    L"It found that is disconnect with Serial COM.",
-    L"ZentileMaster initialize fail.",
-    L"Switch to pattern on is fail.",
-    L"Switch to pattern off is fail.",
-    L"Switch to device fail.",
-    L"ZentileMaster hardware reset fail.\nErrorCode = 0xA001",
-    L"ZentileMaster hardware reset fail.\nErrorCode = 0xA002",
-    L"ZentileMaster software reset fail.\nErrorCode = 0xA001",
-    L"ZentileMaster software reset fail.\nErrorCode = 0xA002",
-    L"ZentileMaster apply fail.\nErrorCode = 0xA001",
-    L"ZentileMaster apply fail.\nErrorCode = 0xA002",
-    L"ZentileMaster apply fail.\nErrorCode = 0xA003",
-    L"ZentileMaster apply fail.\nErrorCode = 0xA004",
-};
 }  // namespace
 
 std::wstring_view MainWindowText(size_t index)
@@ -68,8 +51,4 @@ std::wstring_view MainWindowText(size_t index)
     return index < kMainWindowTexts.size() ? kMainWindowTexts[index] : std::wstring_view{};
 }
 
-std::wstring_view ErrorMessage(size_t index)
-{
-    return index < kErrorMessages.size() ? kErrorMessages[index] : std::wstring_view{};
-}
 }  // namespace TextTables

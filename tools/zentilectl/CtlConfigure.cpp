@@ -50,37 +50,6 @@ bool ParseTarget(const CtlContext& ctx, const std::string& command, const Comman
     return true;
 }
 
-// The step names the window's messages use, for one-line errors.
-std::string StepText(SessionStep step)
-{
-    switch (step) {
-        case SessionStep::Discovery:
-            return "Serial COM initialize fail (no box found)";
-        case SessionStep::FirstQuery:
-        case SessionStep::SelectQuery:
-            return "query";
-        case SessionStep::ResetCommand:
-            return "reset fail (reset command)";
-        case SessionStep::ResetQuery:
-            return "reset fail (query after the reset)";
-        case SessionStep::ApplySettings:
-            return "apply fail (settings command, ErrorCode = 0xA001)";
-        case SessionStep::ApplySetId:
-            return "apply fail (set-ID command, ErrorCode = 0xA002)";
-        case SessionStep::ApplyEnd:
-            return "apply fail (apply-end command, ErrorCode = 0xA003)";
-        case SessionStep::ApplyQuery:
-            return "apply fail (query after the apply, ErrorCode = 0xA004)";
-        case SessionStep::PatternOn:
-            return "Switch to pattern on is fail";
-        case SessionStep::PatternOff:
-            return "Switch to pattern off is fail";
-        case SessionStep::None:
-            break;
-    }
-    return "failed";
-}
-
 void ReportSessionFailure(const CtlContext& ctx, const BoxSession& session, const SessionResult& r)
 {
     if (r.failed == SessionStep::Discovery) {
@@ -88,8 +57,8 @@ void ReportSessionFailure(const CtlContext& ctx, const BoxSession& session, cons
         return;
     }
     const int slot = r.slot >= 0 && r.slot < DeviceList::kSlots ? r.slot : 0;
-    ReportStepFailure(ctx, session.Devices().entries[size_t(slot)].comNumber, StepText(r.failed), r.why,
-                      r.cause);
+    ReportStepFailure(ctx, session.Devices().entries[size_t(slot)].comNumber,
+                      std::string(StepTexts(r.failed).ctlText), r.why, r.cause);
 }
 
 // Opens COM com as the session's only box and reads its settings into the

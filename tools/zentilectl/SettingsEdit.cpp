@@ -168,9 +168,8 @@ int ResolvePosition(std::string_view text, int listIndex)
 
 std::string ModeText(const BoxPacket& record)
 {
-    if (!Record::Clone(record) && Record::StretchLayout(record) == 3)
-        return "layout 3";
-    return Utf8FromWide(ResolutionLists::ModeName(Record::ModeIndex(record)));
+    const std::optional<int> mode = Record::Mode(record);
+    return mode ? Utf8FromWide(ResolutionLists::ModeName(*mode)) : "layout 3";
 }
 
 bool EditPanel(SettingsModel& panel, const SettingsChanges& c, EditError& error)
