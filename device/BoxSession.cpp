@@ -14,6 +14,15 @@ void BoxSession::Change(SessionChange change, const SessionResult& result, const
         apply();
 }
 
+void BoxSession::TakeAnswer(const BoxPacket& answer)
+{
+    Change(SessionChange::RecordsRead, {}, [&] {
+        answer_ = answer;
+        confirmed_ = answer;
+        working_ = answer;
+    });
+}
+
 SessionResult BoxSession::Fail(SessionStep step, int slot, AnswerFailure why)
 {
     SessionResult result;
@@ -54,11 +63,7 @@ SessionResult BoxSession::Connect()
     AnswerFailure why = AnswerFailure::None;
     if (!QueryBox(devices_.CurrentLink(), clock_, answer, &why))
         return Fail(SessionStep::FirstQuery, 0, why);
-    Change(SessionChange::RecordsRead, {}, [&] {
-        answer_ = answer;
-        confirmed_ = answer;
-        working_ = answer;
-    });
+    TakeAnswer(answer);
     return {};
 }
 
@@ -79,11 +84,7 @@ SessionResult BoxSession::Select(int slot)
     AnswerFailure why = AnswerFailure::None;
     if (!QueryBox(devices_.CurrentLink(), clock_, answer, &why))
         return Fail(SessionStep::SelectQuery, slot, why);
-    Change(SessionChange::RecordsRead, {}, [&] {
-        answer_ = answer;
-        confirmed_ = answer;
-        working_ = answer;
-    });
+    TakeAnswer(answer);
     return {};
 }
 
@@ -111,11 +112,7 @@ SessionResult BoxSession::Reset(ResetKind kind)
         return FailRequest(request, SessionStep::ResetCommand, slot, why);
     if (stop_.load() || !QueryBox(link, clock_, answer, &why))
         return FailRequest(request, SessionStep::ResetQuery, slot, stop_.load() ? AnswerFailure::None : why);
-    Change(SessionChange::RecordsRead, {}, [&] {
-        answer_ = answer;
-        confirmed_ = answer;
-        working_ = answer;
-    });
+    TakeAnswer(answer);
     return {};
 }
 
@@ -195,11 +192,7 @@ SessionResult BoxSession::Apply()
         if (!step.query && step.code == BoxProtocol::kSetId)
             Change(SessionChange::BoxIdChanged, {}, [&] { entry.boxId = step.value; });
     }
-    Change(SessionChange::RecordsRead, {}, [&] {
-        answer_ = answer;
-        confirmed_ = answer;
-        working_ = answer;
-    });
+    TakeAnswer(answer);
     return {};
 }
 
@@ -238,11 +231,7 @@ SessionResult BoxSession::ApplyToEveryBox()
         if (step.quiet && !stop_.load())
             QueryBox(devices_.CurrentLink(), clock_, answer);
     }
-    Change(SessionChange::RecordsRead, {}, [&] {
-        answer_ = answer;
-        confirmed_ = answer;
-        working_ = answer;
-    });
+    TakeAnswer(answer);
     return {};
 }
 
@@ -271,11 +260,7 @@ void BoxSession::QuerySelectedQuietly()
     devices_.SetCurrent(devices_.selectedDevice);
     BoxPacket answer;
     if (devices_.Current().link.IsOpen() && QueryBox(devices_.CurrentLink(), clock_, answer)) {
-        Change(SessionChange::RecordsRead, {}, [&] {
-            answer_ = answer;
-            confirmed_ = answer;
-            working_ = answer;
-        });
+        TakeAnswer(answer);
     }
 }
 

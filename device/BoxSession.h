@@ -112,6 +112,8 @@ public:
 
 private:
     void Change(SessionChange change, const SessionResult& result, const std::function<void()>& apply);
+    // The box's answer goes into the answer, confirmed and working records.
+    void TakeAnswer(const BoxPacket& answer);
     SessionResult Fail(SessionStep step, int slot, AnswerFailure why);
     // On a worker: the failed request's stamp goes into the working record.
     SessionResult FailRequest(const BoxPacket& request, SessionStep step, int slot, AnswerFailure why);

@@ -24,7 +24,8 @@
 
 // The control centre's main window: every label, picture and control is a
 // skinned record drawn onto the window's surface; the mouse handlers hit-test
-// the records and post the command-bus messages above to the window itself.
+// the records and post the command-bus messages (MainMsg, in
+// mainwindow/MainWindowIds.h) to the window itself.
 // The window owns the box session (device list, settings records and request
 // sequences), the busy indicator and the device-setting-sync flag. It maps
 // its selections to the working record and back, keeps the controls' enablement
@@ -222,7 +223,7 @@ private:
 
     SplashWindow m_splash;
 
-    // Every label, picture and control, in MainCtrl::Group order.
+    // Every label, picture and control, in MainGroup order.
     SkinControlSet m_controls;
 
     std::vector<int32_t> m_stops60;
