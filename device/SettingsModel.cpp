@@ -5,13 +5,6 @@
 
 namespace {
 
-constexpr std::array<int, 4> kModeOrder = {SettingsModel::kCloneChoice, 0, 1, 2};
-constexpr std::array<int, 3> kClockSyncOrder = {0, 1, 2};
-constexpr std::array<int, 2> kFrameRateOrder = {0, 1};
-constexpr std::array<int, 5> kHLimitOrder = {1, 2, 3, 4, 5};
-constexpr std::array<int, 4> kVLimitOrder = {0, 1, 2, 3};
-constexpr std::array<int, 6> kIdOrder = {0, 1, 2, 3, 4, 5};
-
 bool InGroup(SettingGroup group, int choice)
 {
     return choice >= 0 && choice < SettingsModel::ChoiceCount(group);
@@ -83,48 +76,19 @@ const std::optional<int>& PanelChoices::Of(SettingGroup group) const
     return ChoiceOf(*this, group);
 }
 
-namespace {
-
-// Per group, in SettingGroup order: how many choices it has and the order in
-// which a pack tries them.
-struct GroupChoices {
-    int count;
-    std::span<const int> packOrder;
-};
-const GroupChoices kGroupChoices[] = {
-    {SettingsModel::kModes, kModeOrder},           {SettingsModel::kClockSyncs, kClockSyncOrder},
-    {SettingsModel::kFrameRates, kFrameRateOrder}, {SettingsModel::kHLimits, kHLimitOrder},
-    {SettingsModel::kVLimits, kVLimitOrder},       {SettingsModel::kIds, kIdOrder},
-};
-static_assert(std::size(kGroupChoices) == std::size(kSettingGroups));
-
-}  // namespace
-
 int SettingsModel::ChoiceCount(SettingGroup group)
 {
-    return kGroupChoices[static_cast<size_t>(group)].count;
+    return SettingsTable::ChoiceCount(group);
 }
 
 std::span<const int> SettingsModel::PackOrder(SettingGroup group)
 {
-    return kGroupChoices[static_cast<size_t>(group)].packOrder;
+    return SettingsTable::Row(group).packOrder;
 }
 
 int SettingsModel::ChoiceValue(SettingGroup group, int choice)
 {
-    switch (group) {
-        case SettingGroup::HLimit:
-            return kHLimitStep * choice;
-        case SettingGroup::VLimit:
-            return kVLimitStep * (choice + 1);
-        case SettingGroup::Id:
-            return choice + 1;
-        case SettingGroup::Mode:
-        case SettingGroup::ClockSync:
-        case SettingGroup::FrameRate:
-            break;
-    }
-    return choice;
+    return InGroup(group, choice) ? SettingsTable::Row(group).choices[size_t(choice)].value : -1;
 }
 
 std::optional<int> SettingsModel::ChoiceWithValue(SettingGroup group, int value)

@@ -3,13 +3,19 @@
 #include <string_view>
 
 #include "device/SessionSteps.h"
+#include "device/SettingsTable.h"
 
 // The control centre's fixed user-visible texts: the captions of the main
 // window's labels and the texts of its error message boxes. Both tables are
 // constant data, complete before any code of the program runs, and never
 // change. Callers read them by fixed index.
 namespace TextTables {
-constexpr size_t kMainWindowTextCount = 37;
+// The entries before the setting groups' captions, the groups' captions (the
+// settings table's, in its order) and the entries after them.
+constexpr size_t kTextsBeforeGroups = 5;
+constexpr size_t kTextsAfterGroups = 1;
+constexpr size_t kMainWindowTextCount =
+    kTextsBeforeGroups + SettingsTable::CaptionCount() + kTextsAfterGroups;
 constexpr size_t kErrorMessageCount = ErrorText::kCount;
 
 // Entry index of the main-window text table; an index outside the table gives
