@@ -2,6 +2,7 @@
 // file, rectangle, first state and message. The rectangles of the controls
 // and pictures come from the window's layout (MainWindowLayout.h), which the
 // skin generator draws the shipped pictures for.
+#include <array>
 #include <span>
 
 #include "mainwindow/MainWindow.h"
@@ -24,33 +25,44 @@ constexpr int32_t kVertical = 1;
 // A run of fixed labels: `count` labels from `first`, showing text-table
 // entries from `entry`, each row kRowStep below the one before.
 struct FixedLabelRun {
-    int first;
-    int count;
-    size_t entry;
+    int first = 0;
+    int count = 0;
+    size_t entry = 0;
     SkinRect rect;
-    bool italic;
-    int alignment;
+    bool italic = false;
+    int alignment = kAlignLeft;
 };
 
-constexpr FixedLabelRun kFixedLabelRuns[] = {
-    {0, 1, 0, kTitleLabel, true, kAlignLeft},               // title
-    {1, 1, 1, {10, 111, 147, 131}, true, kAlignCentre},     // "Device List"
-    {2, 1, 3, kDp1Heading, true, kAlignCentre},             // "DP1"
-    {3, 1, 4, kDp2Heading, true, kAlignCentre},             // "DP2"
-    {4, 1, 5, {173, 111, 222, 130}, true, kAlignLeft},      // "Mode"
-    {5, 4, 6, {195, 140, 287, 160}, false, kAlignLeft},     // the four modes
-    {9, 1, 10, {296, 111, 380, 130}, true, kAlignLeft},     // "Clock Sync"
-    {10, 3, 11, {320, 141, 369, 160}, false, kAlignLeft},   // DP1, DP2, OFF
-    {13, 1, 14, {391, 111, 478, 131}, true, kAlignLeft},    // "FrameRate"
-    {14, 2, 15, {417, 141, 466, 160}, false, kAlignLeft},   // 60 Hz, 120 Hz
-    {16, 1, 17, {482, 111, 569, 131}, true, kAlignLeft},    // "H Limit"
-    {17, 6, 18, {511, 141, 560, 160}, false, kAlignLeft},   // 0 .. 250
-    {23, 1, 24, {576, 111, 663, 131}, true, kAlignLeft},    // "V Limit"
-    {24, 4, 25, {604, 141, 653, 160}, false, kAlignLeft},   // 15 .. 60
-    {28, 1, 29, {672, 111, 759, 131}, true, kAlignLeft},    // "Set DeviceID"
-    {29, 6, 30, {703, 141, 770, 160}, false, kAlignLeft},   // ID 1 .. ID 6
-    {35, 1, 36, {825, 111, 1089, 131}, false, kAlignLeft},  // "Device Setting Sync"
+constexpr FixedLabelRun kTitleRun{0, 1, 0, kTitleLabel, true, kAlignLeft};
+constexpr FixedLabelRun kLeadingRuns[] = {
+    {1, 1, 1, {10, 111, 147, 131}, true, kAlignCentre},  // "Device List"
+    {2, 1, 3, kDp1Heading, true, kAlignCentre},          // "DP1"
+    {3, 1, 4, kDp2Heading, true, kAlignCentre},          // "DP2"
 };
+constexpr SkinRect kSyncCaption{825, 111, 1089, 131};  // "Device Setting Sync"
+
+// The title and the leading captions, then each radio group's heading and
+// its choices' captions (their texts and counts from the settings table, in
+// the text table's order), then the sync check box's caption.
+constexpr auto kFixedLabelRuns = [] {
+    std::array<FixedLabelRun, 1 + std::size(kLeadingRuns) + 2 * std::size(kRadioGroups) + 1> runs{};
+    size_t n = 0;
+    runs[n++] = kTitleRun;
+    for (const FixedLabelRun& run : kLeadingRuns)
+        runs[n++] = run;
+    int label = runs[n - 1].first + runs[n - 1].count;
+    size_t entry = TextTables::kTextsBeforeGroups;
+    for (const RadioGroup& g : kRadioGroups) {
+        runs[n++] = FixedLabelRun{label, 1, entry, g.heading, true, kAlignLeft};
+        runs[n++] = FixedLabelRun{label + 1, g.count, entry + 1, FirstCaption(g), false, kAlignLeft};
+        label += 1 + g.count;
+        entry += 1 + size_t(g.count);
+    }
+    runs[n++] = FixedLabelRun{label, 1, entry, kSyncCaption, false, kAlignLeft};
+    return runs;
+}();
+static_assert(kFixedLabelRuns.back().first + 1 == MainCtrl::kFixedLabels);
+static_assert(kFixedLabelRuns.back().entry + 1 == TextTables::kMainWindowTextCount);
 
 constexpr size_t kDeviceLabelEntry = 2;
 constexpr SkinRect kDeviceLabelRects[MainCtrl::kDeviceSlots] = {

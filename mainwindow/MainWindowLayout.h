@@ -45,21 +45,34 @@ inline constexpr Rect DeviceLabel(int k)
 }
 
 // Left edge (x) of each radio group's buttons and of their captions; the
-// buttons are 18 x 19 with rows every 24 px from y 141.
+// buttons are 18 x 19 with rows every 24 px from y 141, the captions rows
+// from captionTop to y 160 beside them, under the group's heading.
 struct RadioGroup {
     int buttonX;
     int captionL, captionR;
     int count;
+    Rect heading;
+    int captionTop;
 };
-inline constexpr RadioGroup kModeGroup{171, 195, 287, SettingsTable::ChoiceCount(SettingGroup::Mode)};
-inline constexpr RadioGroup kClockGroup{294, 320, 369, SettingsTable::ChoiceCount(SettingGroup::ClockSync)};
-inline constexpr RadioGroup kRateGroup{389, 417, 466, SettingsTable::ChoiceCount(SettingGroup::FrameRate)};
-inline constexpr RadioGroup kHLimitGroup{485, 511, 560, SettingsTable::ChoiceCount(SettingGroup::HLimit)};
-inline constexpr RadioGroup kVLimitGroup{579, 604, 653, SettingsTable::ChoiceCount(SettingGroup::VLimit)};
-inline constexpr RadioGroup kIdGroup{677, 703, 770, SettingsTable::ChoiceCount(SettingGroup::Id)};
+inline constexpr RadioGroup kModeGroup{
+    171, 195, 287, SettingsTable::ChoiceCount(SettingGroup::Mode), {173, 111, 222, 130}, 140};
+inline constexpr RadioGroup kClockGroup{
+    294, 320, 369, SettingsTable::ChoiceCount(SettingGroup::ClockSync), {296, 111, 380, 130}, 141};
+inline constexpr RadioGroup kRateGroup{
+    389, 417, 466, SettingsTable::ChoiceCount(SettingGroup::FrameRate), {391, 111, 478, 131}, 141};
+inline constexpr RadioGroup kHLimitGroup{
+    485, 511, 560, SettingsTable::ChoiceCount(SettingGroup::HLimit), {482, 111, 569, 131}, 141};
+inline constexpr RadioGroup kVLimitGroup{
+    579, 604, 653, SettingsTable::ChoiceCount(SettingGroup::VLimit), {576, 111, 663, 131}, 141};
+inline constexpr RadioGroup kIdGroup{
+    677, 703, 770, SettingsTable::ChoiceCount(SettingGroup::Id), {672, 111, 759, 131}, 141};
 // In SettingGroup order.
 inline constexpr RadioGroup kRadioGroups[] = {kModeGroup,   kClockGroup,  kRateGroup,
                                               kHLimitGroup, kVLimitGroup, kIdGroup};
+inline constexpr Rect FirstCaption(const RadioGroup& g)
+{
+    return {g.captionL, g.captionTop, g.captionR, 160};
+}
 inline constexpr Rect RadioButton(const RadioGroup& g, int k)
 {
     return {g.buttonX, 141 + 24 * k, g.buttonX + 18, 160 + 24 * k};
