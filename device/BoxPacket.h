@@ -32,11 +32,6 @@ constexpr uint8_t kSetId = 8;
 constexpr uint8_t kRgbwOn = 11;
 constexpr uint8_t kApplyEnd = 100;
 
-// Pause between sending a command and waiting for its answer.
-constexpr uint32_t PauseAfter(uint8_t code)
-{
-    return (code == kPatternOn || code == kPatternOff || code == kRgbwOn) ? 0 : 1000;
-}
 // Readable name of a command code, for tools and logs; nullptr when unknown.
 const char* CommandName(uint8_t code);
 // Bytes as lower-case hex, two digits each, with separator between them

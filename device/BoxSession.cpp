@@ -2,37 +2,6 @@
 
 #include "device/SettingsRecord.h"
 
-const char* DescribeSessionStep(SessionStep step)
-{
-    switch (step) {
-        case SessionStep::None:
-            return "ok";
-        case SessionStep::Discovery:
-            return "no box found";
-        case SessionStep::FirstQuery:
-            return "the first box did not answer";
-        case SessionStep::SelectQuery:
-            return "the selected box did not answer";
-        case SessionStep::ResetCommand:
-            return "the reset was not confirmed";
-        case SessionStep::ResetQuery:
-            return "the box did not answer after the reset";
-        case SessionStep::ApplySettings:
-            return "the settings were not confirmed";
-        case SessionStep::ApplySetId:
-            return "the new ID was not confirmed";
-        case SessionStep::ApplyEnd:
-            return "the end of the apply was not confirmed";
-        case SessionStep::ApplyQuery:
-            return "the box did not answer after the apply";
-        case SessionStep::PatternOn:
-            return "the pattern was not switched on";
-        case SessionStep::PatternOff:
-            return "the pattern was not switched off";
-    }
-    return "unknown step";
-}
-
 BoxSession::BoxSession(SerialPortProvider& ports, Clock& clock)
     : clock_(clock), devices_(&ports), working_(Record::InitialWorkingRecord())
 {}
@@ -43,6 +12,15 @@ void BoxSession::Change(SessionChange change, const SessionResult& result, const
         commit_(change, result, apply);
     else
         apply();
+}
+
+void BoxSession::TakeAnswer(const BoxPacket& answer)
+{
+    Change(SessionChange::RecordsRead, {}, [&] {
+        answer_ = answer;
+        confirmed_ = answer;
+        working_ = answer;
+    });
 }
 
 SessionResult BoxSession::Fail(SessionStep step, int slot, AnswerFailure why)
@@ -85,11 +63,7 @@ SessionResult BoxSession::Connect()
     AnswerFailure why = AnswerFailure::None;
     if (!QueryBox(devices_.CurrentLink(), clock_, answer, &why))
         return Fail(SessionStep::FirstQuery, 0, why);
-    Change(SessionChange::RecordsRead, {}, [&] {
-        answer_ = answer;
-        confirmed_ = answer;
-        working_ = answer;
-    });
+    TakeAnswer(answer);
     return {};
 }
 
@@ -110,11 +84,7 @@ SessionResult BoxSession::Select(int slot)
     AnswerFailure why = AnswerFailure::None;
     if (!QueryBox(devices_.CurrentLink(), clock_, answer, &why))
         return Fail(SessionStep::SelectQuery, slot, why);
-    Change(SessionChange::RecordsRead, {}, [&] {
-        answer_ = answer;
-        confirmed_ = answer;
-        working_ = answer;
-    });
+    TakeAnswer(answer);
     return {};
 }
 
@@ -142,11 +112,7 @@ SessionResult BoxSession::Reset(ResetKind kind)
         return FailRequest(request, SessionStep::ResetCommand, slot, why);
     if (stop_.load() || !QueryBox(link, clock_, answer, &why))
         return FailRequest(request, SessionStep::ResetQuery, slot, stop_.load() ? AnswerFailure::None : why);
-    Change(SessionChange::RecordsRead, {}, [&] {
-        answer_ = answer;
-        confirmed_ = answer;
-        working_ = answer;
-    });
+    TakeAnswer(answer);
     return {};
 }
 
@@ -226,11 +192,7 @@ SessionResult BoxSession::Apply()
         if (!step.query && step.code == BoxProtocol::kSetId)
             Change(SessionChange::BoxIdChanged, {}, [&] { entry.boxId = step.value; });
     }
-    Change(SessionChange::RecordsRead, {}, [&] {
-        answer_ = answer;
-        confirmed_ = answer;
-        working_ = answer;
-    });
+    TakeAnswer(answer);
     return {};
 }
 
@@ -269,11 +231,7 @@ SessionResult BoxSession::ApplyToEveryBox()
         if (step.quiet && !stop_.load())
             QueryBox(devices_.CurrentLink(), clock_, answer);
     }
-    Change(SessionChange::RecordsRead, {}, [&] {
-        answer_ = answer;
-        confirmed_ = answer;
-        working_ = answer;
-    });
+    TakeAnswer(answer);
     return {};
 }
 
@@ -302,11 +260,7 @@ void BoxSession::QuerySelectedQuietly()
     devices_.SetCurrent(devices_.selectedDevice);
     BoxPacket answer;
     if (devices_.Current().link.IsOpen() && QueryBox(devices_.CurrentLink(), clock_, answer)) {
-        Change(SessionChange::RecordsRead, {}, [&] {
-            answer_ = answer;
-            confirmed_ = answer;
-            working_ = answer;
-        });
+        TakeAnswer(answer);
     }
 }
 

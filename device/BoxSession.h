@@ -7,26 +7,10 @@
 #include "device/BoxPacket.h"
 #include "device/BoxTransaction.h"
 #include "device/DeviceList.h"
+#include "device/SessionSteps.h"
 #include "device/SettingsModel.h"
 #include "platform/Clock.h"
 #include "platform/SerialDevice.h"
-
-// The step of a sequence that failed.
-enum class SessionStep : int32_t {
-    None = 0,
-    Discovery,      // no box answered, or the first box's link is not open
-    FirstQuery,     // the first box did not answer the query after discovery
-    SelectQuery,    // the newly selected box did not answer the query
-    ResetCommand,   // the reset command was not confirmed
-    ResetQuery,     // the box did not answer the query after the reset
-    ApplySettings,  // the settings command was not confirmed
-    ApplySetId,     // the set-ID command was not confirmed
-    ApplyEnd,       // the apply-end command was not confirmed
-    ApplyQuery,     // the box did not answer the query after the apply
-    PatternOn,      // pattern on (or RGBW on) was not confirmed
-    PatternOff,     // pattern off was not confirmed
-};
-const char* DescribeSessionStep(SessionStep step);
 
 // How a sequence ended: the failing step, the list position it addressed,
 // why its transaction failed (None when the session was told to stop) and,
@@ -39,8 +23,6 @@ struct SessionResult {
 
     bool Ok() const { return failed == SessionStep::None; }
 };
-
-enum class ResetKind { Hardware, Software };
 
 // A change a sequence makes to the session's records or device list.
 enum class SessionChange {
@@ -130,6 +112,8 @@ public:
 
 private:
     void Change(SessionChange change, const SessionResult& result, const std::function<void()>& apply);
+    // The box's answer goes into the answer, confirmed and working records.
+    void TakeAnswer(const BoxPacket& answer);
     SessionResult Fail(SessionStep step, int slot, AnswerFailure why);
     // On a worker: the failed request's stamp goes into the working record.
     SessionResult FailRequest(const BoxPacket& request, SessionStep step, int slot, AnswerFailure why);

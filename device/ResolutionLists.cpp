@@ -3,6 +3,7 @@
 #include <array>
 
 #include "device/SettingsRecord.h"
+#include "device/SettingsTable.h"
 
 namespace ResolutionLists {
 namespace {
@@ -36,8 +37,6 @@ struct Table {
 };
 constexpr Table kTable;
 
-constexpr std::array<std::wstring_view, 4> kModeNames = {L"Stretch 1 x 2", L"Stretch 1 x 4", L"Stretch 2 x 2",
-                                                         L"Clone"};
 }  // namespace
 
 size_t Size(int listIndex)
@@ -61,6 +60,8 @@ int ListIndexFor(const BoxPacket& record)
 
 std::wstring_view ModeName(int modeIndex)
 {
-    return modeIndex >= 0 && modeIndex < 4 ? kModeNames[modeIndex] : std::wstring_view{};
+    const auto modes = SettingsTable::Row(SettingGroup::Mode).choices;
+    return modeIndex >= 0 && size_t(modeIndex) < modes.size() ? modes[size_t(modeIndex)].caption
+                                                              : std::wstring_view{};
 }
 }  // namespace ResolutionLists

@@ -5,24 +5,9 @@
 
 namespace {
 
-constexpr std::array<int, 4> kModeOrder = {SettingsModel::kCloneChoice, 0, 1, 2};
-constexpr std::array<int, 3> kClockSyncOrder = {0, 1, 2};
-constexpr std::array<int, 2> kFrameRateOrder = {0, 1};
-constexpr std::array<int, 5> kHLimitOrder = {1, 2, 3, 4, 5};
-constexpr std::array<int, 4> kVLimitOrder = {0, 1, 2, 3};
-constexpr std::array<int, 6> kIdOrder = {0, 1, 2, 3, 4, 5};
-
 bool InGroup(SettingGroup group, int choice)
 {
     return choice >= 0 && choice < SettingsModel::ChoiceCount(group);
-}
-
-int ModeChoice(const BoxPacket& record)
-{
-    if (Record::Clone(record))
-        return SettingsModel::kCloneChoice;
-    const uint32_t layout = Record::StretchLayout(record);
-    return layout <= 2 ? static_cast<int>(layout) : -1;
 }
 
 void WriteChoice(SettingGroup group, int choice, BoxPacket& record)
@@ -91,48 +76,19 @@ const std::optional<int>& PanelChoices::Of(SettingGroup group) const
     return ChoiceOf(*this, group);
 }
 
-namespace {
-
-// Per group, in SettingGroup order: how many choices it has and the order in
-// which a pack tries them.
-struct GroupChoices {
-    int count;
-    std::span<const int> packOrder;
-};
-const GroupChoices kGroupChoices[] = {
-    {SettingsModel::kModes, kModeOrder},           {SettingsModel::kClockSyncs, kClockSyncOrder},
-    {SettingsModel::kFrameRates, kFrameRateOrder}, {SettingsModel::kHLimits, kHLimitOrder},
-    {SettingsModel::kVLimits, kVLimitOrder},       {SettingsModel::kIds, kIdOrder},
-};
-static_assert(std::size(kGroupChoices) == std::size(kSettingGroups));
-
-}  // namespace
-
 int SettingsModel::ChoiceCount(SettingGroup group)
 {
-    return kGroupChoices[static_cast<size_t>(group)].count;
+    return SettingsTable::ChoiceCount(group);
 }
 
 std::span<const int> SettingsModel::PackOrder(SettingGroup group)
 {
-    return kGroupChoices[static_cast<size_t>(group)].packOrder;
+    return SettingsTable::Row(group).packOrder;
 }
 
 int SettingsModel::ChoiceValue(SettingGroup group, int choice)
 {
-    switch (group) {
-        case SettingGroup::HLimit:
-            return kHLimitStep * choice;
-        case SettingGroup::VLimit:
-            return kVLimitStep * (choice + 1);
-        case SettingGroup::Id:
-            return choice + 1;
-        case SettingGroup::Mode:
-        case SettingGroup::ClockSync:
-        case SettingGroup::FrameRate:
-            break;
-    }
-    return choice;
+    return InGroup(group, choice) ? SettingsTable::Row(group).choices[size_t(choice)].value : -1;
 }
 
 std::optional<int> SettingsModel::ChoiceWithValue(SettingGroup group, int value)
@@ -147,8 +103,7 @@ std::optional<int> SettingsModel::ChoiceWithValue(SettingGroup group, int value)
 PanelChoices SettingsModel::ChoicesFor(const BoxPacket& r)
 {
     PanelChoices c;
-    if (const int mode = ModeChoice(r); mode >= 0)
-        c.mode = mode;
+    c.mode = Record::Mode(r);
     const uint32_t sync = Record::ClockSync(r);
     c.clockSync = sync <= 1 ? static_cast<int>(sync) : 2;
     c.frameRate = static_cast<int>(Record::FrameRateBit(r));
@@ -179,18 +134,19 @@ void SettingsModel::Pack(const PanelChoices& c, BoxPacket& r)
 
 BezelsOffered SettingsModel::OfferedBezels(const BoxPacket& record)
 {
-    if (record[Record::kHLimit] == 0 || Record::Clone(record))
+    const std::optional<int> mode = Record::Mode(record);
+    if (record[Record::kHLimit] == 0 || mode == Record::kCloneMode)
         return {false, false};
     const uint32_t clockSync = Record::ClockSync(record);
-    const uint32_t layout = Record::StretchLayout(record);
-    const bool definedLayout = layout <= 2;
+    // Below Clone a mode is a stretch; none is the unused layout 3.
+    const bool definedLayout = mode.has_value();
     if (Record::FrameRateBit(record) != 0) {
         const bool off = clockSync <= 2 && definedLayout;
         return {!off, !off};
     }
-    if (clockSync == 2 && (layout == 0 || layout == 1))
+    if (clockSync == 2 && (mode == 0 || mode == 1))
         return {true, false};
-    if (clockSync == 2 && layout == 2)
+    if (clockSync == 2 && mode == 2)
         return {true, true};
     if (clockSync <= 1 && definedLayout)
         return {false, false};
@@ -199,7 +155,8 @@ BezelsOffered SettingsModel::OfferedBezels(const BoxPacket& record)
 
 bool SettingsModel::Dp2FollowsDp1(const BoxPacket& record)
 {
-    return !Record::Clone(record) && Record::StretchLayout(record) != 0;
+    const std::optional<int> mode = Record::Mode(record);
+    return mode != 0 && mode != Record::kCloneMode;
 }
 
 std::optional<int32_t> SettingsModel::FollowingDp2(const BoxPacket& record, int32_t dp1Stop)

@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "device/BoxPacket.h"
+#include "device/SettingsTable.h"
 
 // The rule book of a box's settings, in one place for the control centre and
 // the command-line tool: the panel's choices and their mapping to and from the
 // 16-byte record, what the settings offer, what each edit does to the record
 // and to the other choices, and the requests an apply sends. Pure: no window,
 // no clock, no port.
-
-// The radio groups of the panel; a choice is an index within its group.
-enum class SettingGroup { Mode, ClockSync, FrameRate, HLimit, VLimit, Id };
-constexpr SettingGroup kSettingGroups[] = {SettingGroup::Mode,      SettingGroup::ClockSync,
-                                           SettingGroup::FrameRate, SettingGroup::HLimit,
-                                           SettingGroup::VLimit,    SettingGroup::Id};
 
 // Which bezel adjustments a record allows.
 struct BezelsOffered {
@@ -102,15 +97,17 @@ struct PlanBox {
 
 class SettingsModel {
 public:
-    static constexpr int kModes = 4;
-    static constexpr int kClockSyncs = 3;
-    static constexpr int kFrameRates = 2;
-    static constexpr int kHLimits = 6;
-    static constexpr int kVLimits = 4;
-    static constexpr int kIds = 6;
+    // The choice counts of the settings table's groups.
+    static constexpr int kModes = SettingsTable::ChoiceCount(SettingGroup::Mode);
+    static constexpr int kClockSyncs = SettingsTable::ChoiceCount(SettingGroup::ClockSync);
+    static constexpr int kFrameRates = SettingsTable::ChoiceCount(SettingGroup::FrameRate);
+    static constexpr int kHLimits = SettingsTable::ChoiceCount(SettingGroup::HLimit);
+    static constexpr int kVLimits = SettingsTable::ChoiceCount(SettingGroup::VLimit);
+    static constexpr int kIds = SettingsTable::ChoiceCount(SettingGroup::Id);
     static constexpr int kCloneChoice = 3;
-    static constexpr uint8_t kHLimitStep = 50;
-    static constexpr uint8_t kVLimitStep = 15;
+    // The steps between the limits' choices (H from 0, V from one step).
+    static constexpr uint8_t kHLimitStep = SettingsTable::kHLimits[1].value;
+    static constexpr uint8_t kVLimitStep = SettingsTable::kVLimits[0].value;
     // Stops of the resolution sliders at 60 Hz and at 120 Hz.
     static constexpr std::array<int32_t, 2> kResolutionStops = {14, 5};
 
@@ -119,12 +116,11 @@ public:
     static int ChoiceCount(SettingGroup group);
 
     // --- mapping between choices and record --------------------------------------------
-    // The order in which a group's choices are tried when the panel is packed:
-    // the first selected one counts ("Clone" before the stretches; the H limit
-    // "0" is never tried, byte 11 already holds 0 when it is chosen).
+    // The order in which a group's choices are tried when the panel is packed
+    // (the settings table's pack order).
     static std::span<const int> PackOrder(SettingGroup group);
-    // The record value of a choice: mode index, clock sync, frame-rate bit,
-    // H limit, V limit or ID.
+    // The record value of a choice: mode index, clock sync, frame-rate bit, H
+    // limit, V limit or ID; -1 for a choice outside the group.
     static int ChoiceValue(SettingGroup group, int choice);
     // The choice whose record value is value; none when no choice has it.
     static std::optional<int> ChoiceWithValue(SettingGroup group, int value);

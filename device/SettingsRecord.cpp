@@ -64,16 +64,28 @@ void SetFrameRateBit(BoxPacket& r, uint32_t bit)
     SetSettingsWord(r, bit ? (w | kFrameRateBit) : (w & ~kFrameRateBit));
 }
 
-int ModeIndex(const BoxPacket& r)
+std::optional<int> Mode(const BoxPacket& r)
 {
     if (Clone(r))
-        return 3;
-    return int(StretchLayout(r));  // layout 3 is not produced; it reads as 3 as well
+        return kCloneMode;
+    const uint32_t layout = StretchLayout(r);
+    return layout <= 2 ? std::optional<int>(int(layout)) : std::nullopt;
+}
+
+bool HoldsWrittenMode(const BoxPacket& r)
+{
+    const std::optional<int> mode = Mode(r);
+    return mode && (*mode != kCloneMode || StretchLayout(r) == 0);
+}
+
+int ModeIndex(const BoxPacket& r)
+{
+    return Mode(r).value_or(kCloneMode);
 }
 
 void SetModeIndex(BoxPacket& r, int mode)
 {
-    if (mode == 3) {
+    if (mode == kCloneMode) {
         SetClone(r, true);
         SetStretchLayout(r, 0);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "device/BoxPacket.h"
 
@@ -32,8 +33,17 @@ void SetStretchLayout(BoxPacket& r, uint32_t layout);
 uint32_t FrameRateBit(const BoxPacket& r);
 void SetFrameRateBit(BoxPacket& r, uint32_t bit);
 
-// Display mode index: 0 "Stretch 1 x 2", 1 "Stretch 1 x 4", 2 "Stretch 2 x 2",
-// 3 "Clone". A set clone bit, or the unused stretch layout 3, gives 3.
+// The display mode of a record: 0 "Stretch 1 x 2", 1 "Stretch 1 x 4",
+// 2 "Stretch 2 x 2", 3 "Clone" (a set clone bit, whatever the layout); none
+// for the unused stretch layout 3 without the clone bit. Every reader of a
+// record's mode asks this.
+constexpr int kCloneMode = 3;
+std::optional<int> Mode(const BoxPacket& r);
+// True when the record holds its mode as SetModeIndex writes it (Clone with
+// stretch layout 0, a stretch without the clone bit).
+bool HoldsWrittenMode(const BoxPacket& r);
+// The mode as an index for lists and pictures: the unused layout 3 reads as
+// Clone.
 int ModeIndex(const BoxPacket& r);
 // Writes mode k (0..3) as clone bit and stretch layout; other bits untouched.
 void SetModeIndex(BoxPacket& r, int mode);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ZentileVersion.h"
 #include "skin/SkinControlSet.h"
 #include "skin/SkinControls.h"
 #include "skin/SkinDialog.h"
@@ -48,7 +49,7 @@ public:
     static constexpr int32_t kAreaWidth = 1600;
     static constexpr int32_t kAreaHeight = 1050;
 
-    static constexpr const wchar_t* kVersionText = L"v1.05a";
+    static constexpr const wchar_t* kVersionText = kZentileDisplayVersionW;
     static constexpr const wchar_t* kAboutMenuItem = L"&About KorvanInstaller...";
     static constexpr const wchar_t* kAboutCaption = L"About KorvanInstaller";
     static constexpr const wchar_t* kAboutText =

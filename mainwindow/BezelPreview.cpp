@@ -42,19 +42,20 @@ void Add(Panels& panels, const SkinRect& rect, uint32_t left, uint32_t right)
 Panels PanelsFor(const BoxPacket& record, int32_t dx, int32_t dy, uint32_t a, uint32_t b)
 {
     Panels panels;
-    const bool clone = Record::Clone(record);
-    const uint32_t layout = Record::StretchLayout(record);
+    // A record that holds no mode as the panel writes it (Clone with a
+    // stretch layout, the unused layout 3) shows no panels.
+    const int mode = Record::HoldsWrittenMode(record) ? *Record::Mode(record) : -1;
     const int32_t x2 = 2 * dx;
     const int32_t y2 = 2 * dy;
 
-    if (!clone && layout == 0) {
+    if (mode == 0) {
         SkinRect l = k1x2Left;
         l.left += x2;
         SkinRect r = k1x2Right;
         r.right -= x2;
         Add(panels, l, a, b);
         Add(panels, r, b, a);
-    } else if (!clone && layout == 1) {
+    } else if (mode == 1) {
         SkinRect p1 = k1x4[0];
         p1.left += x2;
         SkinRect p4 = k1x4[3];
@@ -63,7 +64,7 @@ Panels PanelsFor(const BoxPacket& record, int32_t dx, int32_t dy, uint32_t a, ui
         Add(panels, k1x4[1], b, b);
         Add(panels, k1x4[2], b, b);
         Add(panels, p4, b, a);
-    } else if (!clone && layout == 2) {
+    } else if (mode == 2) {
         Add(panels,
             SkinRect{k2x2TopLeft.left + x2, k2x2TopLeft.top + y2, k2x2TopLeft.right, k2x2TopLeft.bottom}, a,
             b);
@@ -78,7 +79,7 @@ Panels PanelsFor(const BoxPacket& record, int32_t dx, int32_t dy, uint32_t a, ui
             SkinRect{k2x2BottomRight.left, k2x2BottomRight.top, k2x2BottomRight.right - x2,
                      k2x2BottomRight.bottom - y2},
             b, a);
-    } else if (clone && layout == 0) {
+    } else if (mode == Record::kCloneMode) {
         Add(panels, k2x2TopLeft, a, b);
         Add(panels, k2x2TopRight, b, a);
         Add(panels, k2x2BottomLeft, a, b);

@@ -24,7 +24,8 @@
 
 // The control centre's main window: every label, picture and control is a
 // skinned record drawn onto the window's surface; the mouse handlers hit-test
-// the records and post the command-bus messages above to the window itself.
+// the records and post the command-bus messages (MainMsg, in
+// mainwindow/MainWindowIds.h) to the window itself.
 // The window owns the box session (device list, settings records and request
 // sequences), the busy indicator and the device-setting-sync flag. It maps
 // its selections to the working record and back, keeps the controls' enablement
@@ -172,9 +173,6 @@ private:
     // a worker runs, what the window does with it.
     void CommitSessionChange(SessionChange change, const SessionResult& result,
                              const std::function<void()>& apply);
-    // The fixed error message of a failed step; a reset's steps name the
-    // message of the reset kind (the worker's operation).
-    static size_t ErrorFor(SessionStep step, int32_t kind = kOpApply);
     std::shared_ptr<WorkerState> m_workerState;
 
     // Runs of the control set, by the names the handlers use.
@@ -225,7 +223,7 @@ private:
 
     SplashWindow m_splash;
 
-    // Every label, picture and control, in MainCtrl::Group order.
+    // Every label, picture and control, in MainGroup order.
     SkinControlSet m_controls;
 
     std::vector<int32_t> m_stops60;

@@ -13,9 +13,9 @@ int32_t SliderOffset(const SkinSlider& slider, float monitorSize, float previewS
     return BezelPreview::Offset(slider.stopCount - 1, slider.GetStopIndex(), monitorSize, previewSize);
 }
 
-float PreviewWidth(const BoxPacket& record)
+float PreviewWidth(int mode)
 {
-    switch (Record::StretchLayout(record)) {
+    switch (mode) {
         case 0:
             return BezelPreview::kWidth1x2;
         case 1:
@@ -37,10 +37,12 @@ void MainWindow::DrawBezelPreview()
 
     int32_t dx = 0;
     int32_t dy = 0;
-    if (!Record::Clone(m_session.Working()) && Record::StretchLayout(m_session.Working()) <= 2) {
+    // Only the stretches shrink their panels by the bezels.
+    const std::optional<int> mode = Record::Mode(m_session.Working());
+    if (mode && *mode != Record::kCloneMode) {
         dx = SliderOffset(BezelSliders()[MainCtrl::kSldHBezel], BezelPreview::kMonitorWidth,
-                          PreviewWidth(m_session.Working()));
-        if (Record::StretchLayout(m_session.Working()) == 2)
+                          PreviewWidth(*mode));
+        if (*mode == 2)
             dy = SliderOffset(BezelSliders()[MainCtrl::kSldVBezel], BezelPreview::kMonitorHeight,
                               BezelPreview::kHeight2x2);
     }

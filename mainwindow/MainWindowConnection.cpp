@@ -75,7 +75,7 @@ void MainWindow::SelectDevice(WParam n)
     const bool queried = m_session.Devices().entries[size_t(n)].link.IsOpen();
     const SessionResult result = m_session.Select(int(n));
     if (!result.Ok()) {
-        ShowDeviceError(ErrorFor(result.failed));
+        ShowDeviceError(StepTexts(result.failed).message);
     } else if (queried) {
         LoadSelections();
         UpdateBezelEnablement(m_session.Working());

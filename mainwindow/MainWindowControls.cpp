@@ -1,12 +1,17 @@
 // The main window's records: every label, picture and control with its skin
-// file, rectangle, first state and message. The layout fits the shipped
-// 1127 x 679 background.
+// file, rectangle, first state and message. The rectangles of the controls
+// and pictures come from the window's layout (MainWindowLayout.h), which the
+// skin generator draws the shipped pictures for.
+#include <array>
 #include <span>
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/TextTables.h"
 
 namespace {
+
+using namespace MainLayout;
 
 constexpr const wchar_t* kFont = L"Arial";
 constexpr uint32_t kWhite = 0x00FFFFFF;
@@ -20,38 +25,48 @@ constexpr int32_t kVertical = 1;
 // A run of fixed labels: `count` labels from `first`, showing text-table
 // entries from `entry`, each row kRowStep below the one before.
 struct FixedLabelRun {
-    int first;
-    int count;
-    size_t entry;
+    int first = 0;
+    int count = 0;
+    size_t entry = 0;
     SkinRect rect;
-    bool italic;
-    int alignment;
+    bool italic = false;
+    int alignment = kAlignLeft;
 };
 
-constexpr FixedLabelRun kFixedLabelRuns[] = {
-    {0, 1, 0, {10, 7, 550, 27}, true, kAlignLeft},          // title
-    {1, 1, 1, {10, 111, 147, 131}, true, kAlignCentre},     // "Device List"
-    {2, 1, 3, {188, 285, 237, 304}, true, kAlignCentre},    // "DP1"
-    {3, 1, 4, {349, 285, 398, 304}, true, kAlignCentre},    // "DP2"
-    {4, 1, 5, {173, 111, 222, 130}, true, kAlignLeft},      // "Mode"
-    {5, 4, 6, {195, 140, 287, 160}, false, kAlignLeft},     // the four modes
-    {9, 1, 10, {296, 111, 380, 130}, true, kAlignLeft},     // "Clock Sync"
-    {10, 3, 11, {320, 141, 369, 160}, false, kAlignLeft},   // DP1, DP2, OFF
-    {13, 1, 14, {391, 111, 478, 131}, true, kAlignLeft},    // "FrameRate"
-    {14, 2, 15, {417, 141, 466, 160}, false, kAlignLeft},   // 60 Hz, 120 Hz
-    {16, 1, 17, {482, 111, 569, 131}, true, kAlignLeft},    // "H Limit"
-    {17, 6, 18, {511, 141, 560, 160}, false, kAlignLeft},   // 0 .. 250
-    {23, 1, 24, {576, 111, 663, 131}, true, kAlignLeft},    // "V Limit"
-    {24, 4, 25, {604, 141, 653, 160}, false, kAlignLeft},   // 15 .. 60
-    {28, 1, 29, {672, 111, 759, 131}, true, kAlignLeft},    // "Set DeviceID"
-    {29, 6, 30, {703, 141, 770, 160}, false, kAlignLeft},   // ID 1 .. ID 6
-    {35, 1, 36, {825, 111, 1089, 131}, false, kAlignLeft},  // "Device Setting Sync"
+constexpr FixedLabelRun kTitleRun{0, 1, 0, kTitleLabel, true, kAlignLeft};
+constexpr FixedLabelRun kLeadingRuns[] = {
+    {1, 1, 1, {10, 111, 147, 131}, true, kAlignCentre},  // "Device List"
+    {2, 1, 3, kDp1Heading, true, kAlignCentre},          // "DP1"
+    {3, 1, 4, kDp2Heading, true, kAlignCentre},          // "DP2"
 };
+constexpr SkinRect kSyncCaption{825, 111, 1089, 131};  // "Device Setting Sync"
+
+// The title and the leading captions, then each radio group's heading and
+// its choices' captions (their texts and counts from the settings table, in
+// the text table's order), then the sync check box's caption.
+constexpr auto kFixedLabelRuns = [] {
+    std::array<FixedLabelRun, 1 + std::size(kLeadingRuns) + 2 * std::size(kRadioGroups) + 1> runs{};
+    size_t n = 0;
+    runs[n++] = kTitleRun;
+    for (const FixedLabelRun& run : kLeadingRuns)
+        runs[n++] = run;
+    int label = runs[n - 1].first + runs[n - 1].count;
+    size_t entry = TextTables::kTextsBeforeGroups;
+    for (const RadioGroup& g : kRadioGroups) {
+        runs[n++] = FixedLabelRun{label, 1, entry, g.heading, true, kAlignLeft};
+        runs[n++] = FixedLabelRun{label + 1, g.count, entry + 1, FirstCaption(g), false, kAlignLeft};
+        label += 1 + g.count;
+        entry += 1 + size_t(g.count);
+    }
+    runs[n++] = FixedLabelRun{label, 1, entry, kSyncCaption, false, kAlignLeft};
+    return runs;
+}();
+static_assert(kFixedLabelRuns.back().first + 1 == MainCtrl::kFixedLabels);
+static_assert(kFixedLabelRuns.back().entry + 1 == TextTables::kMainWindowTextCount);
 
 constexpr size_t kDeviceLabelEntry = 2;
 constexpr SkinRect kDeviceLabelRects[MainCtrl::kDeviceSlots] = {
-    {96, 153, 146, 212}, {96, 241, 146, 300}, {96, 330, 146, 389},
-    {96, 418, 146, 477}, {96, 505, 146, 564}, {96, 594, 146, 653},
+    DeviceLabel(0), DeviceLabel(1), DeviceLabel(2), DeviceLabel(3), DeviceLabel(4), DeviceLabel(5),
 };
 
 struct ImageTemplate {
@@ -62,20 +77,20 @@ struct ImageTemplate {
 
 // One per display mode, in mode order; the mode pictures are never visible.
 constexpr ImageTemplate kModeImages[] = {
-    {L"GUIFrameMain/GUIFrameMainStcImage_Stretch_1x2.qmg", {305, 141, 691, 255}, false},
-    {L"GUIFrameMain/GUIFrameMainStcImage_Stretch_1x4.qmg", {305, 141, 691, 255}, false},
-    {L"GUIFrameMain/GUIFrameMainStcImage_Stretch_2x2.qmg", {305, 141, 691, 255}, false},
-    {L"GUIFrameMain/GUIFrameMainStcImage_Clone.qmg", {305, 141, 691, 255}, false},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Stretch_1x2.qmg", kModePicture, false},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Stretch_1x4.qmg", kModePicture, false},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Stretch_2x2.qmg", kModePicture, false},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Clone.qmg", kModePicture, false},
 };
+// Clone shows the 2 x 2 picture's place.
 constexpr ImageTemplate kBezelImages[] = {
-    {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_1x2.qmg", {585, 403, 949, 541}, true},
-    {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_1x4.qmg", {511, 438, 1016, 537}, true},
-    {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_2x2.qmg", {608, 360, 925, 578}, true},
-    {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_Clone.qmg", {608, 360, 925, 578}, true},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_1x2.qmg", kBezel1x2, true},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_1x4.qmg", kBezel1x4, true},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_2x2.qmg", kBezel2x2, true},
+    {L"GUIFrameMain/GUIFrameMainStcImage_Bezel_Clone.qmg", kBezel2x2, true},
 };
-constexpr ImageTemplate kHotKeysImage{
-    L"GUIFrameMain/GUIFrameMainStcImage_HotKeyInfo.qmg", {805, 137, 1101, 301}, true};
-constexpr ImageTemplate kBusyShadeImage{L"GUIFrameMain/GUIFrameMainBKShadow.qmg", {0, 0, 1127, 679}, true};
+constexpr ImageTemplate kHotKeysImage{L"GUIFrameMain/GUIFrameMainStcImage_HotKeyInfo.qmg", kHotKeyInfo, true};
+constexpr ImageTemplate kBusyShadeImage{L"GUIFrameMain/GUIFrameMainBKShadow.qmg", kBusyShade, true};
 
 struct SwitchTemplate {
     const wchar_t* file;
@@ -84,9 +99,9 @@ struct SwitchTemplate {
 };
 
 constexpr SwitchTemplate kSwitchTemplates[] = {
-    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_SerialCOM.qmg", {24, 53, 148, 89}, MainMsg::kSerialComSwitch},
-    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_Pattern.qmg", {183, 53, 307, 89}, MainMsg::kPatternSwitch},
-    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_RGBW.qmg", {342, 53, 466, 89}, MainMsg::kRgbwSwitch},
+    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_SerialCOM.qmg", kSwitchSerial, MainMsg::kSerialComSwitch},
+    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_Pattern.qmg", kSwitchPattern, MainMsg::kPatternSwitch},
+    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_RGBW.qmg", kSwitchRgbw, MainMsg::kRgbwSwitch},
 };
 
 struct ButtonTemplate {
@@ -97,15 +112,12 @@ struct ButtonTemplate {
 };
 
 constexpr ButtonTemplate kButtonTemplates[] = {
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Exit.qmg", {1069, 3, 1117, 27}, true, MainMsg::kExit},
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_HWReset.qmg", {501, 55, 625, 87}, true, MainMsg::kHardwareReset},
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_SWReset.qmg", {660, 55, 784, 87}, true, MainMsg::kSoftwareReset},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Exit.qmg", kBtnExit, true, MainMsg::kExit},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_HWReset.qmg", kBtnHwReset, true, MainMsg::kHardwareReset},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_SWReset.qmg", kBtnSwReset, true, MainMsg::kSoftwareReset},
     // Never made visible: it is neither drawn nor clickable.
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_AdvanceSetting.qmg",
-     {819, 55, 943, 87},
-     false,
-     MainMsg::kAdvanceSetting},
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Apply.qmg", {978, 55, 1102, 87}, true, MainMsg::kApply},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_AdvanceSetting.qmg", kBtnAdvance, false, MainMsg::kAdvanceSetting},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Apply.qmg", kBtnApply, true, MainMsg::kApply},
 };
 
 constexpr const wchar_t* kRadioFile = L"GUIFrameMain/GUIFrameMainCtrlRdoBtn_STD.qmg";
@@ -129,70 +141,17 @@ constexpr const wchar_t* kResThumb = L"GUIFrameMainCtrlSlider_ResolutionBtn.qmg"
 constexpr const wchar_t* kResBar = L"GUIFrameMainCtrlSlider_ResolutionBar.qmg";
 
 constexpr SliderTemplate kResolutionSliderTemplates[] = {
-    {kResThumb,
-     kResBar,
-     {173, 348, 209, 367},
-     {203, 331, 218, 645},
-     331,
-     645,
-     14,
-     10,
-     kVertical,
-     MainMsg::kDp1Resolution},
-    {kResThumb,
-     kResBar,
-     {336, 348, 372, 367},
-     {366, 331, 381, 645},
-     331,
-     645,
-     14,
-     10,
-     kVertical,
-     MainMsg::kDp2Resolution},
-    {kResThumb,
-     kResBar,
-     {173, 348, 209, 367},
-     {203, 331, 218, 645},
-     331,
-     645,
-     5,
-     10,
-     kVertical,
-     MainMsg::kDp1Resolution},
-    {kResThumb,
-     kResBar,
-     {336, 348, 372, 367},
-     {366, 331, 381, 645},
-     331,
-     645,
-     5,
-     10,
-     kVertical,
-     MainMsg::kDp2Resolution},
+    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, 14, 10, kVertical, MainMsg::kDp1Resolution},
+    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, 14, 10, kVertical, MainMsg::kDp2Resolution},
+    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, 5, 10, kVertical, MainMsg::kDp1Resolution},
+    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, 5, 10, kVertical, MainMsg::kDp2Resolution},
 };
 
 // Creation values only: both are rebuilt for their limits during start-up.
 constexpr SliderTemplate kBezelSliderTemplates[] = {
-    {L"GUIFrameMainCtrlSlider_BezelHBtn.qmg",
-     L"GUIFrameMainCtrlSlider_BezelHBar.qmg",
-     {494, 624, 531, 665},
-     {493, 615, 1029, 631},
-     493,
-     1029,
-     251,
-     20,
-     kHorizontal,
-     MainMsg::kHBezel},
-    {kResThumb,
-     kResBar,
-     {1044, 348, 1080, 367},
-     {1074, 331, 1089, 645},
-     331,
-     645,
-     61,
-     10,
-     kVertical,
-     MainMsg::kVBezel},
+    {L"GUIFrameMainCtrlSlider_BezelHBtn.qmg", L"GUIFrameMainCtrlSlider_BezelHBar.qmg", kHBezelThumb,
+     kHBezelBar, 493, 1029, 251, 20, kHorizontal, MainMsg::kHBezel},
+    {kResThumb, kResBar, kVBezelThumb, kVBezelBar, 331, 645, 61, 10, kVertical, MainMsg::kVBezel},
 };
 
 SkinLabel MakeLabel(std::wstring text, const SkinRect& rect, uint32_t size, bool italic, int alignment,
@@ -222,17 +181,11 @@ SkinRect RowRect(const SkinRect& first, int k)
 // The settings' radio groups in SettingGroup order, each under its caption:
 // mode, clock sync, frame rate, H limit, V limit, device ID. A group's rows
 // lie kRowStep apart; its first button starts selected.
-struct RadioGroupTemplate {
-    int32_t left;
-    size_t count;
-    unsigned message;
-};
-
-constexpr RadioGroupTemplate kRadioGroups[] = {
-    {171, 4, MainMsg::kDisplayMode}, {294, 3, MainMsg::kClockSync}, {389, 2, MainMsg::kFrameRate},
-    {485, 6, MainMsg::kHLimit},      {579, 4, MainMsg::kVLimit},    {677, 6, MainMsg::kDeviceId},
-};
+// Each group's place and size come from the layout's radio groups.
+constexpr unsigned kRadioMessages[] = {MainMsg::kDisplayMode, MainMsg::kClockSync, MainMsg::kFrameRate,
+                                       MainMsg::kHLimit,      MainMsg::kVLimit,    MainMsg::kDeviceId};
 static_assert(std::size(kRadioGroups) == static_cast<size_t>(SettingGroup::Id) + 1);
+static_assert(std::size(kRadioMessages) == std::size(kRadioGroups));
 static_assert(MainGroup::kIdRadios - MainGroup::kModeRadios == static_cast<size_t>(SettingGroup::Id));
 
 using Kind = SkinGroupKind;
@@ -255,12 +208,12 @@ constexpr SkinGroupLayout kLayout[] = {
     {Kind::Switches, 2, kAlways, false, MainCtrl::kSwPattern},                    // pattern, RGBW
     {Kind::Buttons, 1, kAlways, true, MainCtrl::kBtnExit},                        //
     {Kind::Buttons, 4, kAlways, false, MainCtrl::kBtnHwReset},                    // the panel's
-    {Kind::Radios, kRadioGroups[0].count, kAlways, false, 0},                     // mode
-    {Kind::Radios, kRadioGroups[1].count, kAlways, false, 0},                     // clock sync
-    {Kind::Radios, kRadioGroups[2].count, kAlways, false, 0},                     // frame rate
-    {Kind::Radios, kRadioGroups[3].count, kAlways, false, 0},                     // H limit
-    {Kind::Radios, kRadioGroups[4].count, kAlways, false, 0},                     // V limit
-    {Kind::Radios, kRadioGroups[5].count, kAlways, false, 0},                     // device ID
+    {Kind::Radios, size_t(kRadioGroups[0].count), kAlways, false, 0},             // mode
+    {Kind::Radios, size_t(kRadioGroups[1].count), kAlways, false, 0},             // clock sync
+    {Kind::Radios, size_t(kRadioGroups[2].count), kAlways, false, 0},             // frame rate
+    {Kind::Radios, size_t(kRadioGroups[3].count), kAlways, false, 0},             // H limit
+    {Kind::Radios, size_t(kRadioGroups[4].count), kAlways, false, 0},             // V limit
+    {Kind::Radios, size_t(kRadioGroups[5].count), kAlways, false, 0},             // device ID
     {Kind::Sliders, 2, kAt60, false, MainCtrl::kSldDp1At60},                      // DP1, DP2
     {Kind::Sliders, 2, kAt120, false, MainCtrl::kSldDp1At120, true},              // DP1, DP2
     {Kind::Labels, MainCtrl::kResolutionStops60, kAt60, false, 0},                // DP1
@@ -348,22 +301,20 @@ bool MainWindow::CreateControls()
     for (int k = 0; k < MainCtrl::kDeviceSlots; ++k) {
         SkinCheck radio;
         radio.imagePath = root + kDeviceRadioFile;
-        radio.rect = SkinRect{17, 149 + 88 * k, 95, 217 + 88 * k};
+        radio.rect = DeviceRadio(k);
         radio.visible = false;
         radio.message = MainMsg::kDeviceSelect;
         radio.SetState(CheckState::Off);
         DeviceRadios()[k] = radio;
     }
 
-    BezelLabels()[MainCtrl::kSldHBezel] =
-        MakeLabel(L"0", SkinRect{494, 590, 620, 612}, 14, false, kAlignLeft, true);
-    BezelLabels()[MainCtrl::kSldVBezel] =
-        MakeLabel(L"0", SkinRect{1024, 302, 1112, 324}, 14, false, kAlignCentre, true);
+    BezelLabels()[MainCtrl::kSldHBezel] = MakeLabel(L"0", kHBezelValue, 14, false, kAlignLeft, true);
+    BezelLabels()[MainCtrl::kSldVBezel] = MakeLabel(L"0", kVBezelValue, 14, false, kAlignCentre, true);
 
     {
         SkinCheck check;
         check.imagePath = root + kCheckBoxFile;
-        check.rect = SkinRect{805, 112, 823, 131};
+        check.rect = kSyncCheck;
         check.visible = true;
         check.message = MainMsg::kDeviceSettingSync;
         check.SetState(CheckState::Off);
@@ -395,10 +346,9 @@ bool MainWindow::CreateControls()
         for (size_t k = 0; k < radios.size(); ++k) {
             SkinCheck radio;
             radio.imagePath = root + kRadioFile;
-            radio.rect = RowRect(SkinRect{kRadioGroups[g].left, 141, kRadioGroups[g].left + 18, 160},
-                                 static_cast<int>(k));
+            radio.rect = RadioButton(kRadioGroups[g], static_cast<int>(k));
             radio.visible = true;
-            radio.message = kRadioGroups[g].message;
+            radio.message = kRadioMessages[g];
             radio.SetState(k == 0 ? CheckState::On : CheckState::Off);
             radios[k] = radio;
         }

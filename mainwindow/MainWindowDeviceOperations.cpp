@@ -106,37 +106,6 @@ void MainWindow::StartDeviceOperation(int32_t kind, WParam buttonIndex)
     }
 }
 
-size_t MainWindow::ErrorFor(SessionStep step, int32_t kind)
-{
-    const bool hardware = kind == kOpHardwareReset;
-    switch (step) {
-        case SessionStep::Discovery:
-        case SessionStep::FirstQuery:
-            return ErrorText::kSerialInitFail;
-        case SessionStep::SelectQuery:
-            return ErrorText::kSwitchDeviceFail;
-        case SessionStep::ResetCommand:
-            return hardware ? ErrorText::kHardwareResetNotConfirmed : ErrorText::kSoftwareResetNotConfirmed;
-        case SessionStep::ResetQuery:
-            return hardware ? ErrorText::kHardwareResetReadBack : ErrorText::kSoftwareResetReadBack;
-        case SessionStep::ApplySettings:
-            return ErrorText::kApplySettingsNotConfirmed;
-        case SessionStep::ApplySetId:
-            return ErrorText::kApplySetIdNotConfirmed;
-        case SessionStep::ApplyEnd:
-            return ErrorText::kApplyEndNotConfirmed;
-        case SessionStep::ApplyQuery:
-            return ErrorText::kApplyReadBack;
-        case SessionStep::PatternOn:
-            return ErrorText::kPatternOnFail;
-        case SessionStep::PatternOff:
-            return ErrorText::kPatternOffFail;
-        case SessionStep::None:
-            break;
-    }
-    return ErrorText::kSerialInitFail;
-}
-
 void MainWindow::CommitSessionChange(SessionChange change, const SessionResult& result,
                                      const std::function<void()>& apply)
 {
@@ -163,7 +132,9 @@ void MainWindow::CommitSessionChange(SessionChange change, const SessionResult& 
                 break;
             case SessionChange::RequestFailed:
                 if (!m_session.StopRequested())
-                    ShowDeviceError(ErrorFor(result.failed, m_workerKind));
+                    ShowDeviceError(StepMessage(result.failed, m_workerKind == kOpHardwareReset
+                                                                   ? ResetKind::Hardware
+                                                                   : ResetKind::Software));
                 break;
             case SessionChange::ReadRecords:
             case SessionChange::AnswerRead:

@@ -1,6 +1,9 @@
 // The command bus: one handler per message the controls, the start-up and the
-// hot keys post to the main window. Every handler returns 0 and clears the
-// pending flag of the control that posted it.
+// hot keys post to the main window; each returns 0. A handler of a control's
+// message clears that control's pending flag when it is done with it: at
+// once, or for a reset or an apply when the worker ends (a refused one
+// leaves the flag as it is). The start-up and hot-key messages come from no
+// control.
 #include "mainwindow/ClearPending.h"
 #include "mainwindow/MainWindow.h"
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mainwindow/TextTables.h"
 #include "platform/MessageVocabulary.h"
 
 // The command bus of the control centre: every control posts one of these to
@@ -38,7 +39,9 @@ constexpr unsigned kEscapeHotKey = WM_USER + 502;
 
 // Where each control sits within its group.
 namespace MainCtrl {
-constexpr int kFixedLabels = 36;
+// Every text of the window's text table is a fixed label but the device
+// labels' pattern.
+constexpr int kFixedLabels = static_cast<int>(TextTables::kMainWindowTextCount) - 1;
 constexpr int kTitleLabel = 0;
 constexpr int kDeviceSlots = 6;
 constexpr int kResolutionStops60 = 14;

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "SkinSetSize.h"
+#include "ZentileVersion.h"
 #include "device/SettingsRecord.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TextTables.h"
@@ -17,7 +18,6 @@ namespace {
 const wchar_t* const kSkinSubfolders[] = {L"GUIFrameSplash", L"GUIFrameMain"};
 constexpr const wchar_t* kBackgroundFile = L"GUIFrameMain/GUIFrameMainBK.qmg";
 constexpr const wchar_t* kTitleFormat = L"Korvan Control Center - %ls";
-constexpr const wchar_t* kVersionText = L"v1.05a";
 constexpr size_t kTitleBufferChars = 127;
 
 }  // namespace
@@ -136,7 +136,7 @@ bool MainWindow::CheckSkinFileSize() const
 void MainWindow::UpdateTitle()
 {
     wchar_t title[kTitleBufferChars] = {};
-    std::swprintf(title, kTitleBufferChars, kTitleFormat, kVersionText);
+    std::swprintf(title, kTitleBufferChars, kTitleFormat, kZentileDisplayVersionW);
     FixedLabels()[MainCtrl::kTitleLabel].text = title;
     // The task bar and window switcher name the window as its title label does.
     if (Window())

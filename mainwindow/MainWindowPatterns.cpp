@@ -36,7 +36,7 @@ void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index
             patternSwitch.Enable();
             exitButton.Disable();
         } else {
-            ShowDeviceError(ErrorFor(result.failed));
+            ShowDeviceError(StepTexts(result.failed).message);
             patternSwitch.SetCheckedIfEnabled(false);
             exitButton.Enable();
         }
@@ -50,7 +50,7 @@ void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index
             UpdateBezelEnablement(m_session.Working());
             UpdateResolutionEnablement(m_session.Working());
         } else {
-            ShowDeviceError(ErrorFor(result.failed));
+            ShowDeviceError(StepTexts(result.failed).message);
             patternSwitch.SetCheckedIfEnabled(true);
             exitButton.Enable();
         }

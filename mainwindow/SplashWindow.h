@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ZentileVersion.h"
 #include "skin/SkinDialog.h"
 
 // The start-up picture of the control centre: a borderless per-pixel-alpha
@@ -16,7 +17,7 @@ public:
     static constexpr unsigned kPlaceMessage = WM_USER + 10;
     static constexpr int32_t kAreaWidth = 1600;
     static constexpr int32_t kAreaHeight = 1050;
-    static constexpr const wchar_t* kVersionText = L"v1.05a";
+    static constexpr const wchar_t* kVersionText = kZentileDisplayVersionW;
     static constexpr const wchar_t* kImageFile = L"GUIFrameSplash/GUIFrameSplashBK.qmg";
     // Where the version text goes on the splash picture: right-aligned against
     // the rectangle's right edge and centred between its top and bottom.

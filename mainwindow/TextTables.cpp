@@ -4,63 +4,28 @@
 
 namespace TextTables {
 namespace {
-// Constant-initialised, so both tables exist before any constructor runs.
-constexpr std::array<std::wstring_view, kMainWindowTextCount> kMainWindowTexts = {
-    L"KorvanControlCenter Vx.xx - FWVer: Vx.xx",
-    L"Device List",
-    L"FW:30\nCOM:10\nID:20",
-    L"DP1",
-    L"DP2",
-    L"Mode",
-    L"Stretch 1 x 2",
-    L"Stretch 1 x 4",
-    L"Stretch 2 x 2",
-    L"Clone",
-    L"Clock Sync",
-    L"DP1",
-    L"DP2",
-    L"OFF",
-    L"FrameRate",
-    L"60 Hz",
-    L"120 Hz",
-    L"H Limit",
-    L"0",
-    L"50",
-    L"100",
-    L"150",
-    L"200",
-    L"250",
-    L"V Limit",
-    L"15",
-    L"30",
-    L"45",
-    L"60",
-    L"Set DeviceID",
-    L"ID 1",
-    L"ID 2",
-    L"ID 3",
-    L"ID 4",
-    L"ID 5",
-    L"ID 6",
-    L"Device Setting Sync",
+// Constant-initialised, so the table exists before any constructor runs.
+constexpr std::wstring_view kBeforeGroups[kTextsBeforeGroups] = {
+    L"KorvanControlCenter Vx.xx - FWVer: Vx.xx", L"Device List", L"FW:30\nCOM:10\nID:20", L"DP1", L"DP2",
 };
+constexpr std::wstring_view kAfterGroups[kTextsAfterGroups] = {L"Device Setting Sync"};
 
-constexpr std::array<std::wstring_view, kErrorMessageCount> kErrorMessages = {
-    L"The Serial COM initialize fail.\nPlease check again.",
-    L"It found that is disconnect with Serial COM.",
-    L"ZentileMaster initialize fail.",
-    L"Switch to pattern on is fail.",
-    L"Switch to pattern off is fail.",
-    L"Switch to device fail.",
-    L"ZentileMaster hardware reset fail.\nErrorCode = 0xA001",
-    L"ZentileMaster hardware reset fail.\nErrorCode = 0xA002",
-    L"ZentileMaster software reset fail.\nErrorCode = 0xA001",
-    L"ZentileMaster software reset fail.\nErrorCode = 0xA002",
-    L"ZentileMaster apply fail.\nErrorCode = 0xA001",
-    L"ZentileMaster apply fail.\nErrorCode = 0xA002",
-    L"ZentileMaster apply fail.\nErrorCode = 0xA003",
-    L"ZentileMaster apply fail.\nErrorCode = 0xA004",
-};
+// The fixed texts, then each setting group's caption and its choices'
+// captions from the settings table, then the rest.
+constexpr std::array<std::wstring_view, kMainWindowTextCount> kMainWindowTexts = [] {
+    std::array<std::wstring_view, kMainWindowTextCount> texts{};
+    size_t n = 0;
+    for (std::wstring_view text : kBeforeGroups)
+        texts[n++] = text;
+    for (const SettingGroupRow& row : SettingsTable::kRows) {
+        texts[n++] = row.caption;
+        for (const SettingChoice& choice : row.choices)
+            texts[n++] = choice.caption;
+    }
+    for (std::wstring_view text : kAfterGroups)
+        texts[n++] = text;
+    return texts;
+}();
 }  // namespace
 
 std::wstring_view MainWindowText(size_t index)
@@ -68,8 +33,4 @@ std::wstring_view MainWindowText(size_t index)
     return index < kMainWindowTexts.size() ? kMainWindowTexts[index] : std::wstring_view{};
 }
 
-std::wstring_view ErrorMessage(size_t index)
-{
-    return index < kErrorMessages.size() ? kErrorMessages[index] : std::wstring_view{};
-}
 }  // namespace TextTables

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include "ZentileVersion.h"
 
 #include "skins/generator/Art.h"
 #include "skins/generator/Layout.h"
@@ -120,7 +123,8 @@ bool WriteMainPreview(const PictureMap& p, const PreviewOptions& o, const std::s
     DrawFrame(cr, pic("GUIFrameMainBK.qmg"), 0, {0, 0, kWidth, kHeight});
 
     // 2. Fixed labels (label 0 is never greyed).
-    Label(cr, "Korvan Control Center - v1.05a", kTitleLabel, 12, true, Align::Left, false);
+    Label(cr, std::string("Korvan Control Center - ") + kZentileDisplayVersion, kTitleLabel, 12, true,
+          Align::Left, false);
     const bool g = !en;
     Label(cr, "Device List", {10, 111, 147, 131}, 12, true, Align::Centre, g);
     Label(cr, "DP1", kDp1Heading, 12, true, Align::Centre, g);
@@ -274,7 +278,7 @@ bool WriteSplashPreview(const PictureMap& p, const std::string& path)
     Checkerboard(cr, w + 40, h + 40);
     cairo_translate(cr, 20, 20);
     DrawFrame(cr, s, 0, {0, 0, w, h});
-    Label(cr, "v1.05a", splash::kVersionText, 12, false, Align::Right, false, 255);
+    Label(cr, kZentileDisplayVersion, splash::kVersionText, 12, false, Align::Right, false, 255);
     cairo_destroy(cr);
     const bool ok = Save(surface, path);
     cairo_surface_destroy(surface);
@@ -290,7 +294,8 @@ bool WriteLauncherPreview(const PictureMap& p, const std::string& path)
     Checkerboard(cr, kWidth + 40, kHeight + 40);
     cairo_translate(cr, 20, 20);
     DrawFrame(cr, Find(p, "png129.png"), 0, {0, 0, kWidth, kHeight});
-    Label(cr, "KorvanInstaller - v1.05a", launcher::kTitleLabel, 12, true, Align::Left, false);
+    Label(cr, std::string("KorvanInstaller - ") + kZentileDisplayVersion, launcher::kTitleLabel, 12, true,
+          Align::Left, false);
     DrawFrame(cr, Find(p, "png130.png"), 0, kClose);
     DrawFrame(cr, Find(p, "png132.png"), 0, kControlCenter);
     DrawFrame(cr, Find(p, "png131.png"), 0, kDriver);

@@ -18,9 +18,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const std::set<std::string> kSettingOptions = {"--mode",    "--clock-sync", "--frame-rate", "--dp1",
-                                               "--dp2",     "--h-limit",    "--v-limit",    "--h-bezel",
-                                               "--v-bezel", "--id"};
+// The options of set: one per setting group, and the sliders'.
+std::set<std::string> SettingOptions()
+{
+    std::set<std::string> options = {"--dp1", "--dp2", "--h-bezel", "--v-bezel"};
+    for (const SettingGroupRow& row : SettingsTable::kRows)
+        options.insert(std::string(row.option));
+    return options;
+}
 
 // Where a command goes: one COM port, or every box discovery finds.
 struct Target {
@@ -50,37 +55,6 @@ bool ParseTarget(const CtlContext& ctx, const std::string& command, const Comman
     return true;
 }
 
-// The step names the window's messages use, for one-line errors.
-std::string StepText(SessionStep step)
-{
-    switch (step) {
-        case SessionStep::Discovery:
-            return "Serial COM initialize fail (no box found)";
-        case SessionStep::FirstQuery:
-        case SessionStep::SelectQuery:
-            return "query";
-        case SessionStep::ResetCommand:
-            return "reset fail (reset command)";
-        case SessionStep::ResetQuery:
-            return "reset fail (query after the reset)";
-        case SessionStep::ApplySettings:
-            return "apply fail (settings command, ErrorCode = 0xA001)";
-        case SessionStep::ApplySetId:
-            return "apply fail (set-ID command, ErrorCode = 0xA002)";
-        case SessionStep::ApplyEnd:
-            return "apply fail (apply-end command, ErrorCode = 0xA003)";
-        case SessionStep::ApplyQuery:
-            return "apply fail (query after the apply, ErrorCode = 0xA004)";
-        case SessionStep::PatternOn:
-            return "Switch to pattern on is fail";
-        case SessionStep::PatternOff:
-            return "Switch to pattern off is fail";
-        case SessionStep::None:
-            break;
-    }
-    return "failed";
-}
-
 void ReportSessionFailure(const CtlContext& ctx, const BoxSession& session, const SessionResult& r)
 {
     if (r.failed == SessionStep::Discovery) {
@@ -88,8 +62,8 @@ void ReportSessionFailure(const CtlContext& ctx, const BoxSession& session, cons
         return;
     }
     const int slot = r.slot >= 0 && r.slot < DeviceList::kSlots ? r.slot : 0;
-    ReportStepFailure(ctx, session.Devices().entries[size_t(slot)].comNumber, StepText(r.failed), r.why,
-                      r.cause);
+    ReportStepFailure(ctx, session.Devices().entries[size_t(slot)].comNumber,
+                      std::string(StepTexts(r.failed).ctlText), r.why, r.cause);
 }
 
 // Opens COM com as the session's only box and reads its settings into the
@@ -194,56 +168,50 @@ int Configure(const CtlContext& ctx, const std::string& command, const Target& t
     return CtlExit::kOk;
 }
 
+// The setting group whose option is name; none for another option.
+const SettingGroupRow* RowWithOption(std::string_view name)
+{
+    for (const SettingGroupRow& row : SettingsTable::kRows) {
+        if (row.option == name)
+            return &row;
+    }
+    return nullptr;
+}
+
+// The setting group whose preset key is key; none for another key.
+const SettingGroupRow* RowWithPresetKey(std::string_view key)
+{
+    for (const SettingGroupRow& row : SettingsTable::kRows) {
+        if (row.presetKey == key)
+            return &row;
+    }
+    return nullptr;
+}
+
 // Reads the option values of set into changes; false, reported, on a value
 // outside its choices.
 bool ReadSettingOptions(const CtlContext& ctx, const CommandLine& a, SettingsChanges& c, int& status)
 {
-    auto bad = [&](const char* option, const std::string& value, const char* what) {
+    auto bad = [&](const char* option, const std::string& value, const std::string& what) {
         status = InvalidValue(ctx, "set", option, "'" + value + "' is not " + what);
         return false;
     };
     for (const auto& [name, values] : a.values) {
         const std::string& value = values.front();
-        if (name == "--mode") {
-            int m = 0;
-            if (!ParseModeName(value, m))
-                return bad("--mode", value,
-                           "one of \"Stretch 1 x 2\", \"Stretch 1 x 4\", \"Stretch 2 x 2\", \"Clone\"");
-            c.mode = m;
-        } else if (name == "--clock-sync") {
-            uint32_t v = 0;
-            if (!ParseClockSyncName(value, v))
-                return bad("--clock-sync", value, "one of DP1, DP2, OFF");
-            c.clockSync = v;
-        } else if (name == "--frame-rate") {
-            uint32_t v = 0;
-            if (!ParseFrameRateValue(value, v))
-                return bad("--frame-rate", value, "one of 60, 120");
-            c.frameRateBit = v;
+        if (const SettingGroupRow* row = RowWithOption(name)) {
+            int v = 0;
+            if (!ParseChoiceName(row->group, value, v))
+                return bad(name.c_str(), value, ChoicesText(row->group));
+            SetChange(c, row->group, v);
         } else if (name == "--dp1") {
             c.dp1 = value;
         } else if (name == "--dp2") {
             c.dp2 = value;
-        } else if (name == "--h-limit") {
-            int v = 0;
-            if (!ParseHLimitValue(value, v))
-                return bad("--h-limit", value, "one of 0, 50, 100, 150, 200, 250");
-            c.hLimit = v;
-        } else if (name == "--v-limit") {
-            int v = 0;
-            if (!ParseVLimitValue(value, v))
-                return bad("--v-limit", value, "one of 15, 30, 45, 60");
-            c.vLimit = v;
         } else if (name == "--h-bezel" || name == "--v-bezel") {
             int v = 0;
             if (!ParseBezelValue(value, v))
                 return bad(name.c_str(), value, "a bezel from 0 to 250");
             (name == "--h-bezel" ? c.hBezel : c.vBezel) = v;
-        } else if (name == "--id") {
-            int v = 0;
-            if (!ParseIdValue(value, v))
-                return bad("--id", value, "a box ID from 1 to 6");
-            c.id = v;
         }
     }
     return true;
@@ -355,36 +323,20 @@ bool ReadPreset(const CtlContext& ctx, const std::string& file, SettingsChanges&
         if (!PresetText(value, resolution, s))
             return fail(key + ": " + KindName(value) + " is not a valid value");
         auto unknown = [&] { return fail(key + ": '" + s + "' is not a valid value"); };
-        if (key == "mode") {
-            int m = 0;
-            if (!ParseModeName(s, m))
+        if (const SettingGroupRow* row = RowWithPresetKey(key)) {
+            int v = 0;
+            if (!ParseChoiceName(row->group, s, v))
                 return unknown();
-            c.mode = m;
-        } else if (key == "clock_sync") {
-            uint32_t v = 0;
-            if (!ParseClockSyncName(s, v))
-                return unknown();
-            c.clockSync = v;
-        } else if (key == "frame_rate") {
-            uint32_t v = 0;
-            if (!ParseFrameRateValue(s, v))
-                return unknown();
-            c.frameRateBit = v;
+            SetChange(c, row->group, v);
         } else if (key == "dp1") {
             c.dp1 = s;
         } else if (key == "dp2") {
             c.dp2 = s;
-        } else if (key == "h_limit" || key == "v_limit" || key == "h_bezel" || key == "v_bezel") {
+        } else if (key == "h_bezel" || key == "v_bezel") {
             int v = 0;
-            const bool ok = key == "h_limit"   ? ParseHLimitValue(s, v)
-                            : key == "v_limit" ? ParseVLimitValue(s, v)
-                                               : ParseBezelValue(s, v);
-            if (!ok)
+            if (!ParseBezelValue(s, v))
                 return unknown();
-            (key == "h_limit"   ? c.hLimit
-             : key == "v_limit" ? c.vLimit
-             : key == "h_bezel" ? c.hBezel
-                                : c.vBezel) = v;
+            (key == "h_bezel" ? c.hBezel : c.vBezel) = v;
         } else {
             return fail("unknown key \"" + key + "\"");
         }
@@ -396,7 +348,7 @@ bool ReadPreset(const CtlContext& ctx, const std::string& file, SettingsChanges&
 
 int RunSet(const CtlContext& ctx, const std::vector<std::string>& args)
 {
-    OptionSet options{kSettingOptions, {}, {"--all", "--dry-run", "--json"}};
+    OptionSet options{SettingOptions(), {}, {"--all", "--dry-run", "--json"}};
     options.values.insert("--com");
     CommandLine a;
     int status = 0;

@@ -53,17 +53,48 @@ std::string ListRange(const BoxPacket& record)
 
 }  // namespace
 
+namespace {
+
+// The setting group a field edits; none for the sliders' fields.
+std::optional<SettingGroup> GroupOf(SettingField field)
+{
+    switch (field) {
+        case SettingField::Mode:
+            return SettingGroup::Mode;
+        case SettingField::ClockSync:
+            return SettingGroup::ClockSync;
+        case SettingField::FrameRate:
+            return SettingGroup::FrameRate;
+        case SettingField::HLimit:
+            return SettingGroup::HLimit;
+        case SettingField::VLimit:
+            return SettingGroup::VLimit;
+        case SettingField::Id:
+            return SettingGroup::Id;
+        case SettingField::Dp1:
+        case SettingField::Dp2:
+        case SettingField::HBezel:
+        case SettingField::VBezel:
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 const char* OptionName(SettingField field)
 {
-    static const char* const names[] = {"--mode",    "--clock-sync", "--frame-rate", "--dp1",     "--dp2",
-                                        "--h-limit", "--v-limit",    "--h-bezel",    "--v-bezel", "--id"};
+    if (const auto group = GroupOf(field))
+        return SettingsTable::Row(*group).option.data();
+    static const char* const names[] = {"", "", "", "--dp1", "--dp2", "", "", "--h-bezel", "--v-bezel", ""};
     return names[static_cast<int>(field)];
 }
 
 const char* PresetKey(SettingField field)
 {
-    static const char* const keys[] = {"mode",    "clock_sync", "frame_rate", "dp1",     "dp2",
-                                       "h_limit", "v_limit",    "h_bezel",    "v_bezel", "id"};
+    if (const auto group = GroupOf(field))
+        return SettingsTable::Row(*group).presetKey.data();
+    static const char* const keys[] = {"", "", "", "dp1", "dp2", "", "", "h_bezel", "v_bezel", ""};
     return keys[static_cast<int>(field)];
 }
 
@@ -72,73 +103,75 @@ bool SettingsChanges::Any() const
     return mode || clockSync || frameRateBit || dp1 || dp2 || hLimit || vLimit || hBezel || vBezel || id;
 }
 
-bool ParseModeName(std::string_view text, int& mode)
+bool ParseChoiceName(SettingGroup group, std::string_view text, int& value)
 {
-    const std::string s = Squeezed(text);
-    static const char* const shortNames[] = {"1x2", "1x4", "2x2", "clone"};
-    for (int m = 0; m < 4; ++m) {
-        if (s == shortNames[m] || s == Squeezed(Utf8FromWide(ResolutionLists::ModeName(m)))) {
-            mode = m;
-            return true;
+    const SettingGroupRow& row = SettingsTable::Row(group);
+    int number = 0;
+    if (row.match == NameMatch::Number) {
+        if (!ParseSmallNumber(text, number) || !SettingsModel::ChoiceWithValue(group, number))
+            return false;
+        value = number;
+        return true;
+    }
+    const auto key = [&](std::string_view t) {
+        return row.match == NameMatch::Squeezed ? Squeezed(t) : Lower(t);
+    };
+    const std::string typed = key(text);
+    for (const SettingChoice& choice : row.choices) {
+        for (std::string_view name : {choice.name, choice.alias, choice.alias2}) {
+            if (!name.empty() && typed == key(name)) {
+                value = choice.value;
+                return true;
+            }
         }
     }
     return false;
 }
 
-bool ParseClockSyncName(std::string_view text, uint32_t& value)
+std::string ChoicesText(SettingGroup group)
 {
-    const std::string s = Lower(text);
-    static const char* const names[] = {"dp1", "dp2", "off"};
-    for (uint32_t i = 0; i < 3; ++i) {
-        if (s == names[i]) {
-            value = i;
-            return true;
-        }
+    const auto choices = SettingsTable::Row(group).choices;
+    if (group == SettingGroup::Id)
+        return "a box ID from " + std::string(choices.front().name) + " to " +
+               std::string(choices.back().name);
+    // Names matched without their spaces are quoted, as they are typed.
+    const bool quoted = SettingsTable::Row(group).match == NameMatch::Squeezed;
+    std::string text = "one of ";
+    for (size_t i = 0; i < choices.size(); ++i) {
+        const std::string name(choices[i].name);
+        text += (i ? ", " : "") + (quoted ? "\"" + name + "\"" : name);
     }
-    return false;
+    return text;
 }
 
-bool ParseFrameRateValue(std::string_view text, uint32_t& bit)
+std::string_view ChoiceName(SettingGroup group, int value)
 {
-    const std::string s = Lower(text);
-    if (s == "60" || s == "60hz") {
-        bit = 0;
-        return true;
+    const std::optional<int> choice = SettingsModel::ChoiceWithValue(group, value);
+    return choice ? SettingsTable::Row(group).choices[size_t(*choice)].name : std::string_view{};
+}
+
+void SetChange(SettingsChanges& c, SettingGroup group, int value)
+{
+    switch (group) {
+        case SettingGroup::Mode:
+            c.mode = value;
+            break;
+        case SettingGroup::ClockSync:
+            c.clockSync = uint32_t(value);
+            break;
+        case SettingGroup::FrameRate:
+            c.frameRateBit = uint32_t(value);
+            break;
+        case SettingGroup::HLimit:
+            c.hLimit = value;
+            break;
+        case SettingGroup::VLimit:
+            c.vLimit = value;
+            break;
+        case SettingGroup::Id:
+            c.id = value;
+            break;
     }
-    if (s == "120" || s == "120hz") {
-        bit = 1;
-        return true;
-    }
-    return false;
-}
-
-namespace {
-
-// A number that names one of the group's choices by its record value.
-bool ParseChoiceValue(std::string_view text, SettingGroup group, int& value)
-{
-    int v = 0;
-    if (!ParseSmallNumber(text, v) || !SettingsModel::ChoiceWithValue(group, v))
-        return false;
-    value = v;
-    return true;
-}
-
-}  // namespace
-
-bool ParseHLimitValue(std::string_view text, int& value)
-{
-    return ParseChoiceValue(text, SettingGroup::HLimit, value);
-}
-
-bool ParseVLimitValue(std::string_view text, int& value)
-{
-    return ParseChoiceValue(text, SettingGroup::VLimit, value);
-}
-
-bool ParseIdValue(std::string_view text, int& value)
-{
-    return ParseChoiceValue(text, SettingGroup::Id, value);
 }
 
 // Any stop of the widest bezel slider; EditPanel refuses one beyond the limit.
@@ -168,9 +201,8 @@ int ResolvePosition(std::string_view text, int listIndex)
 
 std::string ModeText(const BoxPacket& record)
 {
-    if (!Record::Clone(record) && Record::StretchLayout(record) == 3)
-        return "layout 3";
-    return Utf8FromWide(ResolutionLists::ModeName(Record::ModeIndex(record)));
+    const std::optional<int> mode = Record::Mode(record);
+    return mode ? std::string(ChoiceName(SettingGroup::Mode, *mode)) : "layout 3";
 }
 
 bool EditPanel(SettingsModel& panel, const SettingsChanges& c, EditError& error)

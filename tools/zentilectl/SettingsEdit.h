@@ -35,15 +35,19 @@ struct SettingsChanges {
     bool Any() const;
 };
 
-// Option values as a user types them; false when the text names no choice.
-// Mode: "Stretch 1 x 2" ... "Clone", or 1x2, 1x4, 2x2, clone, in any case.
-bool ParseModeName(std::string_view text, int& mode);
-bool ParseClockSyncName(std::string_view text, uint32_t& value);  // DP1, DP2, OFF
-bool ParseFrameRateValue(std::string_view text, uint32_t& bit);   // 60, 120
-bool ParseHLimitValue(std::string_view text, int& value);         // 0, 50 ... 250
-bool ParseVLimitValue(std::string_view text, int& value);         // 15 ... 60
-bool ParseIdValue(std::string_view text, int& value);             // 1 ... 6
-bool ParseBezelValue(std::string_view text, int& value);          // 0 ... 250
+// A setting group's value as a user types it, by the names the settings
+// table gives its choices ("Stretch 1 x 2" or 1x2, DP1, 60 or 60Hz, 250,
+// an ID): value := the choice's record value. False when the text names no
+// choice.
+bool ParseChoiceName(SettingGroup group, std::string_view text, int& value);
+// What a group's option accepts, for refusals: "one of DP1, DP2, OFF".
+std::string ChoicesText(SettingGroup group);
+// The name of the group's choice whose record value is value; empty when no
+// choice has it.
+std::string_view ChoiceName(SettingGroup group, int value);
+// Sets the change of a group to a record value.
+void SetChange(SettingsChanges& changes, SettingGroup group, int value);
+bool ParseBezelValue(std::string_view text, int& value);  // 0 ... 250
 // Position of a resolution in list listIndex, given as its position or its
 // text ("3840 x 2160" or "3840x2160"); -1 when the list has no such entry.
 int ResolvePosition(std::string_view text, int listIndex);

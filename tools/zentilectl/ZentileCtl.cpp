@@ -48,22 +48,55 @@ constexpr const char* kToolUsageEnd =
     "Exit status: 0 success, 1 a box or port failed, 2 wrong usage or an invalid value;\n"
     "check: 3 when a box's settings differ from the preset.\n";
 
-constexpr const char* kSettingsHelp =
-    "settings:\n"
-    "  --mode M            \"Stretch 1 x 2\", \"Stretch 1 x 4\", \"Stretch 2 x 2\", \"Clone\" (or 1x2, 1x4, "
-    "2x2, clone)\n"
-    "  --clock-sync S      DP1, DP2 or OFF\n"
-    "  --frame-rate R      60 or 120\n"
-    "  --dp1 R, --dp2 R    a position in the resolution list of the resulting mode and frame rate,\n"
-    "                      or its text (\"3840 x 2160\" or 3840x2160); DP2 follows DP1 except in\n"
-    "                      Stretch 1 x 2 and Clone\n"
-    "  --h-limit L         0, 50, 100, 150, 200 or 250\n"
-    "  --v-limit L         15, 30, 45 or 60\n"
-    "  --h-bezel N         0 to the H limit; at 60 Hz with clock sync OFF in a stretch mode only\n"
-    "  --v-bezel N         0 to the V limit; as --h-bezel, in Stretch 2 x 2 only\n"
-    "  --id N              the box's ID, 1 to 6 (with --com only)\n"
-    "Settings left out keep the box's values. The box's own answer is the starting point\n"
-    "(with --all, the first box's), and every other box gets the same settings.\n";
+// The choices of a setting group as the help lists them: "DP1, DP2 or OFF";
+// names typed without their spaces quoted, and their aliases after them.
+std::string ChoiceList(SettingGroup group)
+{
+    const SettingGroupRow& row = SettingsTable::Row(group);
+    const bool quoted = row.match == NameMatch::Squeezed;
+    std::string names;
+    std::string aliases;
+    for (size_t i = 0; i < row.choices.size(); ++i) {
+        const std::string name(row.choices[i].name);
+        names += quoted ? (i ? ", " : "") + ("\"" + name + "\"")
+                        : (i == 0                       ? ""
+                           : i + 1 < row.choices.size() ? ", "
+                                                        : " or ") +
+                              name;
+        if (quoted && !row.choices[i].alias.empty())
+            aliases += (i ? ", " : "") + std::string(row.choices[i].alias);
+    }
+    return aliases.empty() ? names : names + " (or " + aliases + ")";
+}
+
+// One line of the settings help: the option and its argument in a column of
+// 20, then the text.
+std::string HelpLine(SettingGroup group, const char* argument, const std::string& text)
+{
+    std::string option = "  " + std::string(SettingsTable::Row(group).option) + " " + argument;
+    option.resize(22, ' ');
+    return option + text + "\n";
+}
+
+std::string SettingsHelp()
+{
+    const auto& ids = SettingsTable::Row(SettingGroup::Id).choices;
+    return "settings:\n" + HelpLine(SettingGroup::Mode, "M", ChoiceList(SettingGroup::Mode)) +
+           HelpLine(SettingGroup::ClockSync, "S", ChoiceList(SettingGroup::ClockSync)) +
+           HelpLine(SettingGroup::FrameRate, "R", ChoiceList(SettingGroup::FrameRate)) +
+           "  --dp1 R, --dp2 R    a position in the resolution list of the resulting mode and frame rate,\n"
+           "                      or its text (\"3840 x 2160\" or 3840x2160); DP2 follows DP1 except in\n"
+           "                      Stretch 1 x 2 and Clone\n" +
+           HelpLine(SettingGroup::HLimit, "L", ChoiceList(SettingGroup::HLimit)) +
+           HelpLine(SettingGroup::VLimit, "L", ChoiceList(SettingGroup::VLimit)) +
+           "  --h-bezel N         0 to the H limit; at 60 Hz with clock sync OFF in a stretch mode only\n"
+           "  --v-bezel N         0 to the V limit; as --h-bezel, in Stretch 2 x 2 only\n" +
+           HelpLine(SettingGroup::Id, "N",
+                    "the box's ID, " + std::string(ids.front().name) + " to " + std::string(ids.back().name) +
+                        " (with --com only)") +
+           "Settings left out keep the box's values. The box's own answer is the starting point\n"
+           "(with --all, the first box's), and every other box gets the same settings.\n";
+}
 
 const std::map<std::string, std::string>& CommandUsages()
 {
@@ -81,7 +114,7 @@ const std::map<std::string, std::string>& CommandUsages()
                             "settings (when they changed), set-ID (when --id differs), apply-end, query.\n"
                             "With --all: every box found, as Apply with Device Setting Sync.\n"
                             "--dry-run only queries and prints the requests that would be sent.\n") +
-                    kSettingsHelp},
+                    SettingsHelp()},
         {"reset",
          "usage: zentilectl reset --com N (--hard | --soft) [--json]\n"
          "Hardware or software reset of the box on COM N, then its settings as show prints them.\n"},
@@ -127,18 +160,24 @@ const std::map<std::string, std::string>& CommandUsages()
     return usages;
 }
 
+// The settings table's name of a record's clock sync; nullptr for a value no
+// choice has.
 const char* ClockSyncName(uint32_t value)
 {
-    switch (value) {
-        case 0:
-            return "DP1";
-        case 1:
-            return "DP2";
-        case 2:
-            return "OFF";
-        default:
-            return nullptr;
-    }
+    const std::string_view name = ChoiceName(SettingGroup::ClockSync, int(value));
+    return name.empty() ? nullptr : name.data();
+}
+
+// The frame rate in hertz, as the settings table names the record's bit.
+int FrameRateHz(const BoxPacket& r)
+{
+    return std::stoi(std::string(ChoiceName(SettingGroup::FrameRate, int(Record::FrameRateBit(r)))));
+}
+
+// The key of a setting group in show --json (its preset key).
+std::string KeyOf(SettingGroup group)
+{
+    return std::string(SettingsTable::Row(group).presetKey);
 }
 
 struct Resolution {
@@ -391,7 +430,7 @@ void PrintSettingsText(std::ostream& out, int com, const BoxPacket& r)
         << "  Mode:        " << ModeText(r) << "\n"
         << "  Clock sync:  " << (sync ? sync : ("unknown (" + std::to_string(Record::ClockSync(r)) + ")"))
         << "\n"
-        << "  Frame rate:  " << (Record::FrameRateBit(r) ? 120 : 60) << " Hz\n"
+        << "  Frame rate:  " << FrameRateHz(r) << " Hz\n"
         << "  DP1:         " << resolution(ResolutionOf(r, Record::kDp1Resolution)) << "\n"
         << "  DP2:         " << resolution(ResolutionOf(r, Record::kDp2Resolution)) << "\n"
         << "  H limit:     " << int(r[Record::kHLimit]) << "\n"
@@ -406,17 +445,17 @@ std::string SettingsJson(int com, const BoxPacket& r)
     const char* sync = ClockSyncName(Record::ClockSync(r));
     Json j;
     j["com"] = com;
-    j["mode"] = ModeText(r);
-    j["clock_sync"] = sync ? Json(sync) : Json(nullptr);
-    j["frame_rate"] = Record::FrameRateBit(r) ? 120 : 60;
+    j[KeyOf(SettingGroup::Mode)] = ModeText(r);
+    j[KeyOf(SettingGroup::ClockSync)] = sync ? Json(sync) : Json(nullptr);
+    j[KeyOf(SettingGroup::FrameRate)] = FrameRateHz(r);
     j["dp1"] = ResolutionJson(ResolutionOf(r, Record::kDp1Resolution));
     j["dp2"] = ResolutionJson(ResolutionOf(r, Record::kDp2Resolution));
-    j["h_limit"] = r[Record::kHLimit];
-    j["v_limit"] = r[Record::kVLimit];
+    j[KeyOf(SettingGroup::HLimit)] = r[Record::kHLimit];
+    j[KeyOf(SettingGroup::VLimit)] = r[Record::kVLimit];
     j["h_bezel"] = BezelJson(r[Record::kHBezel]);
     j["v_bezel"] = BezelJson(r[Record::kVBezel]);
     j["firmware"] = r[Record::kFirmware];
-    j["id"] = r[Record::kBoxId];
+    j[KeyOf(SettingGroup::Id)] = r[Record::kBoxId];
     j["raw"] = BoxProtocol::HexBytes(r.bytes, "");
     return JsonLine(j);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "device/SettingsRecord.h"
 
 TEST(SettingsEqualTest, ComparesSettingsWordResolutionsAndLimitsOnly)
@@ -49,6 +52,30 @@ TEST(SettingsRecordTest, ModeIndexReadsLayoutThreeAsClone)
     EXPECT_EQ(Record::ModeIndex(r), 1);
     Record::SetClone(r, true);
     EXPECT_EQ(Record::ModeIndex(r), 3);
+}
+
+// The mode every reader of a record asks for: the clone bit wins over the
+// layout, the unused layout 3 is no mode, and only the bit patterns a mode
+// write produces count as written.
+TEST(SettingsRecordTest, ModeOfARecord)
+{
+    const struct {
+        bool clone;
+        uint32_t layout;
+        std::optional<int> mode;
+        bool written;
+    } cases[] = {
+        {false, 0, 0, true}, {false, 1, 1, true}, {false, 2, 2, true}, {false, 3, std::nullopt, false},
+        {true, 0, 3, true},  {true, 2, 3, false}, {true, 3, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clone) + "/" + std::to_string(c.layout));
+        BoxPacket r;
+        Record::SetClone(r, c.clone);
+        Record::SetStretchLayout(r, c.layout);
+        EXPECT_EQ(Record::Mode(r), c.mode);
+        EXPECT_EQ(Record::HoldsWrittenMode(r), c.written);
+    }
 }
 
 TEST(SettingsRecordTest, FreshWorkingRecordHoldsOnlyTheDefaultLimits)

@@ -72,9 +72,6 @@ struct MainWindowTestAccess {
     void UpdateResolutionLabels(const BoxPacket& record) { w.UpdateResolutionLabels(record); }
     void UpdateBezelEnablement(const BoxPacket& record) { w.UpdateBezelEnablement(record); }
     void UpdateResolutionEnablement(const BoxPacket& record) { w.UpdateResolutionEnablement(record); }
-    // The fixed message of a failed step (kind: 0 hardware reset, 1 software
-    // reset, 2 apply).
-    static size_t ErrorFor(SessionStep step, int32_t kind) { return MainWindow::ErrorFor(step, kind); }
 };
 
 // A peer for the window: Peek(window).Buttons() ...

@@ -14,13 +14,15 @@
 
 namespace {
 
-constexpr int32_t kHardware = 0, kSoftware = 1, kApply = 2;
+// The kind of reset a failed step belongs to; any other sequence's steps show
+// one message whatever the kind.
+constexpr ResetKind kHardware = ResetKind::Hardware, kSoftware = ResetKind::Software, kApply = kHardware;
 
 TEST(TextTablesTest, EveryFailingStepShowsItsOwnMessage)
 {
     const struct {
         SessionStep step;
-        int32_t kind;
+        ResetKind kind;
         const wchar_t* operation;
         const wchar_t* code;  // nullptr: the message carries none
     } cases[] = {
@@ -40,8 +42,8 @@ TEST(TextTablesTest, EveryFailingStepShowsItsOwnMessage)
     };
     std::set<size_t> shown;
     for (const auto& c : cases) {
-        SCOPED_TRACE(DescribeSessionStep(c.step) + std::string(" / kind ") + std::to_string(c.kind));
-        const size_t index = MainWindowTestAccess::ErrorFor(c.step, c.kind);
+        SCOPED_TRACE(DescribeSessionStep(c.step) + std::string(" / kind ") + std::to_string(int(c.kind)));
+        const size_t index = StepMessage(c.step, c.kind);
         const std::wstring text(TextTables::ErrorMessage(index));
         ASSERT_FALSE(text.empty());
         EXPECT_NE(text.find(c.operation), std::wstring::npos);

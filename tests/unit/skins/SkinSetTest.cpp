@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SkinSetSize.h"
+#include "mainwindow/MainWindowLayout.h"
 
 namespace fs = std::filesystem;
 
@@ -21,40 +22,43 @@ namespace {
 struct Expected {
     const char* name;
     int frames;
-    int l, t, r, b;  // the control rectangle each frame is drawn into
+    LayoutRect rect;  // the control rectangle each frame is drawn into
 };
 
+using namespace MainLayout;
+
 // Folder GUIFrameMain: frames per kind (4 buttons, check boxes, radio
-// buttons, switches; 3 slider parts; 2 static images; 1 background).
+// buttons, switches; 3 slider parts; 2 static images; 1 background). The
+// rectangles are the window's layout, which the window places them in.
 const Expected kMainWindow[] = {
-    {"GUIFrameMainBK.qmg", 1, 0, 0, 1127, 679},
-    {"GUIFrameMainBKShadow.qmg", 2, 0, 0, 1127, 679},
-    {"GUIFrameMainStcImage_HotKeyInfo.qmg", 2, 805, 137, 1101, 301},
-    {"GUIFrameMainStcImage_Stretch_1x2.qmg", 2, 305, 141, 691, 255},
-    {"GUIFrameMainStcImage_Stretch_1x4.qmg", 2, 305, 141, 691, 255},
-    {"GUIFrameMainStcImage_Stretch_2x2.qmg", 2, 305, 141, 691, 255},
-    {"GUIFrameMainStcImage_Clone.qmg", 2, 305, 141, 691, 255},
-    {"GUIFrameMainStcImage_Bezel_1x2.qmg", 2, 585, 403, 949, 541},
-    {"GUIFrameMainStcImage_Bezel_1x4.qmg", 2, 511, 438, 1016, 537},
-    {"GUIFrameMainStcImage_Bezel_2x2.qmg", 2, 608, 360, 925, 578},
-    {"GUIFrameMainStcImage_Bezel_Clone.qmg", 2, 608, 360, 925, 578},
-    {"GUIFrameMainCtrlRdoBtn_DeviceBox.qmg", 4, 17, 149, 95, 217},
-    {"GUIFrameMainCtrlChkBox_STD.qmg", 4, 805, 112, 823, 131},
-    {"GUIFrameMainCtrlSwitch_SerialCOM.qmg", 4, 24, 53, 148, 89},
-    {"GUIFrameMainCtrlSwitch_Pattern.qmg", 4, 183, 53, 307, 89},
-    {"GUIFrameMainCtrlSwitch_RGBW.qmg", 4, 342, 53, 466, 89},
-    {"GUIFrameMainCtrlBtn_Exit.qmg", 4, 1069, 3, 1117, 27},
-    {"GUIFrameMainCtrlBtn_HWReset.qmg", 4, 501, 55, 625, 87},
-    {"GUIFrameMainCtrlBtn_SWReset.qmg", 4, 660, 55, 784, 87},
-    {"GUIFrameMainCtrlBtn_AdvanceSetting.qmg", 4, 819, 55, 943, 87},
-    {"GUIFrameMainCtrlBtn_Apply.qmg", 4, 978, 55, 1102, 87},
-    {"GUIFrameMainCtrlRdoBtn_STD.qmg", 4, 171, 141, 189, 160},
-    {"GUIFrameMainCtrlSlider_ResolutionBtn.qmg", 3, 173, 348, 209, 367},
-    {"GUIFrameMainCtrlSlider_ResolutionBar.qmg", 3, 203, 331, 218, 645},
-    {"GUIFrameMainCtrlSlider_BezelHBtn.qmg", 3, 494, 624, 531, 665},
-    {"GUIFrameMainCtrlSlider_BezelHBar.qmg", 3, 493, 615, 1029, 631},
-    {"GUIFrameMainCtrlSlider_BezelVBtn.qmg", 3, 1044, 348, 1080, 367},
-    {"GUIFrameMainCtrlSlider_BezelVBar.qmg", 3, 1074, 331, 1089, 645},
+    {"GUIFrameMainBK.qmg", 1, {0, 0, kWidth, kHeight}},
+    {"GUIFrameMainBKShadow.qmg", 2, kBusyShade},
+    {"GUIFrameMainStcImage_HotKeyInfo.qmg", 2, kHotKeyInfo},
+    {"GUIFrameMainStcImage_Stretch_1x2.qmg", 2, kModePicture},
+    {"GUIFrameMainStcImage_Stretch_1x4.qmg", 2, kModePicture},
+    {"GUIFrameMainStcImage_Stretch_2x2.qmg", 2, kModePicture},
+    {"GUIFrameMainStcImage_Clone.qmg", 2, kModePicture},
+    {"GUIFrameMainStcImage_Bezel_1x2.qmg", 2, kBezel1x2},
+    {"GUIFrameMainStcImage_Bezel_1x4.qmg", 2, kBezel1x4},
+    {"GUIFrameMainStcImage_Bezel_2x2.qmg", 2, kBezel2x2},
+    {"GUIFrameMainStcImage_Bezel_Clone.qmg", 2, kBezel2x2},
+    {"GUIFrameMainCtrlRdoBtn_DeviceBox.qmg", 4, DeviceRadio(0)},
+    {"GUIFrameMainCtrlChkBox_STD.qmg", 4, kSyncCheck},
+    {"GUIFrameMainCtrlSwitch_SerialCOM.qmg", 4, kSwitchSerial},
+    {"GUIFrameMainCtrlSwitch_Pattern.qmg", 4, kSwitchPattern},
+    {"GUIFrameMainCtrlSwitch_RGBW.qmg", 4, kSwitchRgbw},
+    {"GUIFrameMainCtrlBtn_Exit.qmg", 4, kBtnExit},
+    {"GUIFrameMainCtrlBtn_HWReset.qmg", 4, kBtnHwReset},
+    {"GUIFrameMainCtrlBtn_SWReset.qmg", 4, kBtnSwReset},
+    {"GUIFrameMainCtrlBtn_AdvanceSetting.qmg", 4, kBtnAdvance},
+    {"GUIFrameMainCtrlBtn_Apply.qmg", 4, kBtnApply},
+    {"GUIFrameMainCtrlRdoBtn_STD.qmg", 4, RadioButton(kModeGroup, 0)},
+    {"GUIFrameMainCtrlSlider_ResolutionBtn.qmg", 3, kDp1Thumb},
+    {"GUIFrameMainCtrlSlider_ResolutionBar.qmg", 3, kDp1Bar},
+    {"GUIFrameMainCtrlSlider_BezelHBtn.qmg", 3, kHBezelThumb},
+    {"GUIFrameMainCtrlSlider_BezelHBar.qmg", 3, kHBezelBar},
+    {"GUIFrameMainCtrlSlider_BezelVBtn.qmg", 3, kVBezelThumb},
+    {"GUIFrameMainCtrlSlider_BezelVBar.qmg", 3, kVBezelBar},
 };
 
 struct Png {
@@ -159,8 +163,8 @@ TEST(SkinSet, EveryStripIsAnRgbaPngOfItsControlsSize)
         ASSERT_TRUE(ReadPngHeader(path, &png));
         EXPECT_EQ(png.colourType, 6) << "8-bit RGBA expected";
         EXPECT_EQ(png.bitDepth, 8);
-        EXPECT_EQ(png.width, e.frames * (e.r - e.l));
-        EXPECT_EQ(png.height, e.b - e.t);
+        EXPECT_EQ(png.width, e.frames * e.rect.W());
+        EXPECT_EQ(png.height, e.rect.H());
         const Decoded d(path);
         ASSERT_TRUE(d.Ok());
         EXPECT_TRUE(d.HasAlpha());
@@ -175,7 +179,7 @@ TEST(SkinSet, EveryFrameIsDrawnAndEveryStateLooksDifferent)
         ASSERT_TRUE(d.Ok());
         std::vector<std::vector<uint32_t>> frames;
         for (int i = 0; i < e.frames; ++i) {
-            frames.push_back(d.Frame(i, e.r - e.l));
+            frames.push_back(d.Frame(i, e.rect.W()));
             EXPECT_TRUE(AnyVisible(frames.back())) << "frame " << i << " is empty";
         }
         for (int i = 0; i < e.frames; ++i) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "tests/support/FakeSerial.h"
 #include "tools/zentilectl/CtlCommon.h"
 #include "tools/zentilectl/CtlTrace.h"
+#include "tools/zentilectl/SettingsEdit.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
 class ZentileCtlTest : public ::testing::Test {
@@ -42,6 +44,32 @@ TEST_F(ZentileCtlTest, WrongArgumentsPrintUsageAndExitTwo)
     EXPECT_TRUE(ports.openAttempts.empty()) << "a usage error touches no port";
 }
 
+// A choice is typed by its name or alias from the settings table: modes
+// without regard to case or spaces, words without regard to case, numbers by
+// their value.
+TEST(ZentileCtlNamesTest, ChoicesAreTypedByTheirNames)
+{
+    const struct {
+        SettingGroup group;
+        const char* typed;
+        std::optional<int> value;
+    } cases[] = {
+        {SettingGroup::Mode, "stretch1X2", 0},    {SettingGroup::Mode, "2x2", 2},
+        {SettingGroup::Mode, "CLONE", 3},         {SettingGroup::Mode, "Stretch 2", std::nullopt},
+        {SettingGroup::ClockSync, "off", 2},      {SettingGroup::ClockSync, "D P1", std::nullopt},
+        {SettingGroup::FrameRate, "120Hz", 1},    {SettingGroup::FrameRate, "60 Hz", std::nullopt},
+        {SettingGroup::HLimit, "050", 50},        {SettingGroup::HLimit, "60", std::nullopt},
+        {SettingGroup::VLimit, "60", 60},         {SettingGroup::Id, "6", 6},
+        {SettingGroup::Id, "ID 1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int value = -1;
+        const bool named = ParseChoiceName(c.group, c.typed, value);
+        EXPECT_EQ(named ? std::optional<int>(value) : std::nullopt, c.value);
+    }
+}
+
 TEST_F(ZentileCtlTest, AnInvalidValueNamesTheOptionAndPointsToTheCommandsHelp)
 {
     struct Case {
@@ -52,6 +80,10 @@ TEST_F(ZentileCtlTest, AnInvalidValueNamesTheOptionAndPointsToTheCommandsHelp)
          "--mode: 'Stretch 3 x 3' is not one of \"Stretch 1 x 2\", \"Stretch 1 x 4\", \"Stretch 2 x 2\", "
          "\"Clone\""},
         {{"set", "--all", "--id", "7"}, "--id: '7' is not a box ID from 1 to 6"},
+        {{"set", "--all", "--clock-sync", "DP3"}, "--clock-sync: 'DP3' is not one of DP1, DP2, OFF"},
+        {{"set", "--all", "--frame-rate", "90"}, "--frame-rate: '90' is not one of 60, 120"},
+        {{"set", "--all", "--h-limit", "75"}, "--h-limit: '75' is not one of 0, 50, 100, 150, 200, 250"},
+        {{"set", "--all", "--v-limit", "0"}, "--v-limit: '0' is not one of 15, 30, 45, 60"},
         {{"set", "--com=300", "--mode", "clone"}, "--com: '300' is not a port number from 1 to 255"},
         {{"show", "--com", "x3"}, "--com: 'x3' is not a port number from 1 to 255"},
         {{"reset", "--com", "0", "--hard"}, "--com: '0' is not a port number from 1 to 255"},
