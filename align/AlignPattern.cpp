@@ -274,7 +274,9 @@ void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info)
     // The text of every panel on the black box in its middle, clear of the
     // circles on the seams.
     surface.MarkDirty();
-    const double em = std::max(12.0, ph / 26.0);
+    // Large enough to read across a room, small enough that the text fits
+    // its box on a narrow panel too.
+    const double em = std::max(12.0, std::min(ph / 26.0, pw / 34.0));
     const int n = columns * rows;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {

@@ -134,6 +134,28 @@ bool ChooseMonitor(const std::vector<DisplayMonitor>& monitors, int wallWidth, i
             return true;
         }
     }
+    // The wall's picture split into one monitor per panel (as the desktop's
+    // panel monitors make it): monitors that tile a rectangle of the wall's
+    // size from one of their corners are covered together. Tilings without
+    // the primary monitor go first, as two panels beside a laptop's screen
+    // of the same size would tile one too.
+    for (const bool withPrimary : {false, true}) {
+        for (const DisplayMonitor& corner : monitors) {
+            long long area = 0;
+            bool primary = false;
+            for (const DisplayMonitor& m : monitors) {
+                if (m.x >= corner.x && m.y >= corner.y && m.x + m.width <= corner.x + wallWidth &&
+                    m.y + m.height <= corner.y + wallHeight) {
+                    area += (long long)m.width * m.height;
+                    primary = primary || m.primary;
+                }
+            }
+            if (wallWidth > 0 && area == (long long)wallWidth * wallHeight && (withPrimary || !primary)) {
+                chosen = DisplayMonitor{corner.x, corner.y, wallWidth, wallHeight, primary, corner.name};
+                return true;
+            }
+        }
+    }
     if (monitors.empty()) {
         note = "no monitor found";
         return false;

@@ -44,7 +44,9 @@ constexpr int kRefused = 2;  // wrong arguments, or a box that cannot be aligned
 int RunAlign(const std::vector<std::string>& args, AlignPlatform& platform);
 
 // The monitor to cover: the one given by index, else the first whose size is
-// the wall's (width x height), else the primary one (then note says so).
+// the wall's (width x height), else the monitors that tile a rectangle of the
+// wall's size (one per panel) together, else the primary one (then note says
+// so).
 // False, with note saying why, for an index the list does not have.
 bool ChooseMonitor(const std::vector<DisplayMonitor>& monitors, int wallWidth, int wallHeight,
                    const int* index, DisplayMonitor& chosen, std::string& note);

@@ -216,7 +216,14 @@ TEST_F(WineE2e, AlignmentAppliesAKeyAndEscPutsTheBoxBack)
     auto align = Start(kBin / "ZentileAlign.exe", "align", {"--com", "3"});
     XWindow pattern;
     ASSERT_TRUE(WaitFor([&] { return ShownAt(0, 0, 1600, 1050, &pattern); }, 60s)) << align->Err();
-    TakeScreenshot(Screen("pattern"));
+    // The pattern's dark background, not the white root, once it is drawn.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const Screenshot shot = TakeScreenshot(Screen("pattern"));
+            return shot.width > 0 && shot.At(40, 1010) != 0xFFFFFFu;
+        },
+        10s))
+        << "the pattern is drawn";
     Shell("xdotool windowfocus --sync " + std::to_string(pattern.id) + " sleep 0.3 key Right");
     ASSERT_TRUE(WaitFor([&] { return boxes_->Codes(3).size() >= before + 3; }, 20s)) << boxes_->Log();
     std::vector<int> codes = boxes_->Codes(3);

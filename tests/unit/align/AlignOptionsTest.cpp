@@ -156,6 +156,18 @@ TEST(AlignMonitor, TheWallSizedMonitorElseTheChosenElseThePrimary)
     EXPECT_TRUE(chosen.primary);
     EXPECT_NE(note.find("No monitor is 3840 x 2160"), std::string::npos) << note;
 
+    // One monitor per panel of a 3840 x 1080 wall beside the laptop's: both
+    // panels together.
+    const std::vector<DisplayMonitor> panels = {
+        {0, 0, 1920, 1080, true, "eDP-1"},
+        {1920, 0, 1920, 1080, false, "ZENTILE-COM3-1"},
+        {3840, 0, 1920, 1080, false, "ZENTILE-COM3-2"},
+    };
+    ASSERT_TRUE(ChooseMonitor(panels, 3840, 1080, nullptr, chosen, note));
+    EXPECT_EQ(chosen.x, 1920);
+    EXPECT_EQ(chosen.width, 3840);
+    EXPECT_TRUE(note.empty()) << note;
+
     const int missing = 5;
     EXPECT_FALSE(ChooseMonitor(monitors, 3840, 1080, &missing, chosen, note));
     EXPECT_NE(note.find("there is no monitor 5"), std::string::npos);
