@@ -175,6 +175,9 @@ public:
     bool Dragging() const { return dragWindow_ != 0; }
 
     const std::vector<RecordedMessageBox>& MessageBoxes() const { return messageBoxes_; }
+    // Forgets the message boxes recorded so far (a long run checks each and
+    // lets it go).
+    void ForgetMessageBoxes() { messageBoxes_.clear(); }
     const std::vector<RecordedPopupMenu>& PopupMenus() const { return popupMenus_; }
     void AnswerPopupMenus(int index) { popupAnswer_ = index; }
     // Called while a message box is "open", before it returns IDOK.

@@ -3,11 +3,14 @@
 // answers as zentile-boxsim's boxes do, because the simulator's own box model
 // (tools/boxsim/BoxModel) takes every request, keeps the settings record and
 // decides every answer. The line adds what the simulator's pseudo-terminal
-// adds: the answer delay and answers split in two writes.
+// adds: the answer delay, answers split in two writes, answers that go out in
+// the order of their requests (a late one holds back those after it) and
+// answers dropped when the port closes.
 //
 // Faults: for good (config.fault, as boxsim's --box fault=...), for the next
 // answers (Spoil), or drawn request by request from a seeded FaultPlan that
 // also delays answers and pulls the cable for a while.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -88,6 +91,9 @@ public:
     bool RgbwOn() const { return model_->RgbwOn(); }
     // The answers to the next requests are spoiled, one fault each.
     void Spoil(std::vector<BoxFault> faults) { spoils_.insert(spoils_.end(), faults.begin(), faults.end()); }
+    // The answers to the next requests come this many ms later than usual,
+    // one delay each.
+    void Late(std::vector<uint64_t> extraMs) { lates_.insert(lates_.end(), extraMs.begin(), extraMs.end()); }
 
     // What the box took, in order.
     std::vector<BoxEvent> events;
@@ -113,6 +119,11 @@ private:
         if (!spoils_.empty()) {
             spoil = spoils_.front();
             spoils_.pop_front();
+        }
+        uint64_t late = 0;
+        if (!lates_.empty()) {
+            late = lates_.front();
+            lates_.pop_front();
         }
         switch (wire) {
             case WireFault::Silent:
@@ -141,31 +152,37 @@ private:
             }
             const bool answer = event.answered && answering && (event.query || answerCommands);
             if (answer)
-                Deliver(line, event, wire);
+                Deliver(line, event, wire, late);
             events.push_back(std::move(event));
         }
         if (wire == WireFault::HangUp && plan)
             line.HangUpFor(plan->Between(0, 3), plan->Between(1, 3000));
     }
 
-    void Deliver(FakeLine& line, const BoxEvent& event, WireFault wire)
+    void Deliver(FakeLine& line, const BoxEvent& event, WireFault wire, uint64_t late)
     {
         const Bytes answer(event.answer.bytes.begin(), event.answer.bytes.end());
-        uint64_t delay = delayMs_ + uint64_t(model_->Config().delayMs);
+        uint64_t delay = delayMs_ + uint64_t(model_->Config().delayMs) + late;
         if (wire == WireFault::Delay && plan)
             delay += plan->Between(1, 25000);  // now and then beyond the 20 s answer wait
+        // A box answers its requests one after the other: an answer never
+        // overtakes the one before it, however late that one is.
+        uint64_t at = std::max<uint64_t>(line.clock.Ticks() + delay * 1000000ull, lastAnswerNs_);
         if (wire == WireFault::Split || event.fault == BoxFault::Split) {
-            line.ArriveIn(delay, Bytes(answer.begin(), answer.begin() + 10));
-            line.ArriveIn(delay + uint64_t(model_->Config().splitGapMs),
-                          Bytes(answer.begin() + 10, answer.end()));
-            return;
+            line.ArriveAt(at, Bytes(answer.begin(), answer.begin() + 10));
+            at += uint64_t(model_->Config().splitGapMs) * 1000000ull;
+            line.ArriveAt(at, Bytes(answer.begin() + 10, answer.end()));
+        } else {
+            line.ArriveAt(at, answer);
         }
-        line.ArriveIn(delay, answer);
+        lastAnswerNs_ = at;
     }
 
     std::optional<BoxModel> model_;
     uint64_t delayMs_ = 2;
+    uint64_t lastAnswerNs_ = 0;  // when the last answer arrives
     std::deque<BoxFault> spoils_;
+    std::deque<uint64_t> lates_;
 };
 
 // Settings word bytes 4..7 for a mode, clock sync and frame rate.

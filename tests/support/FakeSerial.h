@@ -43,11 +43,12 @@ struct FakeLine {
     }
     bool HungUp() const { return clock.Ticks() >= hangUpAtNs && clock.Ticks() < returnAtNs; }
 
-    // Bytes that arrive delayMs from now.
+    // Bytes that arrive delayMs from now, or at a time on the clock (ns).
     void ArriveIn(uint64_t delayMs, const Bytes& bytes)
     {
         arrivals.emplace_back(clock.Ticks() + delayMs * 1000000ull, bytes);
     }
+    void ArriveAt(uint64_t atNs, const Bytes& bytes) { arrivals.emplace_back(atNs, bytes); }
     void Pump()
     {
         std::stable_sort(arrivals.begin(), arrivals.end(),
@@ -69,7 +70,14 @@ struct FakeLine {
 class FakeSerialDevice : public SerialDevice {
 public:
     explicit FakeSerialDevice(std::shared_ptr<FakeLine> line) : line_(std::move(line)) { line_->open = true; }
-    ~FakeSerialDevice() override { line_->open = false; }
+    // Answers nobody can read any more are dropped with the port, as the
+    // simulator drops them when its last client closes.
+    ~FakeSerialDevice() override
+    {
+        line_->open = false;
+        line_->rx.clear();
+        line_->arrivals.clear();
+    }
     bool SetLine(uint32_t baud, int bits) override { return !line_->failLine && baud == 460800 && bits == 8; }
     bool SetQueues(uint32_t, uint32_t) override { return true; }
     SerialOutcome Write(const uint8_t* data, size_t count, uint32_t, size_t& written) override

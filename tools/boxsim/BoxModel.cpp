@@ -191,7 +191,9 @@ BoxEvent BoxModel::Handle(std::vector<uint8_t> request)
     if (nextFault_ != BoxFault::None) {
         fault = exempt ? BoxFault::None : nextFault_;
         nextFault_ = BoxFault::None;
-    } else if (config_.fault != BoxFault::None && faultsLeft_ != 0 && !exempt) {
+    } else if (config_.fault != BoxFault::None && faultsLeft_ != 0 && !exempt &&
+               ++answersSinceFault_ >= config_.faultEvery) {
+        answersSinceFault_ = 0;
         if (faultsLeft_ > 0)
             --faultsLeft_;
         fault = config_.fault;

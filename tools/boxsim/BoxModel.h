@@ -35,6 +35,7 @@ struct BoxConfig {
     BoxPacket record = DefaultBoxRecord();  // settings after power-on and after a reset
     BoxFault fault = BoxFault::None;
     int faultCount = -1;  // how many answers the fault spoils; -1 = every one
+    int faultEvery = 1;   // the fault falls on every Nth answer only; the others are proper
     int delayMs = 0;      // wait before writing an answer
     int splitGapMs = 2;   // gap between the two writes of a split answer
     int stallMs = 50;     // a partial request idle longer than this is dropped
@@ -96,6 +97,7 @@ private:
     bool pattern_ = false;
     bool rgbw_ = false;
     int faultsLeft_;
+    int64_t answersSinceFault_ = 0;  // answers since the fault last fell (faultEvery)
     bool resyncFollowUp_ = false;
     BoxFault nextFault_ = BoxFault::None;
     std::vector<uint8_t> partial_;

@@ -124,6 +124,10 @@ std::optional<BoxConfig> ParseBoxSpec(const std::string& spec, int slot, std::st
                     return bad("expected a count or 'all'");
                 box.faultCount = static_cast<int>(n);
             }
+        } else if (key == "faultevery") {
+            if (!ParseNumber(value, 1, 1000000000, n))
+                return bad("expected a count 1 or more");
+            box.faultEvery = static_cast<int>(n);
         } else if (key == "delay") {
             if (!ParseNumber(value, 0, 600000, n))
                 return bad("expected milliseconds 0..600000");
@@ -133,8 +137,8 @@ std::optional<BoxConfig> ParseBoxSpec(const std::string& spec, int slot, std::st
                 return bad("expected milliseconds 0..60000");
             box.splitGapMs = static_cast<int>(n);
         } else {
-            error =
-                "unknown box key '" + key + "' (known: com, fw, id, record, fault, faultcount, delay, gap)";
+            error = "unknown box key '" + key +
+                    "' (known: com, fw, id, record, fault, faultcount, faultevery, delay, gap)";
             return std::nullopt;
         }
     }
@@ -232,6 +236,7 @@ std::string BoxSimUsage()
            "                                Stretch 1 x 2, 60 Hz, stops 0, H limit 50, V limit 15)\n"
            "                  fault=NAME    none, noanswer, wrongecho, noend, resync, split\n"
            "                  faultcount=N  spoil only the first N answers (default: all)\n"
+           "                  faultevery=N  spoil every Nth answer only, N, 2N, ... (default 1)\n"
            "                  delay=MS      wait before each answer (default 0)\n"
            "                  gap=MS        gap between the two writes of a split answer (default 2)\n"
            "  --json        log one JSON object per line instead of readable text\n"

@@ -211,6 +211,33 @@ TEST_F(DeviceOperations, ResetsSendTheirCommandThenReloadThePanelAndMapEachFaile
     }
 }
 
+// A box answers in order: an answer later than the 20 s wait holds back the
+// answers after it. So the late answer to an apply's query reaches the
+// hardware reset that follows as its echo, and the reset fails; the records
+// never take that answer, the box's record from before the reset, as the
+// reset's read-back while the box has gone back to its power-on record.
+TEST_F(DeviceOperations, AnAnswerLaterThanTheWaitIsNeverTakenForALaterQuery)
+{
+    FakeBox box;
+    AddFakeBox(3, box);
+    SetSettings(box.Record(), 0, true, 0, false);  // "Clone", not the power-on mode
+    ConnectBySwitch();
+    const BoxPacket beforeReset = box.QueryAnswerNow();
+    ASSERT_EQ(Main().ConfirmedRecord(), beforeReset);
+
+    box.Late({0, 22500});  // apply-end at once, the query after 22.5 s
+    ClickAndRun(kApplyX, kButtonY);
+    ASSERT_EQ(BoxTexts().back(), Error(ErrorText::kApplyReadBack));
+
+    box.Spoil({BoxFault::None, BoxFault::NoAnswer});  // the reset is answered, its query is not
+    ClickAndRun(kHwResetX, kButtonY);
+    ASSERT_NE(box.QueryAnswerNow(), beforeReset) << "the box did reset";
+    EXPECT_EQ(BoxTexts().back(), Error(ErrorText::kHardwareResetNotConfirmed));
+    EXPECT_EQ(Main().ConfirmedRecord(), beforeReset) << "a failed reset leaves the records";
+    EXPECT_EQ(Main().WorkingRecord()[Record::kCode], BoxProtocol::kHardwareReset);
+    ExpectIdle();
+}
+
 TEST_F(DeviceOperations, NothingStartsWhileAPatternIsOn)
 {
     auto com3 = AddBox(3, 30, 1);

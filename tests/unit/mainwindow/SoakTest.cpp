@@ -13,11 +13,17 @@
 //  - the records are the box's after a success, and untouched after a failure.
 //
 // ZENTILE_SOAK_OPERATIONS (default 300) and ZENTILE_SOAK_SEED (default 21)
-// set the run; scripts/soak runs 10,000 operations. At the end it prints the
-// figures: operations, faults injected, wrong bytes, open descriptors,
-// threads and resident memory at the start and the end.
+// set the run; scripts/soak runs 10,000 operations, scripts/soak --long
+// 100,000 for each of three seeds. The run prints its seed first, the first
+// violation with its operation number when one happens, resident memory,
+// descriptors and threads every ZENTILE_SOAK_REPORT_EVERY operations (default
+// 10,000), and at the end the figures: operations, faults injected, wrong
+// bytes, open descriptors, threads and resident memory at the start and the
+// end. Each operation is forgotten once checked, so resident memory measures
+// the program: from operation 10,000 on it must grow by less than 1 MB.
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -237,9 +243,30 @@ protected:
 
     BoxPacket Answer(int slot) { return BoxOn(Entry(slot).comNumber).QueryAnswerNow(); }
 
+    // Each operation is checked as it ends; what the boxes, the lines and the
+    // host recorded of it is dropped then, so a long run holds only the
+    // program's own memory.
+    void Forget()
+    {
+        for (FakeBox& box : boxes_) {
+            box.events.clear();
+            box.requests.clear();
+        }
+        ClearWrites();
+        ports_.openAttempts.clear();
+        host_.ForgetMessageBoxes();
+        wire_.clear();
+    }
+
     void RunOne(Op op);
 
-    FaultPlan plan_{uint32_t(EnvNumber("ZENTILE_SOAK_SEED", 21)), 0.06};
+    static uint32_t Seed() { return uint32_t(EnvNumber("ZENTILE_SOAK_SEED", 21)); }
+    static constexpr uint64_t kNone = UINT64_MAX;
+    // Resident memory is measured flat from this operation on.
+    static constexpr uint64_t kFlatFrom = 10000;
+
+    FaultPlan plan_{Seed(), 0.06};
+    uint64_t firstViolation_ = kNone;
     FakeBox boxes_[kBoxes];
     std::vector<Sent> wire_;
     uint64_t wrongBytes_ = 0;
@@ -431,6 +458,13 @@ void Soak::RunOne(Op op)
 TEST_F(Soak, ThousandsOfOperationsAgainstFaultyBoxesKeepWireMessagesAndRecordsRight)
 {
     const uint64_t operations = EnvNumber("ZENTILE_SOAK_OPERATIONS", 300);
+    const uint32_t seed = Seed();
+    const uint64_t reportEvery = std::max<uint64_t>(1, EnvNumber("ZENTILE_SOAK_REPORT_EVERY", 10000));
+    std::printf(
+        "soak: seed %llu, %llu operations (replay: ZENTILE_SOAK_SEED=%llu ZENTILE_SOAK_OPERATIONS=%llu)\n",
+        static_cast<unsigned long long>(seed), static_cast<unsigned long long>(operations),
+        static_cast<unsigned long long>(seed), static_cast<unsigned long long>(operations));
+    long rssAtFlatFrom = -1;
     const int fdsStart = OpenDescriptors();
     const long threadsStart = StatusField("Threads:");
     const long rssStart = StatusField("VmRSS:");
@@ -461,12 +495,23 @@ TEST_F(Soak, ThousandsOfOperationsAgainstFaultyBoxesKeepWireMessagesAndRecordsRi
                 op = Op::Reconnect;
         }
         SCOPED_TRACE(testing::Message() << "operation " << i << ": " << OpName(op));
+        const uint64_t violationsBefore = violations_ + wrongBytes_;
         RunOne(op);
-        // What the boxes took is checked per operation; keeping it all would
-        // hide the program's own memory in the figures.
-        for (FakeBox& box : boxes_) {
-            box.events.clear();
-            box.requests.clear();
+        if (violations_ + wrongBytes_ > violationsBefore && firstViolation_ == kNone) {
+            firstViolation_ = i;
+            std::printf("soak: first violation: seed %llu, operation %llu (%s)\n",
+                        static_cast<unsigned long long>(seed), static_cast<unsigned long long>(i),
+                        OpName(op));
+        }
+        Forget();
+        const uint64_t done = i + 1;
+        if (done == kFlatFrom)
+            rssAtFlatFrom = StatusField("VmRSS:");
+        if (done % reportEvery == 0) {
+            std::printf("soak: operation %llu: resident memory %ld kB, open descriptors %d, threads %ld\n",
+                        static_cast<unsigned long long>(done), StatusField("VmRSS:"), OpenDescriptors(),
+                        StatusField("Threads:"));
+            std::fflush(stdout);
         }
     }
     RunToIdle();
@@ -488,9 +533,19 @@ TEST_F(Soak, ThousandsOfOperationsAgainstFaultyBoxesKeepWireMessagesAndRecordsRi
     std::printf("\n");
     EXPECT_EQ(wrongBytes_, 0u);
     EXPECT_EQ(violations_, 0u);
-    EXPECT_GT(plan_.injected, operations / 10);
+    // Faults fall on 6 % of the requests and most operations send two or more:
+    // any seed meets far more than one per twenty operations.
+    EXPECT_GT(plan_.injected, operations / 20);
     EXPECT_EQ(fdsEnd, fdsStart);
     EXPECT_EQ(threadsEnd, threadsStart);
+    // Once the caches are warm, a long run keeps its footprint: whatever grows
+    // per operation shows up as resident memory long before a working week.
+    if (rssAtFlatFrom >= 0 && operations >= 2 * kFlatFrom) {
+        std::printf("soak: resident memory from operation %llu to %llu: %+ld kB\n",
+                    static_cast<unsigned long long>(kFlatFrom), static_cast<unsigned long long>(operations),
+                    rssEnd - rssAtFlatFrom);
+        EXPECT_LT(rssEnd - rssAtFlatFrom, 1024) << "resident memory grows";
+    }
 }
 
 }  // namespace

@@ -280,6 +280,29 @@ TEST(BoxModel, FaultCountLimitsSpoiledAnswers)
     EXPECT_TRUE(One(never, kQueryByte).answered);
 }
 
+TEST(BoxModel, FaultEveryFallsOnEveryNthAnswerAndCountsTowardsFaultCount)
+{
+    BoxConfig config = Config(BoxFault::WrongEcho, 2);
+    config.faultEvery = 3;
+    BoxModel box(config);
+    std::vector<bool> spoiled;
+    for (int i = 0; i < 9; ++i)
+        spoiled.push_back(One(box, i % 2 ? kQueryByte : Request(BoxProtocol::kApplyEnd, 2)).fault ==
+                          BoxFault::WrongEcho);
+    // The third and sixth answers; the count of two is used up by then.
+    EXPECT_EQ(spoiled, (std::vector<bool>{false, false, true, false, false, true, false, false, false}));
+
+    // The follow-up query after a resync is exempt and does not count.
+    BoxConfig resync = Config(BoxFault::Resync);
+    resync.faultEvery = 2;
+    BoxModel other(resync);
+    EXPECT_EQ(One(other, kQueryByte).fault, BoxFault::None);
+    EXPECT_EQ(One(other, kQueryByte).fault, BoxFault::Resync);
+    EXPECT_EQ(One(other, kQueryByte).fault, BoxFault::None);  // the follow-up
+    EXPECT_EQ(One(other, kQueryByte).fault, BoxFault::None);
+    EXPECT_EQ(One(other, kQueryByte).fault, BoxFault::Resync);
+}
+
 TEST(BoxModel, QueryAfterResyncAnswerIsAnsweredNormally)
 {
     BoxModel box(Config(BoxFault::Resync));  // every answer, except the follow-up query

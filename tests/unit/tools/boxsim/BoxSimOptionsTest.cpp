@@ -17,7 +17,7 @@ TEST(BoxSimOptions, ParsesEveryOptionAndBoxKey)
 {
     auto o = Parse({"--dir", "/tmp/x", "--box", "com=3,fw=30,id=1",
                     "--box=com=5,fw=0x1f,record=00112233445566778899aabbccddeeff,fault=noanswer,"
-                    "faultcount=3,delay=20,gap=5",
+                    "faultcount=3,faultevery=4,delay=20,gap=5",
                     "--box", "com=14", "--json", "--quiet", "--stall=80"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->dir, "/tmp/x");
@@ -33,6 +33,7 @@ TEST(BoxSimOptions, ParsesEveryOptionAndBoxKey)
     EXPECT_EQ(a.record, DefaultBoxRecord());
     EXPECT_EQ(a.fault, BoxFault::None);
     EXPECT_EQ(a.faultCount, -1);
+    EXPECT_EQ(a.faultEvery, 1);
     EXPECT_EQ(a.stallMs, 80);
 
     const BoxConfig& b = o->boxes[1];
@@ -44,6 +45,7 @@ TEST(BoxSimOptions, ParsesEveryOptionAndBoxKey)
     EXPECT_EQ(b.record[15], 0xFF);
     EXPECT_EQ(b.fault, BoxFault::NoAnswer);
     EXPECT_EQ(b.faultCount, 3);
+    EXPECT_EQ(b.faultEvery, 4);
     EXPECT_EQ(b.delayMs, 20);
     EXPECT_EQ(b.splitGapMs, 5);
 
@@ -90,6 +92,7 @@ TEST(BoxSimOptions, RejectsWrongCommandLines)
         {{"--dir", "d", "--box", "com=3,record=00112233"}, "32 hex"},
         {{"--dir", "d", "--box", "com=3,record=0011223344556677889900aabbccddzz"}, "32 hex"},
         {{"--dir", "d", "--box", "com=3,faultcount=some"}, "count"},
+        {{"--dir", "d", "--box", "com=3,faultevery=0"}, "count 1 or more"},
         {{"--dir", "d", "--box", "com=3,delay=1.5"}, "milliseconds"},
         {{"--dir", "d", "--box", "com=3", "--stall", "0"}, "--stall"},
         {{"--dir", "d", "--dir", "e", "--box", "com=3"}, "--dir is given twice"},
