@@ -49,7 +49,8 @@ bool WriteAll(const std::vector<const skingen::Picture*>& pictures, const std::f
 {
     bool ok = true;
     for (const skingen::Picture* p : pictures) {
-        const std::filesystem::path out = root / (twiceSize ? TwiceSizePath(p->relativePath) : p->relativePath);
+        const std::filesystem::path out =
+            root / (twiceSize ? TwiceSizePath(p->relativePath) : p->relativePath);
         std::error_code ec;
         std::filesystem::create_directories(out.parent_path(), ec);
         if (!p->strip->WritePng(out.string())) {

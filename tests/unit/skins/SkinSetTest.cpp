@@ -143,7 +143,7 @@ TEST(SkinSet, HoldsExactlyTheFilesTheProgramsLoad)
     EXPECT_EQ(FilesIn(kSkinDir / "GUIFrameMain"), expectedMain);
     EXPECT_EQ(FilesIn(kSkinDir / "GUIFrameSplash"), std::set<std::string>{"GUIFrameSplashBK.qmg"});
     EXPECT_EQ(FilesIn(kSkinDir), (std::set<std::string>{"GUIFrameMain", "GUIFrameMain@2x", "GUIFrameSplash",
-                                                         "GUIFrameSplash@2x"}));
+                                                        "GUIFrameSplash@2x"}));
     // The twice-size set has the same names in its sibling folders.
     EXPECT_EQ(FilesIn(kSkinDir / "GUIFrameMain@2x"), expectedMain);
     EXPECT_EQ(FilesIn(kSkinDir / "GUIFrameSplash@2x"), std::set<std::string>{"GUIFrameSplashBK.qmg"});
