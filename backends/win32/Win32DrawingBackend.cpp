@@ -398,7 +398,7 @@ public:
                     continue;
                 }
                 for (int x = x0; x < x1; ++x)
-                    out[x] = Over(Scale(row[std::clamp(x + dx, 0, w - 1)], factor), out[x]);
+                    out[x] = Over(::Scale(row[std::clamp(x + dx, 0, w - 1)], factor), out[x]);
             }
             return;
         }
@@ -437,7 +437,7 @@ public:
                 const Tap& c = columns[static_cast<size_t>(x - x0)];
                 const uint32_t sample = Mix(Mix(upper[c.first], upper[c.second], c.weight),
                                             Mix(lower[c.first], lower[c.second], c.weight), r.weight);
-                out[x] = Over(Scale(sample, factor), out[x]);
+                out[x] = Over(::Scale(sample, factor), out[x]);
             }
         }
     }

@@ -61,8 +61,8 @@ int RiseInPixels(const std::vector<int>& profile)
     const int high = *std::max_element(profile.begin(), profile.end());
     const double at10 = low + 0.1 * (high - low), at90 = low + 0.9 * (high - low);
     const auto first90 = std::find_if(profile.begin(), profile.end(), [&](int v) { return v >= at90; });
-    const auto last10 = std::find_if(std::make_reverse_iterator(first90), profile.rend(),
-                                     [&](int v) { return v <= at10; });
+    const auto last10 =
+        std::find_if(std::make_reverse_iterator(first90), profile.rend(), [&](int v) { return v <= at10; });
     return static_cast<int>((first90 - profile.begin()) - (profile.rend() - last10 - 1));
 }
 
@@ -92,9 +92,9 @@ void ExpectAveragesDownTo(const ScaledMainWindow& w, const std::string& referenc
         for (int x = 0; x < 1127; ++x) {
             int worst = 0;
             for (int shift : {0, 8, 16, 24}) {
-                const int sum = Channel(w.Pixel(2 * x, 2 * y), shift) + Channel(w.Pixel(2 * x + 1, 2 * y), shift) +
-                                Channel(w.Pixel(2 * x, 2 * y + 1), shift) +
-                                Channel(w.Pixel(2 * x + 1, 2 * y + 1), shift);
+                const int sum =
+                    Channel(w.Pixel(2 * x, 2 * y), shift) + Channel(w.Pixel(2 * x + 1, 2 * y), shift) +
+                    Channel(w.Pixel(2 * x, 2 * y + 1), shift) + Channel(w.Pixel(2 * x + 1, 2 * y + 1), shift);
                 const int d = std::abs((sum + 2) / 4 - Channel(ref.Pixel(x, y), shift));
                 total += d;
                 worst = std::max(worst, d);
@@ -153,8 +153,8 @@ TEST(HighDensityFrames, SkinEdgesStaySharpAt200Percent)
     auto frame = ztest::Drawing().CreateSurface(1127, 679);
     ASSERT_TRUE(frame);
     for (int y = 0; y < 679; ++y)
-        std::memcpy(frame->Data() + size_t(y) * size_t(frame->Stride()), &oneX.native->FramePixels()[size_t(y) * 1127],
-                    1127 * 4);
+        std::memcpy(frame->Data() + size_t(y) * size_t(frame->Stride()),
+                    &oneX.native->FramePixels()[size_t(y) * 1127], 1127 * 4);
     frame->MarkDirty();
     const std::wstring file = (oneX.folder.Path() / "frame.png").wstring();
     ASSERT_TRUE(frame->WritePng(file));
@@ -162,7 +162,8 @@ TEST(HighDensityFrames, SkinEdgesStaySharpAt200Percent)
     ASSERT_TRUE(image && image->Width() == 1127);
     stretched->DrawImage(*image, SkinRectF{0, 0, 1127, 679}, SkinRectF{0, 0, 1127, 679}, 1.0f);
     std::vector<int> ramp;
-    const auto* row = reinterpret_cast<const uint32_t*>(stretched->Data() + size_t(142) * size_t(stretched->Stride()));
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(stretched->Data() + size_t(142) * size_t(stretched->Stride()));
     for (int x = (978 - 6) * 2; x < (978 + 4) * 2; ++x)
         ramp.push_back(Channel(row[x], 0));
     EXPECT_GT(RiseInPixels(ramp), 2) << "the measure cannot tell a stretched frame from a sharp one";
