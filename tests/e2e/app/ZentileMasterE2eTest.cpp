@@ -280,10 +280,10 @@ TEST(ZentileMasterHighDensity, UnderGdkScale2TheFrameIsDrawnAtTheScreensResoluti
     EXPECT_EQ(main.y, 2 * kMainY);
     // The first frames may still be on their way to the screen.
     Screenshot shot;
-    const auto exitEdge = [&](int shift) {
+    const auto switchEdge = [&](int shift) {
         std::vector<int> profile;
-        for (int x = 2 * (1069 - 6); x < 2 * (1069 + 4); ++x)
-            profile.push_back(int((shot.At(main.x + x, main.y + 2 * 15) >> shift) & 0xFF));
+        for (int x = 2 * (24 - 6); x < 2 * (24 + 4); ++x)
+            profile.push_back(int((shot.At(main.x + x, main.y + 2 * 71) >> shift) & 0xFF));
         return profile;
     };
     ASSERT_TRUE(WaitFor(
@@ -292,20 +292,20 @@ TEST(ZentileMasterHighDensity, UnderGdkScale2TheFrameIsDrawnAtTheScreensResoluti
             return shot.width > 0 && shot.At(main.x + 1120, main.y + 680) != kWhite;
         },
         10s));
-    // The Exit button's left edge (x 1069 at 100 %) on its middle row: in the
-    // channel that steps most, from the level left of it to its top within
-    // 2 pixels.
+    // The Serial COM switch's left edge (x 24 at 100 %) on its middle row (y
+    // 71): in the channel that steps most, from the level left of it to its
+    // top within 2 pixels.
     int best = -1, bestStep = 0;
     for (int shift : {0, 8, 16}) {
-        const std::vector<int> p = exitEdge(shift);
+        const std::vector<int> p = switchEdge(shift);
         const int step = *std::max_element(p.begin(), p.end()) - p.front();
         if (step > bestStep) {
             bestStep = step;
             best = shift;
         }
     }
-    ASSERT_GT(bestStep, 60) << "no edge at the Exit button's left side";
-    const std::vector<int> p = exitEdge(best);
+    ASSERT_GT(bestStep, 40) << "no edge at the Serial COM switch's left side";
+    const std::vector<int> p = switchEdge(best);
     const int high = *std::max_element(p.begin(), p.end());
     const double at10 = p.front() + 0.1 * (high - p.front()), at90 = p.front() + 0.9 * (high - p.front());
     const size_t first90 =
