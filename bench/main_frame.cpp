@@ -22,7 +22,8 @@ public:
     std::unique_ptr<SerialDevice> OpenPort(int, SerialOpenError*) override { return nullptr; }
 };
 
-// One started, enabled main window shared by the benchmarks.
+// One started, enabled main window shared by the benchmarks, on a screen of
+// the given scale (2: at 200 %, drawn from the twice-size skins).
 struct Fixture {
     VirtualClock clock;
     TestHost host{clock};
@@ -31,8 +32,10 @@ struct Fixture {
     HeadlessWindow* native = nullptr;
     bool ready = false;
 
-    Fixture()
+    explicit Fixture(double scale = 1.0)
     {
+        if (scale != 1.0)
+            host.SetScale(scale);
         window.Create(nullptr);
         host.DispatchPending();
         native = host.FindWindow(window.WindowId());
@@ -61,6 +64,20 @@ void BM_ComposeFrame(benchmark::State& state)
         Peek(f.window).ComposeFrame();
 }
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same frame at 200 %: four times the pixels, text and skins at full
+// resolution.
+void BM_ComposeFrame200(benchmark::State& state)
+{
+    static Fixture f(2.0);
+    if (!f.ready) {
+        state.SkipWithError("main window did not start: is GUISkin beside the benchmark?");
+        return;
+    }
+    for (auto _ : state)
+        Peek(f.window).ComposeFrame();
+}
+BENCHMARK(BM_ComposeFrame200)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The DP1 slider is held and the pointer moves between two stops: each move
 // tracks the thumb, posts, composes and presents; the handler then runs.

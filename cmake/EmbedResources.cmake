@@ -3,7 +3,9 @@
 # Compiles image files into <target> as embedded "PNG" resources that
 # LoadPngResourceImage(id, "PNG") finds. At build time a C++ source with one
 # byte array per file and a registration table is generated from the files
-# (regenerated whenever one of them changes) and added to the target. The
+# (regenerated whenever one of them changes) and added to the target. A file's
+# twice-size twin beside it (<name>@2x.png) is embedded too, as type "PNG@2x"
+# under the same id, for screens scaled above 100 %. The
 # target must link zt_skin, and should be the program itself: the generated
 # table registers from a static initialiser, which a static library would
 # drop when nothing refers to it.
@@ -19,9 +21,26 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED ZT_EMBED_OUTPUT)
   set(table "")
   list(LENGTH ids count)
   math(EXPR last "${count} - 1")
+  set(entries "")
   foreach(i RANGE ${last})
     list(GET ids ${i} id)
     list(GET files ${i} file)
+    list(APPEND entries "${id}|PNG|${file}")
+    get_filename_component(dir "${file}" DIRECTORY)
+    get_filename_component(stem "${file}" NAME_WLE)
+    get_filename_component(ext "${file}" LAST_EXT)
+    if(EXISTS "${dir}/${stem}@2x${ext}")
+      list(APPEND entries "${id}|PNG@2x|${dir}/${stem}@2x${ext}")
+    endif()
+  endforeach()
+  list(LENGTH entries count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    list(GET entries ${i} entry)
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 id)
+    list(GET entry 1 type)
+    list(GET entry 2 file)
     file(SIZE "${file}" size)
     file(READ "${file}" hex HEX)
     if(size EQUAL 0)
@@ -31,7 +50,7 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED ZT_EMBED_OUTPUT)
       string(REGEX REPLACE "((0x..,){20})" "\\1\n" bytes "${bytes}")
     endif()
     string(APPEND body "const uint8_t kResource${i}[] = {\n${bytes}\n};\n\n")
-    string(APPEND table "    {${id}, L\"PNG\", kResource${i}, ${size}},\n")
+    string(APPEND table "    {${id}, L\"${type}\", kResource${i}, ${size}},\n")
   endforeach()
   string(APPEND body "const EmbeddedResource kResources[] = {\n${table}};\n\n")
   string(APPEND body "[[maybe_unused]] const bool kRegistered =\n")
@@ -51,6 +70,7 @@ function(zt_embed_png_resources target)
   endif()
   set(ids "")
   set(files "")
+  set(twins "")
   while(pairs)
     list(POP_FRONT pairs id file)
     if(NOT id MATCHES "^[0-9]+$" OR id LESS 1 OR id GREATER 65535)
@@ -62,6 +82,12 @@ function(zt_embed_png_resources target)
     get_filename_component(file "${file}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND ids ${id})
     list(APPEND files ${file})
+    get_filename_component(dir "${file}" DIRECTORY)
+    get_filename_component(stem "${file}" NAME_WLE)
+    get_filename_component(ext "${file}" LAST_EXT)
+    if(EXISTS "${dir}/${stem}@2x${ext}")
+      list(APPEND twins "${dir}/${stem}@2x${ext}")
+    endif()
   endwhile()
   string(REPLACE ";" "|" id_arg "${ids}")
   string(REPLACE ";" "|" file_arg "${files}")
@@ -70,7 +96,7 @@ function(zt_embed_png_resources target)
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -DZT_EMBED_OUTPUT=${output} "-DZT_EMBED_IDS=${id_arg}"
             "-DZT_EMBED_FILES=${file_arg}" -P ${script}
-    DEPENDS ${files} ${script}
+    DEPENDS ${files} ${twins} ${script}
     COMMENT "Embedding PNG resources into ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})

@@ -76,6 +76,7 @@ protected:
     void OnOK() override {}
     void OnDestroy() override;
     void OnLButtonDown(WParam flags, int32_t x, int32_t y) override;
+    void OnScaleChanged() override { Redraw(); }
     void OnLButtonUp(WParam flags, int32_t x, int32_t y) override;
     void OnMouseMove(WParam flags, int32_t x, int32_t y) override;
     LResult OnUserMessage(unsigned message, WParam wParam, LParam lParam) override;

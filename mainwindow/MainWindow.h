@@ -54,6 +54,7 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     void OnLButtonDown(WParam flags, int32_t x, int32_t y) override;
+    void OnScaleChanged() override { ComposeFrame(); }
     void OnLButtonUp(WParam flags, int32_t x, int32_t y) override;
     void OnMouseMove(WParam flags, int32_t x, int32_t y) override;
     LResult OnUserMessage(unsigned message, WParam wParam, LParam lParam) override;

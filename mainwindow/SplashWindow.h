@@ -36,6 +36,7 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
     void OnLButtonDown(WParam flags, int32_t x, int32_t y) override;
+    void OnScaleChanged() override { DrawSplash(); }
     LResult OnUserMessage(unsigned message, WParam wParam, LParam lParam) override;
 
 private:

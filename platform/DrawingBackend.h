@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,11 +14,25 @@
 // A decoded image. Its pixels are held by the backend in whatever form it
 // draws fastest (premultiplied ARGB32 for Cairo). An image whose bytes could
 // not be decoded exists but reports width and height 0.
+//
+// Sizes and source rectangles are in units of the windows: an image drawn for
+// a high-density screen (a skin's twice-size twin) has PixelScale 2 and twice
+// as many pixels each way as units, so the code that slices frames and sizes
+// windows from it sees the same numbers as with the 1x image.
 class SkinImage {
 public:
     virtual ~SkinImage() = default;
-    virtual int Width() const = 0;
-    virtual int Height() const = 0;
+    virtual int PixelWidth() const = 0;
+    virtual int PixelHeight() const = 0;
+    int Width() const { return static_cast<int>(std::lround(PixelWidth() / m_pixelScale)); }
+    int Height() const { return static_cast<int>(std::lround(PixelHeight() / m_pixelScale)); }
+    // Pixels per unit: 1, or 2 for a twice-size twin. Set once, right after
+    // decoding, before the image is shared.
+    double PixelScale() const { return m_pixelScale; }
+    void SetPixelScale(double scale) { m_pixelScale = scale > 0 ? scale : 1.0; }
+
+private:
+    double m_pixelScale = 1.0;
 };
 using SkinImagePtr = std::shared_ptr<SkinImage>;
 
@@ -46,9 +62,15 @@ struct SkinTextStyle {
 // ARGB32 in native byte order (one uint32_t per pixel, 0xAARRGGBB), rows
 // Stride() bytes apart, the layout that layered windows and Cairo's
 // CAIRO_FORMAT_ARGB32 both use.
+//
+// A surface made for a scaled screen holds Scale() pixels per unit each way:
+// Width, Height, Stride and Data are its pixels, while every draw below takes
+// units, so text and edges are drawn at the full resolution of the pixels.
 class DrawingSurface {
 public:
     virtual ~DrawingSurface() = default;
+    // Pixels per unit each way; 1 unless made by CreateScaledSurface.
+    virtual double Scale() const { return 1.0; }
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual int Stride() const = 0;
@@ -85,6 +107,13 @@ public:
     virtual ~DrawingBackend() = default;
     // A cleared surface, or null when it cannot be made.
     virtual std::unique_ptr<DrawingSurface> CreateSurface(int width, int height) = 0;
+    // A cleared surface of width x height units at scale pixels per unit (its
+    // pixel size rounded to the nearest pixel), or null. At scale 1 it is
+    // CreateSurface's surface; a backend that cannot scale gives null above 1.
+    virtual std::unique_ptr<DrawingSurface> CreateScaledSurface(int width, int height, double scale)
+    {
+        return scale == 1.0 ? CreateSurface(width, height) : nullptr;
+    }
     // Decodes an image file whatever its extension. Null when the file cannot
     // be read; an image of width 0 when its bytes are not a decodable image.
     virtual SkinImagePtr DecodeFile(const std::wstring& path) = 0;
@@ -95,4 +124,13 @@ public:
     // the font configuration maps the name onto an installed face that stands
     // in for it (as "Arial" maps onto a metric-compatible face).
     virtual bool FontFamilyExists(const std::wstring& family) = 0;
+
+    // Pixels per unit of the screen the windows are shown on (the window
+    // host sets it). Above 1, skin files and embedded images are taken from
+    // their twice-size twins where those exist and decode.
+    void SetSkinScale(double scale) { m_skinScale.store(scale > 0 ? scale : 1.0); }
+    double SkinScale() const { return m_skinScale.load(); }
+
+private:
+    std::atomic<double> m_skinScale{1.0};
 };

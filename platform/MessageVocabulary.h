@@ -58,6 +58,11 @@ constexpr unsigned WM_LBUTTONUP = 0x0202;
 #ifndef WM_LBUTTONDBLCLK
 constexpr unsigned WM_LBUTTONDBLCLK = 0x0203;
 #endif
+#ifndef WM_DPICHANGED
+// The window's monitor changed scale and the window has taken its new place
+// and size: its surface is made anew at NativeWindow::Scale() and redrawn.
+constexpr unsigned WM_DPICHANGED = 0x02E0;
+#endif
 #ifndef WM_USER
 constexpr unsigned WM_USER = 0x0400;
 #endif

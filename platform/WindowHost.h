@@ -52,10 +52,18 @@ public:
 
     virtual HostWindowId Id() const = 0;
 
+    // Pixels per unit of the monitor the window is on: 1 at 100 %, 2 at
+    // 200 % (GDK_SCALE=2), 1.25 at 125 %. Positions, sizes and pointer input
+    // of this interface are in units, the window's pixels at 100 %; only the
+    // pixels handed to Present are device pixels, Scale() times as many each
+    // way. A window whose monitor changes scale reports the new one.
+    virtual double Scale() const { return 1.0; }
+
     // Shows pixels (0, 0, width, height) of the surface as the window's face,
     // composed over the desktop with their own alpha, and puts the window at
-    // (x, y) in screen pixels with that size. Parts beyond the surface are
-    // transparent. Does not change whether the window is shown.
+    // (x, y) with that size (units). The pixels cover width x height units at
+    // Scale() pixels per unit. Parts beyond the surface are transparent. Does
+    // not change whether the window is shown.
     virtual void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;

@@ -7,6 +7,10 @@
 // resources are. The build generates the tables (cmake/EmbedResources.cmake)
 // and registers them at start-up.
 
+// The type of an image's twice-size twin is its own type with this suffix
+// ("PNG@2x"), under the same id.
+constexpr const wchar_t kTwiceSizeResourceSuffix[] = L"@2x";
+
 struct EmbeddedResource {
     uint16_t id;
     const wchar_t* type;  // "PNG"

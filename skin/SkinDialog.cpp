@@ -76,12 +76,15 @@ bool SkinDialog::InitSkinSurface(int32_t width, int32_t height, std::wstring pat
         m_background.backgroundPath = path;
     }
 
+    // The surface holds the monitor's pixels, so the frame is drawn at the
+    // screen's own resolution rather than stretched.
+    const double scale = m_window ? m_window->Scale() : 1.0;
     // An explicit size counts only when both sides are given.
     if (width != 0 && height != 0) {
-        m_surface.Create(0, 0, width, height);
+        m_surface.Create(0, 0, width, height, scale);
         m_background.windowRect = SkinRect{0, 0, width, height};
     } else if (image.right != 0 && image.bottom != 0) {
-        m_surface.Create(0, 0, image.right, image.bottom);
+        m_surface.Create(0, 0, image.right, image.bottom, scale);
         m_background.windowRect = SkinRect{0, 0, image.right, image.bottom};
     } else {
         return false;
@@ -290,9 +293,24 @@ void SkinDialog::DispatchQueuedMessage(unsigned message, WParam wParam, LParam l
     WindowProc(message, wParam, lParam);
 }
 
+void SkinDialog::OnScaleChanged()
+{
+    DrawSkinBackground(0, 0, 0, 0, 255, m_background.backgroundPath);
+    UpdateLayeredFrame();
+}
+
 LResult SkinDialog::WindowProc(unsigned message, WParam wParam, LParam lParam)
 {
     switch (message) {
+        case WM_DPICHANGED:
+            // Same size in units, new pixels: the surface follows the monitor.
+            if (m_window && m_surface.IsCreated() && m_surface.Scale() != m_window->Scale()) {
+                const SkinRect r = m_surface.Rect();
+                m_surface.Destroy();
+                m_surface.Create(r.left, r.top, r.right - r.left, r.bottom - r.top, m_window->Scale());
+                OnScaleChanged();
+            }
+            return 0;
         case WM_DESTROY:
             OnDestroy();
             return 0;

@@ -123,6 +123,9 @@ protected:
     virtual bool PreTranslateMessage(unsigned message, WParam wParam, LParam lParam);
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
+    // The window's monitor changed scale and the surface was made anew at it;
+    // the window draws and presents a frame. The base draws the background.
+    virtual void OnScaleChanged();
     virtual void OnLButtonDown(WParam flags, int32_t x, int32_t y);
     virtual void OnLButtonUp(WParam flags, int32_t x, int32_t y);
     virtual void OnMouseMove(WParam flags, int32_t x, int32_t y);

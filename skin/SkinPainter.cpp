@@ -42,7 +42,8 @@ void SkinPainter::DrawImageFile(const std::wstring& path, SkinSurface& target, i
 {
     if (!m_started || !target.Target())
         return;
-    const SkinImagePtr image = DecodeSkinFileCached(m_drawing, m_files, path);
+    // The twin that suits the surface's own scale.
+    const SkinImagePtr image = DecodeSkinFileCached(m_drawing, m_files, path, target.Scale());
     DrawDecoded(image.get(), target, x, y, width, height, alpha);
 }
 
@@ -52,7 +53,7 @@ void SkinPainter::DrawImageResource(uint32_t resourceId, const std::wstring& typ
     if (!m_started || !target.Target())
         return;
     SkinImagePtr image;
-    if (!LoadPngResourceImage(m_drawing, static_cast<uint16_t>(resourceId), type, image))
+    if (!LoadPngResourceImage(m_drawing, static_cast<uint16_t>(resourceId), type, image, target.Scale()))
         return;
     DrawDecoded(image.get(), target, x, y, width, height, alpha);
 }

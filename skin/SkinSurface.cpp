@@ -1,11 +1,14 @@
 #include "skin/SkinSurface.h"
 
-void SkinSurface::Create(int32_t x, int32_t y, int32_t cx, int32_t cy)
+void SkinSurface::Create(int32_t x, int32_t y, int32_t cx, int32_t cy, double scale)
 {
     m_rect = SkinRect{x, y, x + cx, y + cy};
     if (m_pixels)
         return;
-    m_pixels = m_drawing.CreateSurface(cx, cy);
+    m_pixels = scale == 1.0 ? m_drawing.CreateSurface(cx, cy) : m_drawing.CreateScaledSurface(cx, cy, scale);
+    // A backend that cannot draw scaled still shows the window, at 1x.
+    if (!m_pixels && scale != 1.0)
+        m_pixels = m_drawing.CreateSurface(cx, cy);
     m_created = m_pixels != nullptr;
 }
 
@@ -33,6 +36,11 @@ int SkinSurface::Height() const
 int SkinSurface::Stride() const
 {
     return m_pixels ? m_pixels->Stride() : 0;
+}
+
+double SkinSurface::Scale() const
+{
+    return m_pixels ? m_pixels->Scale() : 1.0;
 }
 
 void SkinSurface::MarkDirty()

@@ -20,7 +20,9 @@ public:
     // Sets the surface rectangle to (x, y, x + cx, y + cy). Makes the pixel
     // buffer (cx by cy, cleared) only when the surface has none; a surface that
     // already has one keeps it, so the owner destroys before re-creating.
-    void Create(int32_t x, int32_t y, int32_t cx, int32_t cy);
+    // The buffer holds scale pixels per unit each way (the window's monitor
+    // scale); every draw is given in units.
+    void Create(int32_t x, int32_t y, int32_t cx, int32_t cy, double scale = 1.0);
     // Frees the pixel buffer and clears the created flag.
     void Destroy();
 
@@ -30,9 +32,10 @@ public:
     // Pixel access for presenting; null / 0 while the surface has no buffer.
     uint8_t* Data();
     uint32_t* Pixels() { return reinterpret_cast<uint32_t*>(Data()); }
-    int Width() const;
-    int Height() const;
-    int Stride() const;  // bytes per row
+    int Width() const;     // pixels
+    int Height() const;    // pixels
+    int Stride() const;    // bytes per row
+    double Scale() const;  // pixels per unit
     // Call after writing pixels through Data() / Pixels().
     void MarkDirty();
 

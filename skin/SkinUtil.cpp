@@ -43,6 +43,24 @@ bool PathExists(FileSystem& files, const std::wstring& path)
 
 bool LoadPngResourceImage(DrawingBackend& drawing, uint16_t id, const std::wstring& type, SkinImagePtr& image)
 {
+    return LoadPngResourceImage(drawing, id, type, image, drawing.SkinScale());
+}
+
+bool LoadPngResourceImage(DrawingBackend& drawing, uint16_t id, const std::wstring& type, SkinImagePtr& image,
+                          double screenScale)
+{
+    if (screenScale > 1.0) {
+        // The resource's twice-size twin, when the program holds one that decodes.
+        const EmbeddedResource* twin = FindEmbeddedResource(id, type + kTwiceSizeResourceSuffix);
+        if (twin && twin->data) {
+            SkinImagePtr decoded = drawing.DecodeBytes(twin->data, twin->size);
+            if (decoded && decoded->PixelWidth() > 0 && decoded->PixelHeight() > 0) {
+                decoded->SetPixelScale(2.0);
+                image = std::move(decoded);
+                return true;
+            }
+        }
+    }
     const EmbeddedResource* resource = FindEmbeddedResource(id, type);
     if (!resource || !resource->data)
         return false;

@@ -27,9 +27,13 @@ bool PathExists(FileSystem& files, const std::wstring& path);
 
 // Decodes the embedded resource (id, type). False, with image left empty, when
 // there is no such resource; true when an image object exists, which may still
-// report width 0 when the bytes are not a decodable image.
+// report width 0 when the bytes are not a decodable image. While the drawing's
+// skin scale is above 1, the twin (id, type + "@2x") is taken when it decodes.
 bool LoadPngResourceImage(DrawingBackend& drawing, uint16_t id, const std::wstring& type,
                           SkinImagePtr& image);
+// The same for a surface of the given scale rather than the drawing's.
+bool LoadPngResourceImage(DrawingBackend& drawing, uint16_t id, const std::wstring& type, SkinImagePtr& image,
+                          double screenScale);
 
 // (0, 0, width, height) of the PNG resource resourceId, or of the image file at
 // path when resourceId is 0. Without an image object the rectangle is left

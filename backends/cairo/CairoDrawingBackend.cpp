@@ -33,8 +33,8 @@ public:
     CairoImage(const CairoImage&) = delete;
     CairoImage& operator=(const CairoImage&) = delete;
 
-    int Width() const override { return m_width; }
-    int Height() const override { return m_height; }
+    int PixelWidth() const override { return m_width; }
+    int PixelHeight() const override { return m_height; }
     cairo_surface_t* Surface() const { return m_width > 0 ? m_surface : nullptr; }
 
 private:
@@ -94,7 +94,11 @@ std::string DrawnFamily(const std::string& family);
 
 class CairoSurface final : public DrawingSurface {
 public:
-    explicit CairoSurface(cairo_surface_t* surface) : m_surface(surface), m_cr(cairo_create(surface)) {}
+    // A surface with a device scale draws in units and fills scale pixels per
+    // unit; at 1 its drawing is exactly that of an unscaled surface.
+    CairoSurface(cairo_surface_t* surface, double scale)
+        : m_surface(surface), m_scale(scale), m_cr(CreateContext(surface, scale))
+    {}
     ~CairoSurface() override
     {
         cairo_destroy(m_cr);
@@ -103,6 +107,7 @@ public:
     CairoSurface(const CairoSurface&) = delete;
     CairoSurface& operator=(const CairoSurface&) = delete;
 
+    double Scale() const override { return m_scale; }
     int Width() const override { return cairo_image_surface_get_width(m_surface); }
     int Height() const override { return cairo_image_surface_get_height(m_surface); }
     int Stride() const override { return cairo_image_surface_get_stride(m_surface); }
@@ -132,8 +137,11 @@ public:
         cairo_rectangle(m_cr, dest.x, dest.y, dest.width, dest.height);
         cairo_clip(m_cr);
         cairo_translate(m_cr, dest.x, dest.y);
-        cairo_scale(m_cr, dest.width / source.width, dest.height / source.height);
-        cairo_set_source_surface(m_cr, pixels, -source.x, -source.y);
+        // Source rectangles are in the image's units; a twice-size image has
+        // PixelScale pixels per unit.
+        const double k = image.PixelScale();
+        cairo_scale(m_cr, dest.width / (source.width * k), dest.height / (source.height * k));
+        cairo_set_source_surface(m_cr, pixels, -source.x * k, -source.y * k);
         // Scaled edges repeat the border pixels instead of fading into
         // transparency, so an image stretched over a rectangle fills it.
         cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
@@ -223,6 +231,14 @@ public:
     }
 
 private:
+    static cairo_t* CreateContext(cairo_surface_t* surface, double scale)
+    {
+        cairo_t* cr = cairo_create(surface);
+        if (scale != 1.0)
+            cairo_scale(cr, scale, scale);
+        return cr;
+    }
+
     static void AddStop(cairo_pattern_t* pattern, double offset, uint32_t argb)
     {
         cairo_pattern_add_color_stop_rgba(pattern, offset, ((argb >> 16) & 0xFF) / 255.0,
@@ -231,6 +247,7 @@ private:
     }
 
     cairo_surface_t* m_surface;
+    double m_scale;
     cairo_t* m_cr;
 };
 
@@ -337,14 +354,21 @@ class CairoDrawingBackend final : public DrawingBackend {
 public:
     std::unique_ptr<DrawingSurface> CreateSurface(int width, int height) override
     {
-        if (width < 0 || height < 0)
+        return CreateScaledSurface(width, height, 1.0);
+    }
+
+    std::unique_ptr<DrawingSurface> CreateScaledSurface(int width, int height, double scale) override
+    {
+        if (width < 0 || height < 0 || !(scale > 0) || scale > 8)
             return nullptr;
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        const int pixelWidth = static_cast<int>(std::lround(width * scale));
+        const int pixelHeight = static_cast<int>(std::lround(height * scale));
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(surface);
             return nullptr;
         }
-        return std::make_unique<CairoSurface>(surface);
+        return std::make_unique<CairoSurface>(surface, scale);
     }
 
     SkinImagePtr DecodeFile(const std::wstring& path) override

@@ -16,6 +16,7 @@
 
 #include "backends/posix/PosixClock.h"
 #include "backends/shared/Utf8Text.h"
+#include "platform/DrawingBackend.h"
 
 namespace {
 
@@ -107,6 +108,9 @@ public:
     ~GtkNativeWindow() override;
 
     HostWindowId Id() const override { return id_; }
+    // GTK's scale of the window's monitor (GDK_SCALE): positions, sizes and
+    // events are in its units already.
+    double Scale() const override { return gtk_widget_get_scale_factor(window_); }
     void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height) override;
     void Show() override;
     void Hide() override;
@@ -227,19 +231,25 @@ void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, in
     // A window has at least one pixel; an empty frame shows nothing.
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (!face_ || cairo_image_surface_get_width(face_) != width ||
-        cairo_image_surface_get_height(face_) != height) {
+    // The face holds the device pixels and carries the scale, so GTK paints
+    // it one to one onto a scaled window instead of stretching it.
+    const int scale = std::max(1, gtk_widget_get_scale_factor(window_));
+    const int32_t pixelWidth = width * scale;
+    const int32_t pixelHeight = height * scale;
+    if (!face_ || cairo_image_surface_get_width(face_) != pixelWidth ||
+        cairo_image_surface_get_height(face_) != pixelHeight) {
         if (face_)
             cairo_surface_destroy(face_);
-        face_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        face_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+        cairo_surface_set_device_scale(face_, scale, scale);
     }
     cairo_surface_flush(face_);
     uint8_t* dst = cairo_image_surface_get_data(face_);
     const int dstStride = cairo_image_surface_get_stride(face_);
-    std::memset(dst, 0, size_t(dstStride) * size_t(height));
+    std::memset(dst, 0, size_t(dstStride) * size_t(pixelHeight));
     if (pixels.data) {
-        const int32_t w = std::min(width, pixels.width);
-        const int32_t h = std::min(height, pixels.height);
+        const int32_t w = std::min(pixelWidth, pixels.width);
+        const int32_t h = std::min(pixelHeight, pixels.height);
         for (int32_t row = 0; row < h && w > 0; ++row)
             std::memcpy(dst + size_t(row) * size_t(dstStride),
                         pixels.data + size_t(row) * size_t(pixels.stride), size_t(w) * 4);
@@ -263,22 +273,36 @@ void GtkNativeWindow::UpdateShape(bool force)
     if (!face_)
         return;
     // Runs of pixels whose alpha is not 0, row by row.
+    // The shape is in the window's units: on a scaled window a unit belongs
+    // to it when any of its pixels is not fully transparent.
     std::vector<cairo_rectangle_int_t> rects;
     const uint8_t* data = cairo_image_surface_get_data(face_);
     const int stride = cairo_image_surface_get_stride(face_);
     const int w = cairo_image_surface_get_width(face_);
     const int h = cairo_image_surface_get_height(face_);
-    for (int row = 0; row < h; ++row) {
-        const uint32_t* px = reinterpret_cast<const uint32_t*>(data + size_t(row) * size_t(stride));
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(face_, &scaleX, &scaleY);
+    const int scale = std::max(1, static_cast<int>(scaleX));
+    const int unitsW = w / scale;
+    std::vector<uint8_t> covered(size_t(std::max(unitsW, 0)));
+    for (int unitRow = 0; unitRow < h / scale; ++unitRow) {
+        std::fill(covered.begin(), covered.end(), uint8_t{0});
+        for (int row = unitRow * scale; row < (unitRow + 1) * scale; ++row) {
+            const uint32_t* px = reinterpret_cast<const uint32_t*>(data + size_t(row) * size_t(stride));
+            for (int col = 0; col < unitsW * scale; ++col) {
+                if ((px[col] >> 24) != 0)
+                    covered[size_t(col / scale)] = 1;
+            }
+        }
         int col = 0;
-        while (col < w) {
-            while (col < w && (px[col] >> 24) == 0)
+        while (col < unitsW) {
+            while (col < unitsW && !covered[size_t(col)])
                 ++col;
             const int start = col;
-            while (col < w && (px[col] >> 24) != 0)
+            while (col < unitsW && covered[size_t(col)])
                 ++col;
             if (col > start)
-                rects.push_back(cairo_rectangle_int_t{start, row, col - start, 1});
+                rects.push_back(cairo_rectangle_int_t{start, unitRow, col - start, 1});
         }
     }
     const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window_));
@@ -597,6 +621,12 @@ std::unique_ptr<GtkHost> GtkHost::Create(DrawingBackend& drawing, FileSystem& fi
 GtkHost::GtkHost(DrawingBackend& drawing, FileSystem& files)
     : drawing_(drawing), files_(files), impl_(std::make_unique<Impl>())
 {
+    // Windows on a scaled screen (GDK_SCALE=2) draw from the twice-size skins.
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    drawing_.SetSkinScale(monitor ? gdk_monitor_get_scale_factor(monitor) : 1);
     static GSourceFuncs funcs = {Impl::Prepare, Impl::Check, Impl::Dispatch, nullptr, nullptr, nullptr};
     impl_->source = g_source_new(&funcs, sizeof(Impl::QueueSource));
     reinterpret_cast<Impl::QueueSource*>(impl_->source)->impl = impl_.get();

@@ -1,6 +1,7 @@
 #include "backends/headless/HeadlessWindowHost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/DrawingBackend.h"
@@ -29,18 +30,27 @@ HeadlessWindow::~HeadlessWindow()
     host_.Unregister(id_);
 }
 
+double HeadlessWindow::Scale() const
+{
+    return host_.Scale();
+}
+
 void HeadlessWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    frameWidth_ = width;
-    frameHeight_ = height;
-    frame_.assign(size_t(width) * size_t(height), 0u);
+    // The frame keeps the device pixels; the window's rectangle stays in units.
+    const double scale = Scale();
+    const int32_t pixelWidth = static_cast<int32_t>(std::lround(width * scale));
+    const int32_t pixelHeight = static_cast<int32_t>(std::lround(height * scale));
+    frameWidth_ = pixelWidth;
+    frameHeight_ = pixelHeight;
+    frame_.assign(size_t(pixelWidth) * size_t(pixelHeight), 0u);
     if (pixels.data) {
-        const int32_t w = std::min(width, pixels.width);
-        const int32_t h = std::min(height, pixels.height);
+        const int32_t w = std::min(pixelWidth, pixels.width);
+        const int32_t h = std::min(pixelHeight, pixels.height);
         for (int32_t row = 0; row < h; ++row) {
-            std::memcpy(&frame_[size_t(row) * size_t(width)],
+            std::memcpy(&frame_[size_t(row) * size_t(pixelWidth)],
                         pixels.data + size_t(row) * size_t(pixels.stride), size_t(std::max(w, 0)) * 4);
         }
     }
@@ -152,7 +162,19 @@ HeadlessWindowHost::HeadlessWindowHost(DrawingBackend& drawing, FileSystem& file
     : drawing_(drawing), files_(files), clock_(clock)
 {}
 
-HeadlessWindowHost::~HeadlessWindowHost() = default;
+HeadlessWindowHost::~HeadlessWindowHost()
+{
+    if (drawingScaleBefore_ > 0)
+        drawing_.SetSkinScale(drawingScaleBefore_);
+}
+
+void HeadlessWindowHost::SetScale(double scale)
+{
+    if (drawingScaleBefore_ == 0)
+        drawingScaleBefore_ = drawing_.SkinScale();
+    scale_ = scale > 0 ? scale : 1.0;
+    drawing_.SetSkinScale(scale_);
+}
 
 std::unique_ptr<NativeWindow> HeadlessWindowHost::CreateNativeWindow(WindowMessageTarget& target,
                                                                      HostWindowId owner)

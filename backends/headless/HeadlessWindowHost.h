@@ -56,6 +56,7 @@ public:
     ~HeadlessWindow() override;
 
     HostWindowId Id() const override { return id_; }
+    double Scale() const override;
     void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height) override;
     void Show() override;
     void Hide() override;
@@ -82,6 +83,8 @@ public:
     int32_t IconWidth() const { return iconWidth_; }
     int32_t IconHeight() const { return iconHeight_; }
     uint64_t PresentCount() const { return presentCount_; }
+    // Size of the last presented frame in pixels: the window's size times its
+    // scale.
     int32_t FrameWidth() const { return frameWidth_; }
     int32_t FrameHeight() const { return frameHeight_; }
     // Pixel of the last presented frame, premultiplied 0xAARRGGBB; 0 outside.
@@ -126,6 +129,13 @@ class HeadlessWindowHost : public WindowHost {
 public:
     HeadlessWindowHost(DrawingBackend& drawing, FileSystem& files, VirtualClock* clock);
     ~HeadlessWindowHost() override;
+
+    // The monitor scale every window reports (1 unless set), as a screen at
+    // 200 % reports 2; also the drawing's skin scale while the host lives
+    // (the drawing gets its earlier one back afterwards). Set before the
+    // windows are made.
+    void SetScale(double scale);
+    double Scale() const { return scale_; }
 
     // WindowHost
     void AttachQueue(PostedWork&) override {}
@@ -209,6 +219,8 @@ private:
 
     DrawingBackend& drawing_;
     FileSystem& files_;
+    double scale_ = 1.0;
+    double drawingScaleBefore_ = 0;  // 0 until SetScale
     VirtualClock* clock_;
 
     mutable std::mutex mutex_;

@@ -112,8 +112,8 @@ public:
           m_opaque(
               std::all_of(m_pixels.begin(), m_pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; }))
     {}
-    int Width() const override { return m_width; }
-    int Height() const override { return m_height; }
+    int PixelWidth() const override { return m_width; }
+    int PixelHeight() const override { return m_height; }
     // A GDI+ bitmap over the pixels, for one draw; the pixels are not copied.
     uint32_t* Pixels() const { return const_cast<uint32_t*>(m_pixels.data()); }
     // Every pixel fully opaque: drawn over anything, it replaces it.
@@ -283,8 +283,10 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight)
 
 class Win32Surface final : public DrawingSurface {
 public:
-    Win32Surface(SessionPtr session, int width, int height)
+    // width x height pixels; every draw takes units of scale pixels each.
+    Win32Surface(SessionPtr session, int width, int height, double scale = 1.0)
         : m_session(std::move(session)),
+          m_scale(scale),
           m_width(width),
           m_height(height),
           m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0)
@@ -310,6 +312,7 @@ public:
                                                    m_graphics && m_graphics->GetLastStatus() == Gdiplus::Ok);
     }
 
+    double Scale() const override { return m_scale; }
     int Width() const override { return m_width; }
     int Height() const override { return m_height; }
     int Stride() const override { return m_width * 4; }
@@ -337,12 +340,16 @@ public:
     // point its centre maps to; samples beyond the source rectangle repeat its
     // border pixels, so a stretched image fills its rectangle to the edges. A whole-
     // pixel draw at the same size copies pixels exactly.
-    void DrawImage(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest,
+    void DrawImage(const SkinImage& image, const SkinRectF& sourceUnits, const SkinRectF& destUnits,
                    float alphaFraction) override
     {
         const auto& pixels = static_cast<const Win32Image&>(image);
-        if (m_width <= 0 || m_height <= 0 || pixels.Width() <= 0 || source.width <= 0 || source.height <= 0 ||
-            dest.width == 0 || dest.height == 0 || !(alphaFraction > 0))
+        // Both rectangles to pixels: the image's by its own pixel scale, the
+        // surface's by the surface's.
+        const SkinRectF source = Scaled(sourceUnits, image.PixelScale());
+        const SkinRectF dest = Scaled(destUnits, m_scale);
+        if (m_width <= 0 || m_height <= 0 || pixels.PixelWidth() <= 0 || source.width <= 0 ||
+            source.height <= 0 || dest.width == 0 || dest.height == 0 || !(alphaFraction > 0))
             return;
         Data();  // GDI+ drawing still pending lands first
         // The alpha factor in 8 bits, as a mask of that alpha would hold it.
@@ -362,8 +369,8 @@ public:
         if (x0 >= x1 || y0 >= y1)
             return;
 
-        const int w = pixels.Width();
-        const int h = pixels.Height();
+        const int w = pixels.PixelWidth();
+        const int h = pixels.PixelHeight();
         const uint32_t* src = pixels.Pixels();
         const double sx = source.width / dest.width;
         const double sy = source.height / dest.height;
@@ -391,7 +398,7 @@ public:
                     continue;
                 }
                 for (int x = x0; x < x1; ++x)
-                    out[x] = Over(Scale(row[std::clamp(x + dx, 0, w - 1)], factor), out[x]);
+                    out[x] = Over(::Scale(row[std::clamp(x + dx, 0, w - 1)], factor), out[x]);
             }
             return;
         }
@@ -430,13 +437,14 @@ public:
                 const Tap& c = columns[static_cast<size_t>(x - x0)];
                 const uint32_t sample = Mix(Mix(upper[c.first], upper[c.second], c.weight),
                                             Mix(lower[c.first], lower[c.second], c.weight), r.weight);
-                out[x] = Over(Scale(sample, factor), out[x]);
+                out[x] = Over(::Scale(sample, factor), out[x]);
             }
         }
     }
 
-    void FillHorizontalGradient(const SkinRectF& rect, uint32_t leftArgb, uint32_t rightArgb) override
+    void FillHorizontalGradient(const SkinRectF& rectUnits, uint32_t leftArgb, uint32_t rightArgb) override
     {
+        const SkinRectF rect = Scaled(rectUnits, m_scale);
         if (!m_graphics || rect.width == 0 || rect.height == 0)
             return;
         const Gdiplus::PointF from(static_cast<Gdiplus::REAL>(rect.x), 0);
@@ -453,10 +461,17 @@ public:
         m_graphics->FillRectangle(&brush, area);
     }
 
-    void DrawTextBlock(const std::wstring& text, const SkinRectF& layout, const SkinTextStyle& style) override
+    void DrawTextBlock(const std::wstring& text, const SkinRectF& layoutUnits,
+                       const SkinTextStyle& styleUnits) override
     {
-        if (!m_graphics || text.empty() || !(style.emPixels > 0))
+        if (!m_graphics || text.empty() || !(styleUnits.emPixels > 0))
             return;
+        // On a scaled surface the text is laid out at the scaled size in
+        // pixels, so glyphs are drawn at full resolution rather than stretched
+        // (turning about the origin commutes with the uniform scale).
+        const SkinRectF layout = Scaled(layoutUnits, m_scale);
+        SkinTextStyle style = styleUnits;
+        style.emPixels *= m_scale;
         // Fonts are made once per face, size and style: making one asks the
         // system's font list, which costs more than drawing a label.
         std::lock_guard<std::mutex> hold(m_session->textLock);
@@ -598,6 +613,11 @@ private:
         graphics.Restore(saved);
     }
 
+    static SkinRectF Scaled(const SkinRectF& r, double k)
+    {
+        return k == 1.0 ? r : SkinRectF{r.x * k, r.y * k, r.width * k, r.height * k};
+    }
+
     static void Prepare(Gdiplus::Graphics& graphics)
     {
         graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
@@ -612,6 +632,7 @@ private:
     }
 
     SessionPtr m_session;
+    double m_scale;
     int m_width;
     int m_height;
     std::vector<uint32_t> m_pixels;
@@ -625,9 +646,15 @@ public:
 
     std::unique_ptr<DrawingSurface> CreateSurface(int width, int height) override
     {
-        if (width < 0 || height < 0 || !m_session->Ok())
+        return CreateScaledSurface(width, height, 1.0);
+    }
+
+    std::unique_ptr<DrawingSurface> CreateScaledSurface(int width, int height, double scale) override
+    {
+        if (width < 0 || height < 0 || !(scale > 0) || scale > 8 || !m_session->Ok())
             return nullptr;
-        auto surface = std::make_unique<Win32Surface>(m_session, width, height);
+        auto surface = std::make_unique<Win32Surface>(m_session, static_cast<int>(std::lround(width * scale)),
+                                                      static_cast<int>(std::lround(height * scale)), scale);
         if (!surface->Usable())
             return nullptr;
         return surface;

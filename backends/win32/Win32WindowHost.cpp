@@ -1,9 +1,11 @@
 #include "backends/win32/Win32WindowHost.h"
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -11,6 +13,7 @@
 
 #include "backends/win32/Win32Clock.h"
 #include "backends/win32/Win32Text.h"
+#include "platform/DrawingBackend.h"
 
 namespace {
 
@@ -37,6 +40,26 @@ bool LeftButtonHeld()
 {
     const int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
     return (GetAsyncKeyState(key) & 0x8000) != 0;
+}
+
+// Dots per inch at 100 %.
+constexpr UINT kBaseDpi = 96;
+
+// The window's DPI: its monitor's, where the system tells it per window
+// (Windows 10 and Wine), else the screen's.
+UINT DpiOf(HWND hwnd)
+{
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    UINT dpi = hwnd && getDpiForWindow ? getDpiForWindow(hwnd) : 0;
+    if (dpi == 0) {
+        HDC screen = GetDC(nullptr);
+        dpi = screen ? UINT(GetDeviceCaps(screen, LOGPIXELSX)) : kBaseDpi;
+        if (screen)
+            ReleaseDC(nullptr, screen);
+    }
+    return dpi ? dpi : kBaseDpi;
 }
 
 bool PngSignature(const uint8_t* data, size_t size)
@@ -135,6 +158,7 @@ public:
             WS_EX_LAYERED | (owned_ ? WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE : WS_EX_APPWINDOW);
         hwnd_ = CreateWindowExW(exStyle, kWindowClass, L"", WS_POPUP, 0, 0, 1, 1, owner, nullptr,
                                 host.instance, this);
+        dpi_ = DpiOf(hwnd_);
     }
     ~Win32NativeWindow() override
     {
@@ -162,11 +186,18 @@ public:
 
     HostWindowId Id() const override { return id_; }
 
-    void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height) override
+    // Positions, sizes and pointer input are in units; the window itself lives
+    // in the monitor's pixels, Scale() per unit, rounded to the nearest.
+    double Scale() const override { return double(dpi_) / kBaseDpi; }
+
+    void Present(const HostPixels& pixels, int32_t xUnits, int32_t yUnits, int32_t widthUnits,
+                 int32_t heightUnits) override
     {
+        const int32_t x = ToPixels(xUnits);
+        const int32_t y = ToPixels(yUnits);
         // A window has at least one pixel; an empty frame shows nothing.
-        width = std::max(width, 1);
-        height = std::max(height, 1);
+        const int32_t width = std::max(ToPixels(widthUnits), 1);
+        const int32_t height = std::max(ToPixels(heightUnits), 1);
         if (!face_ || faceWidth_ != width || faceHeight_ != height) {
             FreeFace();
             BITMAPINFO info{};
@@ -210,13 +241,16 @@ public:
     bool IsVisible() const override { return IsWindowVisible(hwnd_) != FALSE; }
     void Move(int32_t x, int32_t y) override
     {
-        SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd_, nullptr, ToPixels(x), ToPixels(y), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SkinRect GetWindowRect() const override
     {
         RECT r{};
         ::GetWindowRect(hwnd_, &r);
-        return SkinRect{r.left, r.top, r.right, r.bottom};
+        const int32_t left = ToUnits(r.left);
+        const int32_t top = ToUnits(r.top);
+        return SkinRect{left, top, left + ToUnits(r.right - r.left), top + ToUnits(r.bottom - r.top)};
     }
 
     void SetCursor(HostCursor shape) override
@@ -307,23 +341,34 @@ private:
             case WM_LBUTTONDOWN:
             case WM_LBUTTONDBLCLK:
             case WM_MOUSEMOVE:
-                target_.DispatchQueuedMessage(message, WParam(wParam), LParam(lParam));
+                target_.DispatchQueuedMessage(message, WParam(wParam), PointToUnits(lParam));
                 return 0;
             case WM_LBUTTONUP:
                 // The capture never outlives the press.
                 if (GetCapture() == hwnd_)
                     ::ReleaseCapture();
-                target_.DispatchQueuedMessage(message, WParam(wParam), LParam(lParam));
+                target_.DispatchQueuedMessage(message, WParam(wParam), PointToUnits(lParam));
                 return 0;
+            case WM_DPICHANGED: {
+                // Moved to a monitor of another scale (or the scale changed):
+                // take the place the system suggests, then let the window
+                // draw itself anew at the new scale.
+                dpi_ = HIWORD(wParam) ? HIWORD(wParam) : kBaseDpi;
+                const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+                if (suggested)
+                    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
+                target_.WindowProc(WM_DPICHANGED, WParam(wParam), 0);
+                return 0;
+            }
             case WM_CONTEXTMENU: {
                 // From the right button's release (the system makes it) or the
                 // keyboard, which has no point: the pointer's place then.
-                LParam point = LParam(lParam);
-                if (lParam == -1) {
-                    POINT p{};
+                POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                if (lParam == -1)
                     GetCursorPos(&p);
-                    point = MakePointLParam(p.x, p.y);
-                }
+                const LParam point = MakePointLParam(ToUnits(p.x), ToUnits(p.y));
                 target_.DispatchQueuedMessage(WM_CONTEXTMENU, WParam(id_), point);
                 return 0;
             }
@@ -358,6 +403,19 @@ private:
         return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
 
+    int32_t ToPixels(int32_t units) const { return int32_t(std::lround(units * Scale())); }
+    int32_t ToUnits(int32_t pixels) const { return int32_t(std::lround(pixels / Scale())); }
+    // A client point in pixels to the unit that pixel lies in, so that every
+    // pixel of a control's scaled rectangle hits the control.
+    LParam PointToUnits(LPARAM lParam) const
+    {
+        if (dpi_ == kBaseDpi)
+            return LParam(lParam);
+        const double scale = Scale();
+        return MakePointLParam(int32_t(std::floor(GET_X_LPARAM(lParam) / scale)),
+                               int32_t(std::floor(GET_Y_LPARAM(lParam) / scale)));
+    }
+
     void FreeFace()
     {
         if (faceDc_ && previous_)
@@ -387,6 +445,7 @@ private:
     HostCursor cursor_ = HostCursor::Arrow;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
+    UINT dpi_ = kBaseDpi;
 };
 
 }  // namespace
@@ -446,7 +505,11 @@ std::unique_ptr<Win32WindowHost> Win32WindowHost::Create(DrawingBackend& drawing
 
 Win32WindowHost::Win32WindowHost(DrawingBackend& drawing, FileSystem& files, std::unique_ptr<Impl> impl)
     : drawing_(drawing), files_(files), impl_(std::move(impl))
-{}
+{
+    // Windows start on the primary monitor: above 100 % they draw from the
+    // twice-size skins (scaled down between 125 and 175 %).
+    drawing_.SetSkinScale(double(DpiOf(nullptr)) / kBaseDpi);
+}
 
 Win32WindowHost::~Win32WindowHost()
 {
@@ -558,8 +621,11 @@ int Win32WindowHost::ShowPopupMenu(HostWindowId owner, const std::vector<std::ws
     // The menu closes when the user clicks elsewhere only if its owner is
     // the foreground window.
     SetForegroundWindow(hwnd);
-    const int chosen = int(TrackPopupMenu(
-        menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, x, y, 0, hwnd, nullptr));
+    // The corner is given in units of the owner's monitor.
+    const double scale = ownerWindow ? ownerWindow->Scale() : 1.0;
+    const int chosen =
+        int(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
+                           int(std::lround(x * scale)), int(std::lround(y * scale)), 0, hwnd, nullptr));
     // Lets the owner's queue settle after the menu, as the menu documentation asks.
     PostMessageW(hwnd, WM_NULL, 0, 0);
     DestroyMenu(menu);

@@ -167,11 +167,26 @@ double FitTextSize(cairo_t* cr, const std::string& text, TextStyle style, double
     return style.sizePx;
 }
 
+namespace {
+int g_pixelScale = 1;
+}
+
+void SetPixelScale(int scale)
+{
+    g_pixelScale = std::max(1, scale);
+}
+
+int PixelScale()
+{
+    return g_pixelScale;
+}
+
 Strip::Strip(int frameW, int frameH, int frames)
     : frameW_(frameW),
       frameH_(frameH),
       frames_(frames),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frameW * frames, frameH))
+      scale_(g_pixelScale),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frameW * frames * scale_, frameH * scale_))
 {}
 
 Strip::~Strip()
@@ -183,6 +198,7 @@ void Strip::DrawFrames(const std::function<void(cairo_t*, int)>& draw)
 {
     for (int i = 0; i < frames_; ++i) {
         cairo_t* cr = cairo_create(surface_);
+        cairo_scale(cr, scale_, scale_);
         cairo_translate(cr, i * frameW_, 0);
         cairo_rectangle(cr, 0, 0, frameW_, frameH_);
         cairo_clip(cr);
@@ -196,10 +212,11 @@ void Strip::MakeGreyedFrame(int from, int to, double brightness)
     cairo_surface_flush(surface_);
     unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
-    for (int y = 0; y < frameH_; ++y) {
-        auto* src = reinterpret_cast<uint32_t*>(data + y * stride) + from * frameW_;
-        auto* dst = reinterpret_cast<uint32_t*>(data + y * stride) + to * frameW_;
-        for (int x = 0; x < frameW_; ++x) {
+    const int w = frameW_ * scale_;
+    for (int y = 0; y < frameH_ * scale_; ++y) {
+        auto* src = reinterpret_cast<uint32_t*>(data + y * stride) + from * w;
+        auto* dst = reinterpret_cast<uint32_t*>(data + y * stride) + to * w;
+        for (int x = 0; x < w; ++x) {
             const uint32_t p = src[x];
             const double a = (p >> 24) & 0xFF;
             const double r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;

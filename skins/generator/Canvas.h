@@ -59,7 +59,14 @@ void MeasureText(cairo_t* cr, const std::string& text, const TextStyle& style, d
 // which text fits in maxWidth.
 double FitTextSize(cairo_t* cr, const std::string& text, TextStyle style, double maxWidth, double minPx);
 
-// A frame strip: `frames` equal frames of frameW x frameH side by side.
+// Device pixels per drawing unit of the strips made from now on: 1 for the
+// skin set, 2 for its @2x twin. Every picture is drawn in the same units at
+// either scale, so shapes and text land on the finer grid, not stretched.
+void SetPixelScale(int scale);
+int PixelScale();
+
+// A frame strip: `frames` equal frames of frameW x frameH side by side (in
+// drawing units; the pixels are those times the strip's scale).
 class Strip {
 public:
     Strip(int frameW, int frameH, int frames);
@@ -78,9 +85,10 @@ public:
     int FrameWidth() const { return frameW_; }
     int FrameHeight() const { return frameH_; }
     int Frames() const { return frames_; }
+    int Scale() const { return scale_; }
 
 private:
-    int frameW_, frameH_, frames_;
+    int frameW_, frameH_, frames_, scale_;
     cairo_surface_t* surface_;
 };
 

@@ -29,11 +29,28 @@ int Usage()
     return 2;
 }
 
-bool WriteAll(const std::vector<const skingen::Picture*>& pictures, const std::filesystem::path& root)
+// Where the twice-size twin of a picture goes: skin files keep their name in a
+// sibling folder ("GUIFrameMain/X.qmg" -> "GUIFrameMain@2x/X.qmg"), so the 1x
+// folders hold exactly the files they always did; a file at the top of its
+// folder gets the suffix on its name ("png129.png" -> "png129@2x.png").
+std::string TwiceSizePath(const std::string& relativePath)
+{
+    const size_t slash = relativePath.rfind('/');
+    if (slash != std::string::npos)
+        return relativePath.substr(0, slash) + "@2x" + relativePath.substr(slash);
+    const size_t dot = relativePath.rfind('.');
+    if (dot == std::string::npos)
+        return relativePath + "@2x";
+    return relativePath.substr(0, dot) + "@2x" + relativePath.substr(dot);
+}
+
+bool WriteAll(const std::vector<const skingen::Picture*>& pictures, const std::filesystem::path& root,
+              bool twiceSize = false)
 {
     bool ok = true;
     for (const skingen::Picture* p : pictures) {
-        const std::filesystem::path out = root / p->relativePath;
+        const std::filesystem::path out =
+            root / (twiceSize ? TwiceSizePath(p->relativePath) : p->relativePath);
         std::error_code ec;
         std::filesystem::create_directories(out.parent_path(), ec);
         if (!p->strip->WritePng(out.string())) {
@@ -112,6 +129,26 @@ int main(int argc, char** argv)
         ok &= WriteAll(skinSet, skinsDir);
     if (!installerDir.empty())
         ok &= WriteAll(launcherSet, installerDir);
+    if (!skinsDir.empty() || !installerDir.empty()) {
+        // The same pictures drawn at twice the pixel density for high-density
+        // screens. The program icon is left out: it is already 256 pixels.
+        skingen::SetPixelScale(2);
+        std::vector<skingen::Picture> mainSkins2x = skingen::DrawMainWindowSkins();
+        mainSkins2x.push_back(skingen::DrawSplash());
+        std::vector<skingen::Picture> launcher2x = skingen::DrawLauncherResources();
+        skingen::SetPixelScale(1);
+        std::vector<const skingen::Picture*> skinSet2x, launcherSet2x;
+        for (const auto& p : mainSkins2x)
+            skinSet2x.push_back(&p);
+        for (const auto& p : launcher2x) {
+            if (p.relativePath.rfind("png", 0) == 0)
+                launcherSet2x.push_back(&p);
+        }
+        if (!skinsDir.empty())
+            ok &= WriteAll(skinSet2x, skinsDir, true);
+        if (!installerDir.empty())
+            ok &= WriteAll(launcherSet2x, installerDir, true);
+    }
     if (!iconsDir.empty()) {
         const std::vector<skingen::Picture> icons = skingen::DrawDesktopIcons();
         std::vector<const skingen::Picture*> iconSet;

@@ -33,6 +33,7 @@ namespace ztest {
 class NoTextSurface : public DrawingSurface {
 public:
     explicit NoTextSurface(std::unique_ptr<DrawingSurface> inner) : inner_(std::move(inner)) {}
+    double Scale() const override { return inner_->Scale(); }
     int Width() const override { return inner_->Width(); }
     int Height() const override { return inner_->Height(); }
     int Stride() const override { return inner_->Stride(); }
@@ -60,6 +61,11 @@ public:
     std::unique_ptr<DrawingSurface> CreateSurface(int width, int height) override
     {
         auto inner = Drawing().CreateSurface(width, height);
+        return inner ? std::make_unique<NoTextSurface>(std::move(inner)) : nullptr;
+    }
+    std::unique_ptr<DrawingSurface> CreateScaledSurface(int width, int height, double scale) override
+    {
+        auto inner = Drawing().CreateScaledSurface(width, height, scale);
         return inner ? std::make_unique<NoTextSurface>(std::move(inner)) : nullptr;
     }
     SkinImagePtr DecodeFile(const std::wstring& path) override { return Drawing().DecodeFile(path); }

@@ -258,6 +258,64 @@ TEST_F(ZentileMasterE2e, SerialComErrorBoxClosesWithTheMouseAndExitTakesTheFirst
     EXPECT_LT(lingered.count(), 500) << "the process outlives its window";
 }
 
+// On a screen that GTK scales by 2 (GDK_SCALE=2) the main window takes twice
+// the pixels at twice the place and is drawn at the screen's resolution from
+// the twice-size skins: a skin's edge is a hard step, where a 1x frame
+// stretched by the toolkit ramps over about 3 pixels.
+TEST(ZentileMasterHighDensity, UnderGdkScale2TheFrameIsDrawnAtTheScreensResolution)
+{
+    ztest::XServerOptions options;
+    options.screen = "3200x2100x24";
+    Display display(options);
+    ASSERT_TRUE(display.Ready()) << "Xvfb did not start";
+    Scratch runtime;
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    setenv("GDK_SCALE", "2", 1);
+    Process master(ZENTILE_MASTER_PATH, runtime.Path(), "master");
+    unsetenv("GDK_SCALE");
+    XWindow main;
+    ASSERT_TRUE(WaitFor([&] { return FindShown(master.Pid(), 2 * kMainWidth, 2 * kMainHeight, main); }, 20s))
+        << master.Err();
+    EXPECT_EQ(main.x, 2 * kMainX);
+    EXPECT_EQ(main.y, 2 * kMainY);
+    // The first frames may still be on their way to the screen.
+    Screenshot shot;
+    const auto switchEdge = [&](int shift) {
+        std::vector<int> profile;
+        for (int x = 2 * (24 - 6); x < 2 * (24 + 4); ++x)
+            profile.push_back(int((shot.At(main.x + x, main.y + 2 * 71) >> shift) & 0xFF));
+        return profile;
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shot = TakeScreenshot(fs::path(ZENTILE_E2E_SCREENS) / "UnderGdkScale2" / "main.png");
+            return shot.width > 0 && shot.At(main.x + 1120, main.y + 680) != kWhite;
+        },
+        10s));
+    // The Serial COM switch's left edge (x 24 at 100 %) on its middle row (y
+    // 71): in the channel that steps most, from the level left of it to its
+    // top within 2 pixels.
+    int best = -1, bestStep = 0;
+    for (int shift : {0, 8, 16}) {
+        const std::vector<int> p = switchEdge(shift);
+        const int step = *std::max_element(p.begin(), p.end()) - p.front();
+        if (step > bestStep) {
+            bestStep = step;
+            best = shift;
+        }
+    }
+    ASSERT_GT(bestStep, 40) << "no edge at the Serial COM switch's left side";
+    const std::vector<int> p = switchEdge(best);
+    const int high = *std::max_element(p.begin(), p.end());
+    const double at10 = p.front() + 0.1 * (high - p.front()), at90 = p.front() + 0.9 * (high - p.front());
+    const size_t first90 =
+        size_t(std::find_if(p.begin(), p.end(), [&](int v) { return v >= at90; }) - p.begin());
+    size_t last10 = first90;
+    while (last10 > 0 && p[last10] > at10)
+        --last10;
+    EXPECT_LE(first90 - last10, 2u) << "the edge ramps: the frame is stretched, not drawn at 2x";
+}
+
 TEST(ZentileMasterCommandLine, ArgumentsAndAMissingDisplayEndAtOnceWithAClearLine)
 {
     Scratch scratch;

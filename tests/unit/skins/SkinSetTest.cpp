@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,14 @@ public:
     ~Decoded() { cairo_surface_destroy(s_); }
     bool Ok() const { return cairo_surface_status(s_) == CAIRO_STATUS_SUCCESS; }
     bool HasAlpha() const { return cairo_image_surface_get_format(s_) == CAIRO_FORMAT_ARGB32; }
+    int Width() const { return cairo_image_surface_get_width(s_); }
+    int Height() const { return cairo_image_surface_get_height(s_); }
+    // One channel (shift 0, 8, 16 or 24) of the pixel at (x, y).
+    int At(int x, int y, int shift) const
+    {
+        const unsigned char* row = cairo_image_surface_get_data(s_) + y * cairo_image_surface_get_stride(s_);
+        return static_cast<int>((reinterpret_cast<const uint32_t*>(row)[x] >> shift) & 0xFF);
+    }
     // The frame's pixels, row by row.
     std::vector<uint32_t> Frame(int index, int frameWidth) const
     {
@@ -137,7 +146,11 @@ TEST(SkinSet, HoldsExactlyTheFilesTheProgramsLoad)
         expectedMain.insert(e.name);
     EXPECT_EQ(FilesIn(kSkinDir / "GUIFrameMain"), expectedMain);
     EXPECT_EQ(FilesIn(kSkinDir / "GUIFrameSplash"), std::set<std::string>{"GUIFrameSplashBK.qmg"});
-    EXPECT_EQ(FilesIn(kSkinDir), (std::set<std::string>{"GUIFrameMain", "GUIFrameSplash"}));
+    EXPECT_EQ(FilesIn(kSkinDir), (std::set<std::string>{"GUIFrameMain", "GUIFrameMain@2x", "GUIFrameSplash",
+                                                        "GUIFrameSplash@2x"}));
+    // The twice-size set has the same names in its sibling folders.
+    EXPECT_EQ(FilesIn(kSkinDir / "GUIFrameMain@2x"), expectedMain);
+    EXPECT_EQ(FilesIn(kSkinDir / "GUIFrameSplash@2x"), std::set<std::string>{"GUIFrameSplashBK.qmg"});
 }
 
 TEST(SkinSet, CompiledSizeMatchesTheCommittedFiles)
@@ -202,6 +215,49 @@ TEST(SkinSet, SplashHasRoomForTheVersionText)
     // The splash is centred on 1600 x 1050 and must fit there.
     EXPECT_LE(png.width, 1600);
     EXPECT_LE(png.height, 1050);
+}
+
+// The twin at (folder@2x, name) or (name@2x.png) of a 1x picture is exactly
+// twice its size and, averaged over 2 x 2 pixels, shows the same picture:
+// a twin with frames out of place or drawn from another state (a blue button
+// against its grey disabled frame differs by some 60 levels) fails the mean
+// difference.
+void ExpectTwiceSizeTwin(const fs::path& oneX, const fs::path& twoX)
+{
+    SCOPED_TRACE(twoX.string());
+    Png png;
+    ASSERT_TRUE(ReadPngHeader(twoX, &png)) << "missing or not a PNG";
+    EXPECT_EQ(png.colourType, 6);
+    const Decoded small(oneX), big(twoX);
+    ASSERT_TRUE(small.Ok() && big.Ok());
+    ASSERT_EQ(big.Width(), 2 * small.Width());
+    ASSERT_EQ(big.Height(), 2 * small.Height());
+    double sum = 0;
+    for (int y = 0; y < small.Height(); ++y) {
+        for (int x = 0; x < small.Width(); ++x) {
+            for (int shift : {0, 8, 16, 24}) {
+                const int mean = (big.At(2 * x, 2 * y, shift) + big.At(2 * x + 1, 2 * y, shift) +
+                                  big.At(2 * x, 2 * y + 1, shift) + big.At(2 * x + 1, 2 * y + 1, shift) + 2) /
+                                 4;
+                sum += std::abs(mean - small.At(x, y, shift));
+            }
+        }
+    }
+    // Text, fitted and hinted on the finer grid, and curves differ a little:
+    // up to some 8 levels on average for the buttons with the longest captions.
+    EXPECT_LT(sum / (4.0 * small.Width() * small.Height()), 12.0);
+}
+
+TEST(SkinSet, EveryPictureHasATwinOfTwiceItsSize)
+{
+    for (const Expected& e : kMainWindow)
+        ExpectTwiceSizeTwin(kSkinDir / "GUIFrameMain" / e.name, kSkinDir / "GUIFrameMain@2x" / e.name);
+    ExpectTwiceSizeTwin(kSkinDir / "GUIFrameSplash" / "GUIFrameSplashBK.qmg",
+                        kSkinDir / "GUIFrameSplash@2x" / "GUIFrameSplashBK.qmg");
+    for (const char* name : {"png129", "png130", "png131", "png132"}) {
+        const fs::path res(ZT_INSTALLER_RES_DIR);
+        ExpectTwiceSizeTwin(res / (std::string(name) + ".png"), res / (std::string(name) + "@2x.png"));
+    }
 }
 
 TEST(LauncherResources, HaveTheSizesOfTheLauncherWindow)
