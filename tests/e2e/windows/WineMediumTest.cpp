@@ -139,10 +139,16 @@ TEST_F(WineMedium, SetupInstallsRunsRefusesWhileRunningAndUninstallsWhatItInstal
     EXPECT_TRUE(fs::is_regular_file(kInstallDir / "ZentileMaster.exe"));
     EXPECT_TRUE(fs::is_regular_file(kInstallDir / "zentilectl.exe"));
     EXPECT_TRUE(fs::is_regular_file(kInstallDir / "uninstall.exe"));
-    size_t skins = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(kInstallDir / "GUISkin"))
-        skins += entry.path().extension() == ".qmg";
+    // The 1x skin set and its twice-size twins in the sibling @2x folders.
+    size_t skins = 0, twins = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kInstallDir / "GUISkin")) {
+        if (entry.path().extension() != ".qmg")
+            continue;
+        const bool twin = entry.path().parent_path().filename().string().ends_with("@2x");
+        (twin ? twins : skins) += 1;
+    }
     EXPECT_EQ(skins, 29u);
+    EXPECT_EQ(twins, 29u);
     EXPECT_TRUE(fs::is_regular_file(kStartMenuShortcut));
     EXPECT_TRUE(fs::is_regular_file(kDesktopShortcut));
 
