@@ -6,8 +6,24 @@
 #include "device/ResolutionLists.h"
 #include "device/SettingsModel.h"
 #include "device/SettingsRecord.h"
+#include "device/SettingsTable.h"
 
 namespace {
+
+// A choice's name as zentilectl set takes it on its command line: a name with
+// spaces ("Stretch 1 x 2") by its short alias ("1x2").
+std::string ChoiceArgument(SettingGroup group, int choice)
+{
+    const SettingChoice& c = SettingsTable::Row(group).choices[size_t(choice)];
+    const bool spaced = c.name.find(' ') != std::string_view::npos && !c.alias.empty();
+    return std::string(spaced ? c.alias : c.name);
+}
+
+// " --option name" for choice k of a group.
+std::string SetArgument(SettingGroup group, int choice)
+{
+    return " " + std::string(SettingsTable::Row(group).option) + " " + ChoiceArgument(group, choice);
+}
 
 // "3840 x 1080" -> 3840, 1080.
 bool ParseSize(std::wstring_view text, int& width, int& height)
@@ -73,7 +89,9 @@ AlignRefusal RefusalFor(const BoxPacket& record, int com)
     AlignRefusal refusal;
     if (Record::Clone(record)) {
         refusal.reason = port + " shows Clone, which has no seam to align";
-        refusal.command = set + " --mode 1x2 (or 1x4, 2x2 as the wall is built)";
+        refusal.command = set + SetArgument(SettingGroup::Mode, 0) + " (or " +
+                          ChoiceArgument(SettingGroup::Mode, 1) + ", " +
+                          ChoiceArgument(SettingGroup::Mode, 2) + " as the wall is built)";
         return refusal;
     }
     // The settings with an H limit above 0 (a limit of 0 is raised with the
@@ -91,20 +109,22 @@ AlignRefusal RefusalFor(const BoxPacket& record, int com)
     if (Record::FrameRateBit(record) != 0 && rate) {
         probe.Select(SettingGroup::FrameRate, *rate);
         why += " at 120 Hz";
-        options += " --frame-rate 60";
+        options += SetArgument(SettingGroup::FrameRate, *rate);
     }
     const int off = SettingsModel::kClockSyncs - 1;
     if (Record::ClockSync(record) != uint32_t(SettingsModel::ChoiceValue(SettingGroup::ClockSync, off))) {
         probe.Select(SettingGroup::ClockSync, off);
+        const std::optional<int> sync =
+            SettingsModel::ChoiceWithValue(SettingGroup::ClockSync, int(Record::ClockSync(record)));
         why += std::string(why.empty() ? "" : " and") + " with clock sync " +
-               (Record::ClockSync(record) == 0   ? "DP1"
-                : Record::ClockSync(record) == 1 ? "DP2"
-                                                 : "set");
-        options += " --clock-sync OFF";
+               (sync ? ChoiceArgument(SettingGroup::ClockSync, *sync) : std::string("set"));
+        options += SetArgument(SettingGroup::ClockSync, off);
     }
     if (!SettingsModel::OfferedBezels(probe.Working()).h) {
         refusal.reason = port + " offers no bezel with its settings";
-        refusal.command = set + " --mode 1x2 --frame-rate 60 --clock-sync OFF";
+        refusal.command = set + SetArgument(SettingGroup::Mode, 0) +
+                          SetArgument(SettingGroup::FrameRate, rate.value_or(0)) +
+                          SetArgument(SettingGroup::ClockSync, off);
         return refusal;
     }
     refusal.reason = port + " offers no bezel" + why;
