@@ -22,7 +22,11 @@ std::string ChoiceArgument(SettingGroup group, int choice)
 // " --option name" for choice k of a group.
 std::string SetArgument(SettingGroup group, int choice)
 {
-    return " " + std::string(SettingsTable::Row(group).option) + " " + ChoiceArgument(group, choice);
+    std::string argument = " ";
+    argument += SettingsTable::Row(group).option;
+    argument += ' ';
+    argument += ChoiceArgument(group, choice);
+    return argument;
 }
 
 // "3840 x 1080" -> 3840, 1080.
