@@ -45,10 +45,16 @@ void HeadlessWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int
     const int32_t pixelHeight = static_cast<int32_t>(std::lround(height * scale));
     frameWidth_ = pixelWidth;
     frameHeight_ = pixelHeight;
-    frame_.assign(size_t(pixelWidth) * size_t(pixelHeight), 0u);
+    const size_t count = size_t(pixelWidth) * size_t(pixelHeight);
+    const int32_t w = pixels.data ? std::min(pixelWidth, pixels.width) : 0;
+    const int32_t h = pixels.data ? std::min(pixelHeight, pixels.height) : 0;
+    // A frame that covers the whole window overwrites every pixel, so the
+    // buffer is only cleared where the pixels fall short of the window.
+    if (w == pixelWidth && h == pixelHeight)
+        frame_.resize(count);
+    else
+        frame_.assign(count, 0u);
     if (pixels.data) {
-        const int32_t w = std::min(pixelWidth, pixels.width);
-        const int32_t h = std::min(pixelHeight, pixels.height);
         for (int32_t row = 0; row < h; ++row) {
             std::memcpy(&frame_[size_t(row) * size_t(pixelWidth)],
                         pixels.data + size_t(row) * size_t(pixels.stride), size_t(std::max(w, 0)) * 4);
