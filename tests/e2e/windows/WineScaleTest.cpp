@@ -129,3 +129,40 @@ TEST_P(WineScale, MainWindowTakesTheScaledPlaceAndAClickThereReachesTheControl)
 }
 
 INSTANTIATE_TEST_SUITE_P(HighDensity, WineScale, ::testing::ValuesIn(kScales), Name);
+
+// ZentileAlign.exe covers the monitor in its device pixels at any scale: its
+// frame runs on the screen's outermost pixels.
+TEST_P(WineScale, AlignmentPatternCoversTheMonitorPixelForPixel)
+{
+    // The bezel is adjustable only without clock sync.
+    Process ready(
+        {ZENTILE_WINE_RUN, (kBin / "zentilectl.exe").string(), "set", "--com", "3", "--clock-sync", "OFF"},
+        scratch_.Path(), "ready");
+    ASSERT_EQ(ready.WaitExit(60s), 0) << ready.Err();
+    auto align = std::make_unique<Process>(
+        std::vector<std::string>{ZENTILE_WINE_RUN, (kBin / "ZentileAlign.exe").string(), "--com", "3"},
+        scratch_.Path(), "align");
+    XWindow pattern;
+    const auto shown = [&] {
+        for (const XWindow& w : SearchShownWindows("--name ''"))
+            if (w.x == 0 && w.y == 0 && w.width == 2800 && w.height == 1800) {
+                pattern = w;
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(shown, 60s)) << align->Err();
+    // The frame's white lines on the screen's first and last columns, the
+    // dark background beside them.
+    Screenshot shot;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = TakeScreenshot(Screen("pattern"));
+            return shot.width == 2800 && shot.At(0, 1000) == 0xFFFFFFu && shot.At(2799, 1000) == 0xFFFFFFu &&
+                   shot.At(2, 1000) != 0xFFFFFFu && shot.At(2797, 1000) != 0xFFFFFFu;
+        },
+        10s))
+        << "the pattern's frame on the monitor's outermost pixels";
+    Shell("xdotool windowfocus --sync " + std::to_string(pattern.id) + " sleep 0.3 key Escape");
+    EXPECT_EQ(align->WaitExit(30s), 0) << align->Err();
+}
