@@ -76,6 +76,33 @@ int WineProcessesNamed(const std::string& program)
     return found;
 }
 
+// Whether setup's window shows a page with the side picture (welcome or
+// finish): the control centre's dark panel down its left side, the product's
+// name in light letters on it. The shot is kept as file.
+bool SidePictureShown(const fs::path& file)
+{
+    XWindow page;
+    for (const XWindow& w : SearchShownWindows("--name 'Korvan Control Center Setup'"))
+        page = w;
+    if (page.id == 0)
+        return false;
+    const Screenshot shot = TakeScreenshot(file);
+    if (shot.width < page.x + 160 || shot.height < page.y + 300)
+        return false;
+    const auto luma = [](uint32_t rgb) {
+        return (299 * ((rgb >> 16) & 0xFF) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF)) / 1000;
+    };
+    int dark = 0, light = 0;
+    for (int y = 10; y < 300; y += 2) {
+        for (int x = 2; x < 160; x += 2) {
+            const uint32_t luminance = luma(shot.At(page.x + x, page.y + y));
+            dark += luminance < 60;
+            light += luminance > 200;
+        }
+    }
+    return dark > 145 * 79 * 3 / 4 && light > 20;
+}
+
 class WineMedium : public ::testing::Test {
 protected:
     void SetUp() override
@@ -257,32 +284,39 @@ TEST_F(WineMedium, LauncherStartsSetupFromItsControlCenterButton)
         60s))
         << launcher->Err();
     EXPECT_TRUE(WindowsTitled("KorvanError").empty()) << "the launcher found setup.exe";
-    if (setup.empty())
-        return;
-    // The welcome page: the control centre's dark panel down its left side,
-    // the product's name in light letters on it.
-    XWindow page;
-    for (const XWindow& w : SearchShownWindows("--name 'Korvan Control Center Setup'"))
-        page = w;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Screenshot shot;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            shot = TakeScreenshot(fs::path(ZENTILE_E2E_SCREENS) / info->name() / "welcome.png");
-            return shot.width > 0 && shot.At(page.x + 150, page.y + 300) != 0xFFFFFFu;
-        },
-        10s));
-    const auto luma = [](uint32_t rgb) {
-        return (299 * ((rgb >> 16) & 0xFF) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF)) / 1000;
+    EXPECT_TRUE(WaitFor(
+        [&] { return SidePictureShown(fs::path(ZENTILE_E2E_SCREENS) / info->name() / "welcome.png"); }, 10s))
+        << "the welcome page shows the product's picture";
+}
+
+// Setup run by hand: Enter through its pages installs, and the finish page,
+// beside the product's picture, starts the installed control centre, its
+// option ticked unless the user clears it.
+TEST_F(WineMedium, FinishPageStartsTheControlCentre)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path shots = fs::path(ZENTILE_E2E_SCREENS) / info->name();
+    auto setup = Start({(kMedium / "KorvanControlCenter/setup.exe").string()}, "setup");
+    const auto enter = [] {
+        Shell(
+            "xdotool search --onlyvisible --name 'Korvan Control Center Setup' windowfocus --sync sleep 0.3 "
+            "key Return");
     };
-    int dark = 0, light = 0;
-    for (int y = 10; y < 300; y += 2) {
-        for (int x = 2; x < 160; x += 2) {
-            const uint32_t luminance = luma(shot.At(page.x + x, page.y + y));
-            dark += luminance < 60;
-            light += luminance > 200;
-        }
-    }
-    EXPECT_GT(dark, 145 * 79 * 3 / 4) << "the product's dark panel at the left";
-    EXPECT_GT(light, 20) << "its light lettering";
+    ASSERT_TRUE(WaitFor([&] { return SidePictureShown(shots / "welcome.png"); }, 60s)) << setup->Err();
+    enter();  // Welcome: Next
+    ASSERT_TRUE(WaitFor([&] { return !SidePictureShown(shots / "folder.png"); }, 10s));
+    enter();  // Folder: Next
+    std::this_thread::sleep_for(1s);
+    enter();  // Components: Install
+    ASSERT_TRUE(WaitFor([] { return fs::exists(kInstallDir / "uninstall.exe"); }, 60s)) << setup->Err();
+    ASSERT_TRUE(WaitFor([&] { return SidePictureShown(shots / "finish.png"); }, 30s)) << "the finish page";
+    EXPECT_EQ(WineProcessesNamed("ZentileMaster.exe"), 0);
+    enter();  // Finish, with the start option ticked
+    EXPECT_EQ(setup->WaitExit(30s), 0) << setup->Err();
+    ASSERT_TRUE(WaitFor(MainWindowShown, 60s)) << "the control centre started from the finish page";
+    Click(kMainX + 1093, kMainY + 15);  // Exit
+    EXPECT_TRUE(WaitFor([] { return WineProcessesNamed("ZentileMaster.exe") == 0; }, 15s));
+    ASSERT_EQ(Run({(kInstallDir / "uninstall.exe").string(), "/S"}, "uninstall", 60s), 0);
+    EXPECT_TRUE(WaitFor([] { return !fs::exists(kInstallDir / "uninstall.exe"); }, 60s));
 }
