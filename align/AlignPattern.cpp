@@ -275,8 +275,10 @@ void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info)
     // circles on the seams.
     surface.MarkDirty();
     // Large enough to read across a room, small enough that the text fits
-    // its box on a narrow panel too.
-    const double em = std::max(12.0, std::min(ph / 26.0, pw / 34.0));
+    // its box on a narrow panel too; on a small monitor never smaller than
+    // the desktop's own text at its scale. The lines above stay in device
+    // pixels at any scale.
+    const double em = std::max(12.0 * std::max(info.textScale, 1.0), std::min(ph / 26.0, pw / 34.0));
     const int n = columns * rows;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
@@ -307,7 +309,7 @@ void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info)
 }
 
 void DrawBoxChoice(DrawingSurface& surface, const std::vector<std::wstring>& boxes,
-                   const std::wstring& fontFamily)
+                   const std::wstring& fontFamily, double textScale)
 {
     Pixels px(surface);
     px.Fill(0, 0, px.Width(), px.Height(), kTextBox);
@@ -318,7 +320,7 @@ void DrawBoxChoice(DrawingSurface& surface, const std::vector<std::wstring>& box
     text += L"\nEsc quits without touching any box.";
     SkinTextStyle style;
     style.family = fontFamily;
-    style.emPixels = std::max(14.0, px.Height() / 24.0);
+    style.emPixels = std::max(14.0 * std::max(textScale, 1.0), px.Height() / 24.0);
     style.argb = 0xFFFFFFFFu;
     style.align = SkinTextAlign::Center;
     surface.DrawTextBlock(text, SkinRectF{0, 0, double(px.Width()), double(px.Height())}, style);

@@ -24,6 +24,7 @@ struct AlignPatternInfo {
     bool failed = false;
     std::wstring monitorNote;  // why this monitor was taken, when it was not chosen by size
     std::wstring fontFamily = L"Arial";
+    double textScale = 1;  // the monitor's scale: the smallest text is this many times larger
 };
 
 // Draws the full-screen pattern over the whole surface, split into
@@ -37,6 +38,7 @@ struct AlignPatternInfo {
 void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info);
 
 // The list of boxes to choose from when several are found: one line per box,
-// chosen by the digit in front of it.
+// chosen by the digit in front of it. Its smallest text is textScale times
+// larger, the monitor's scale.
 void DrawBoxChoice(DrawingSurface& surface, const std::vector<std::wstring>& boxes,
-                   const std::wstring& fontFamily);
+                   const std::wstring& fontFamily, double textScale = 1);

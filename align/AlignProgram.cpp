@@ -51,7 +51,7 @@ int ChooseBox(UiHost& ui, const BoxSession& session, const DisplayMonitor& monit
     const std::wstring family = Widen(FontFamily(ui));
     int chosen = -1;
     FullScreenWindow::Handlers handlers;
-    handlers.paint = [&](DrawingSurface& s) { DrawBoxChoice(s, lines, family); };
+    handlers.paint = [&](DrawingSurface& s, double textScale) { DrawBoxChoice(s, lines, family, textScale); };
     handlers.key = [&](WParam key, bool) {
         // The main-row and keypad digits count boxes from 1, as the hot keys do.
         int digit = -1;
@@ -289,7 +289,7 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
     info.fontFamily = Widen(FontFamily(host));
 
     FullScreenWindow::Handlers handlers;
-    handlers.paint = [&](DrawingSurface& surface) {
+    handlers.paint = [&](DrawingSurface& surface, double textScale) {
         const BoxPacket& target = controller.TargetRecord();
         info.hLimit = target[Record::kHLimit];
         info.vLimit = target[Record::kVLimit];
@@ -298,6 +298,7 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
         info.offered = controller.Offered();
         info.failed = !controller.Status().failure.empty();
         info.status = StatusText(controller);
+        info.textScale = textScale;
         DrawAlignPattern(surface, info);
     };
     handlers.key = [&](WParam key, bool shift) {

@@ -21,9 +21,9 @@ void FullScreenWindow::Redraw()
     if (!surface_)
         return;
     if (handlers_.paint)
-        handlers_.paint(*surface_);
+        handlers_.paint(*surface_, window_->Scale());
     const HostPixels pixels{surface_->Data(), surface_->Width(), surface_->Height(), surface_->Stride()};
-    window_->Present(pixels, monitor_.x, monitor_.y, monitor_.width, monitor_.height);
+    window_->PresentDevicePixels(pixels, monitor_.x, monitor_.y, monitor_.width, monitor_.height);
 }
 
 void FullScreenWindow::DispatchQueuedMessage(unsigned message, WParam wParam, LParam lParam)

@@ -9,7 +9,8 @@
 class UiHost;
 
 // A borderless window over one whole monitor, above other windows, that
-// shows what its painter draws and reports keys and its closing.
+// shows what its painter draws and reports keys and its closing. The frame
+// is the monitor's device pixels, 1:1 at any scale.
 class FullScreenWindow : public WindowMessageTarget {
 public:
     // A message the window takes from any thread: wParam is the status a
@@ -17,7 +18,9 @@ public:
     static constexpr unsigned kQuitMessage = WM_USER + 1;
 
     struct Handlers {
-        std::function<void(DrawingSurface&)> paint;
+        // Draws the frame over the monitor's device pixels; textScale is the
+        // monitor's scale (2 at 200 %), by which the smallest text grows.
+        std::function<void(DrawingSurface&, double textScale)> paint;
         std::function<void(WParam key, bool shift)> key;
         std::function<void()> close;  // the window's close command
         std::function<void(int status)> quit;

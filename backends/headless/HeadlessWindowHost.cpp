@@ -64,6 +64,27 @@ void HeadlessWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int
     ++presentCount_;
 }
 
+void HeadlessWindow::PresentDevicePixels(const HostPixels& pixels, int32_t x, int32_t y, int32_t width,
+                                         int32_t height)
+{
+    const double scale = Scale();
+    const auto units = [scale](int32_t pixels) { return static_cast<int32_t>(std::lround(pixels / scale)); };
+    Present(pixels, units(x), units(y), units(width), units(height));
+    // The frame keeps exactly the pixels given, whatever the rounding above.
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    frameWidth_ = width;
+    frameHeight_ = height;
+    frame_.assign(size_t(width) * size_t(height), 0u);
+    if (pixels.data) {
+        const int32_t w = std::max(std::min(width, pixels.width), 0);
+        const int32_t h = std::min(height, pixels.height);
+        for (int32_t row = 0; row < h; ++row)
+            std::memcpy(&frame_[size_t(row) * size_t(width)],
+                        pixels.data + size_t(row) * size_t(pixels.stride), size_t(w) * 4);
+    }
+}
+
 void HeadlessWindow::Show()
 {
     visible_ = true;

@@ -58,6 +58,10 @@ public:
     HostWindowId Id() const override { return id_; }
     double Scale() const override;
     void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height) override;
+    // The frame is the pixels as given; the window's rectangle is their place
+    // in units, rounded.
+    void PresentDevicePixels(const HostPixels& pixels, int32_t x, int32_t y, int32_t width,
+                             int32_t height) override;
     void Show() override;
     void Hide() override;
     bool IsVisible() const override { return visible_; }

@@ -193,11 +193,16 @@ public:
     void Present(const HostPixels& pixels, int32_t xUnits, int32_t yUnits, int32_t widthUnits,
                  int32_t heightUnits) override
     {
-        const int32_t x = ToPixels(xUnits);
-        const int32_t y = ToPixels(yUnits);
+        PresentDevicePixels(pixels, ToPixels(xUnits), ToPixels(yUnits), ToPixels(widthUnits),
+                            ToPixels(heightUnits));
+    }
+
+    void PresentDevicePixels(const HostPixels& pixels, int32_t x, int32_t y, int32_t width,
+                             int32_t height) override
+    {
         // A window has at least one pixel; an empty frame shows nothing.
-        const int32_t width = std::max(ToPixels(widthUnits), 1);
-        const int32_t height = std::max(ToPixels(heightUnits), 1);
+        width = std::max(width, 1);
+        height = std::max(height, 1);
         if (!face_ || faceWidth_ != width || faceHeight_ != height) {
             FreeFace();
             BITMAPINFO info{};

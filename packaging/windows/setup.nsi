@@ -13,7 +13,14 @@
 ;   ZT_FILE_LIST      generated script with the ZtInstallFiles and
 ;                     ZtRemoveFiles macros, one line per installed file
 ;   ZT_ICON           the program icon
+;   ZT_PICTURES       folder holding the wizard's pictures, setup-side.bmp
+;                     (welcome and finish pages) and setup-header.bmp (the
+;                     program icon in every other page's header), drawn by the
+;                     skin generator
 ;   ZT_OUTFILE        where setup.exe is written
+;
+; Interactively, the finish page offers to start the control centre (ticked);
+; under /S no page is shown and nothing is started.
 ;
 ; Command line: /S installs (or, for the uninstaller, removes) without asking;
 ; /D=<folder> (last, unquoted) chooses the installation folder. Exit code 0
@@ -63,11 +70,24 @@ VIAddVersionKey /LANG=1033 "InternalName" "setup"
 
 !define MUI_ICON "${ZT_ICON}"
 !define MUI_UNICON "${ZT_ICON}"
+; The program icon at the right of each page's header; the welcome and finish
+; pages show the control centre's dark panel beside their text.
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${ZT_PICTURES}/setup-header.bmp"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${ZT_PICTURES}/setup-side.bmp"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
+!define MUI_WELCOMEPAGE_TEXT "Setup will install ${ZT_NAME} ${ZT_VERSION}: the control centre for Zentile \
+controller boxes, the wall alignment and the command-line tool zentilectl.$\r$\n$\r$\nClick Next to continue."
+!insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
+; The option starts the installed control centre in its own folder (the
+; section's last SetOutPath), with setup's rights.
+!define MUI_FINISHPAGE_RUN "$INSTDIR\ZentileMaster.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Start ${ZT_NAME}"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES

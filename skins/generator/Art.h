@@ -21,6 +21,10 @@ std::vector<Picture> DrawMainWindowSkins();
 Picture DrawSplash();
 // The launcher's PNG resources 129 to 132 and its icon.
 std::vector<Picture> DrawLauncherResources();
+// setup.exe's pictures, opaque, written as Windows bitmaps: the welcome and
+// finish pages' side picture ("setup-side.bmp") and the header's
+// ("setup-header.bmp", the program icon on white).
+std::vector<Picture> DrawSetupPictures();
 // The control centre's desktop icon in the hicolor theme's usual sizes
 // ("16x16/apps/zentile-control-center.png" ...).
 std::vector<Picture> DrawDesktopIcons();

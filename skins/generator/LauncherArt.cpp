@@ -1,6 +1,7 @@
-// The splash picture and the launcher's window, buttons and icon.
+// The splash picture, the launcher's window, buttons and icon, and setup.exe's pictures.
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "skins/generator/Art.h"
 #include "skins/generator/Layout.h"
@@ -328,23 +329,110 @@ std::unique_ptr<Strip> DrawLauncherButton(const Rect& r, const std::string& capt
     return strip;
 }
 
+// The program icon's shapes on a 256 x 256 grid at the current origin.
+void DrawIconShapes(cairo_t* cr)
+{
+    RoundedRect(cr, 8, 8, 240, 240, 52);
+    FillVertical(cr, 8, 248, Hex(0x343b44), Hex(0x15181c));
+    RoundedRect(cr, 9, 9, 238, 238, 51);
+    cairo_set_line_width(cr, 2);
+    SetColour(cr, Hex(0x56606c));
+    cairo_stroke(cr);
+    DrawVideoWall(cr, 44, 56, 168, 120, 8, 6);
+    cairo_rectangle(cr, 121, 176, 14, 20);
+    FillHorizontal(cr, 121, 135, Hex(0x2a2f35), Hex(0x56606c));
+    RoundedRect(cr, 80, 196, 96, 10, 5);
+    FillVertical(cr, 196, 206, Hex(0x56606c), Hex(0x2a2f35));
+}
+
 // The program icon, drawn on a 256 x 256 grid and scaled to size x size.
 std::unique_ptr<Strip> DrawIcon(int size = 256)
 {
     auto strip = std::make_unique<Strip>(size, size, 1);
     strip->DrawFrames([size](cairo_t* cr, int) {
         cairo_scale(cr, size / 256.0, size / 256.0);
-        RoundedRect(cr, 8, 8, 240, 240, 52);
-        FillVertical(cr, 8, 248, Hex(0x343b44), Hex(0x15181c));
-        RoundedRect(cr, 9, 9, 238, 238, 51);
-        cairo_set_line_width(cr, 2);
-        SetColour(cr, Hex(0x56606c));
-        cairo_stroke(cr);
-        DrawVideoWall(cr, 44, 56, 168, 120, 8, 6);
-        cairo_rectangle(cr, 121, 176, 14, 20);
-        FillHorizontal(cr, 121, 135, Hex(0x2a2f35), Hex(0x56606c));
-        RoundedRect(cr, 80, 196, 96, 10, 5);
-        FillVertical(cr, 196, 206, Hex(0x56606c), Hex(0x2a2f35));
+        DrawIconShapes(cr);
+    });
+    return strip;
+}
+
+// setup.exe's welcome and finish pages: a tall strip beside the page's text,
+// the control centre's dark panel with the product's name over a video wall
+// and the controller box that drives it.
+std::unique_ptr<Strip> DrawSetupSidePicture()
+{
+    using namespace setup;
+    auto strip = std::make_unique<Strip>(kSideWidth, kSideHeight, 1);
+    strip->DrawFrames([](cairo_t* cr, int) {
+        const double w = kSideWidth, h = kSideHeight;
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x1f252c), Hex(0x101317));
+        cairo_pattern_t* glow = cairo_pattern_create_radial(82, 186, 8, 82, 186, 120);
+        cairo_pattern_add_color_stop_rgba(glow, 0, 0.18, 0.61, 0.94, 0.24);
+        cairo_pattern_add_color_stop_rgba(glow, 1, 0.18, 0.61, 0.94, 0);
+        cairo_set_source(cr, glow);
+        cairo_paint(cr);
+        cairo_pattern_destroy(glow);
+
+        TextStyle brand;
+        brand.sizePx = 11;
+        brand.bold = true;
+        brand.letterSpacing = 3;
+        brand.colour = pal::kAccentLight;
+        DrawText(cr, "KORVAN", 16, 22, 140, 16, brand);
+        TextStyle title;
+        title.sizePx = 22;
+        title.bold = true;
+        title.colour = pal::kText;
+        DrawText(cr, "Control\nCenter", 15, 40, 140, 56, title);
+        cairo_rectangle(cr, 16, 102, 36, 3);
+        SetColour(cr, pal::kAccent);
+        cairo_fill(cr);
+
+        DrawVideoWall(cr, 22, 142, 120, 82, 5, 3);
+        // The controller box under the wall, cabled up to it.
+        RoundedRect(cr, 58, 250, 48, 18, 3);
+        FillVertical(cr, 250, 268, Hex(0x6b7580), Hex(0x3f4750));
+        for (const auto& [cx, colour] : {std::pair{65.0, Hex(0x47d17a)}, std::pair{72.0, Hex(0x4fb3ff)}}) {
+            cairo_arc(cr, cx, 259, 2, 0, 2 * M_PI);
+            SetColour(cr, colour);
+            cairo_fill(cr);
+        }
+        cairo_set_line_width(cr, 1.5);
+        SetColour(cr, WithAlpha(pal::kAccent, 0.7));
+        for (double cx : {80.0, 94.0}) {
+            cairo_move_to(cr, cx, 250);
+            cairo_line_to(cr, cx, 226);
+            cairo_stroke(cr);
+        }
+
+        TextStyle sub;
+        sub.sizePx = 10;
+        sub.colour = pal::kTextDim;
+        DrawText(cr, "Display wall control", 16, 284, 140, 16, sub);
+
+        // A line where the picture meets the page's white.
+        cairo_rectangle(cr, w - 1, 0, 1, h);
+        SetColour(cr, pal::kWindowBorder);
+        cairo_fill(cr);
+    });
+    return strip;
+}
+
+// setup.exe's header: the program icon at the right of the white band that
+// carries each page's title.
+std::unique_ptr<Strip> DrawSetupHeaderPicture()
+{
+    using namespace setup;
+    auto strip = std::make_unique<Strip>(kHeaderWidth, kHeaderHeight, 1);
+    strip->DrawFrames([](cairo_t* cr, int) {
+        cairo_rectangle(cr, 0, 0, kHeaderWidth, kHeaderHeight);
+        SetColour(cr, Hex(0xffffff));
+        cairo_fill(cr);
+        const double size = kHeaderIconSize;
+        cairo_translate(cr, kHeaderWidth - size - 6, std::floor((kHeaderHeight - size) / 2));
+        cairo_scale(cr, size / 256.0, size / 256.0);
+        DrawIconShapes(cr);
     });
     return strip;
 }
@@ -365,6 +453,14 @@ std::vector<Picture> DrawLauncherResources()
     out.push_back(
         {"png132.png", DrawLauncherButton(launcher::kControlCenter, "Korvan Control Center", true)});
     out.push_back({"icon128.png", DrawIcon()});
+    return out;
+}
+
+std::vector<Picture> DrawSetupPictures()
+{
+    std::vector<Picture> out;
+    out.push_back({"setup-side.bmp", DrawSetupSidePicture()});
+    out.push_back({"setup-header.bmp", DrawSetupHeaderPicture()});
     return out;
 }
 

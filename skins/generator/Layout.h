@@ -30,4 +30,13 @@ inline constexpr int kHeight = 340;
 inline constexpr Rect kVersionText{6, 313, 264, 330};
 }  // namespace splash
 
+// setup.exe's pictures, at the sizes its wizard pages show them 1:1 at 100 %.
+namespace setup {
+inline constexpr int kSideWidth = 164;
+inline constexpr int kSideHeight = 314;
+inline constexpr int kHeaderWidth = 150;
+inline constexpr int kHeaderHeight = 57;
+inline constexpr int kHeaderIconSize = 48;
+}  // namespace setup
+
 }  // namespace skingen

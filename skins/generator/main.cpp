@@ -3,6 +3,7 @@
 //
 //   skin-generator --skins <GUISkin folder> --installer <installer/res folder> [--icons <hicolor folder>]
 //                  [--windows-icon <file.ico>]   (packs the hicolor icons into the Windows programs' icon)
+//                  [--setup-pictures <folder>]   (setup.exe's wizard bitmaps)
 //   skin-generator --preview out.png [--disabled] [--busy] [--mode 0..3] [--120hz] [--pressed N]
 //   skin-generator --splash-preview out.png --launcher-preview out.png
 //   skin-generator --contact-sheet out.png [--only <part of a file name>]
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "skins/generator/Art.h"
+#include "skins/generator/WindowsBitmap.h"
 #include "skins/generator/WindowsIcon.h"
 
 namespace {
@@ -23,6 +25,7 @@ int Usage()
     std::fprintf(
         stderr,
         "usage: skin-generator [--skins DIR] [--installer DIR] [--icons DIR [--windows-icon ICO]]\n"
+        "                      [--setup-pictures DIR]\n"
         "                      [--preview PNG [--disabled] [--busy] [--mode 0-3] [--120hz] [--pressed N]]\n"
         "                      [--splash-preview PNG] [--launcher-preview PNG]\n"
         "                      [--contact-sheet PNG [--only TEXT]]\n");
@@ -65,8 +68,8 @@ bool WriteAll(const std::vector<const skingen::Picture*>& pictures, const std::f
 
 int main(int argc, char** argv)
 {
-    std::string skinsDir, installerDir, iconsDir, windowsIcon, preview, splashPreview, launcherPreview, sheet,
-        only;
+    std::string skinsDir, installerDir, iconsDir, windowsIcon, setupDir, preview, splashPreview,
+        launcherPreview, sheet, only;
     skingen::PreviewOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -79,6 +82,8 @@ int main(int argc, char** argv)
             iconsDir = next();
         else if (a == "--windows-icon")
             windowsIcon = next();
+        else if (a == "--setup-pictures")
+            setupDir = next();
         else if (a == "--preview")
             preview = next();
         else if (a == "--splash-preview")
@@ -102,7 +107,7 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (skinsDir.empty() && installerDir.empty() && iconsDir.empty() && preview.empty() &&
+    if (skinsDir.empty() && installerDir.empty() && iconsDir.empty() && setupDir.empty() && preview.empty() &&
         splashPreview.empty() && launcherPreview.empty() && sheet.empty()) {
         return Usage();
     }
@@ -161,6 +166,11 @@ int main(int argc, char** argv)
                 files.push_back(std::filesystem::path(iconsDir) / p->relativePath);
             ok &= skingen::WriteWindowsIcon(files, windowsIcon);
         }
+    }
+    if (!setupDir.empty()) {
+        for (const skingen::Picture& p : skingen::DrawSetupPictures())
+            ok &= skingen::WriteWindowsBitmap(p.strip->Surface(),
+                                              std::filesystem::path(setupDir) / p.relativePath);
     }
     if (!preview.empty())
         ok &= skingen::WriteMainPreview(byName, options, preview);

@@ -53,6 +53,56 @@ bool MainWindowShown()
     return false;
 }
 
+// Processes of this test's Wine prefix whose command line names the program:
+// Wine shows a Windows process's own command line in /proc, and the prefix
+// in its environment tells it from another build's.
+int WineProcessesNamed(const std::string& program)
+{
+    const std::string prefix = std::string("WINEPREFIX=") + ZENTILE_WINE_PREFIX;
+    int found = 0;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string command = ReadAll((entry.path() / "cmdline").string());
+        if (command.find(program) == std::string::npos)
+            continue;
+        std::string environment = ReadAll((entry.path() / "environ").string());
+        std::replace(environment.begin(), environment.end(), '\0', '\n');
+        if (("\n" + environment).find("\n" + prefix + "\n") != std::string::npos)
+            ++found;
+    }
+    return found;
+}
+
+// Whether setup's window shows a page with the side picture (welcome or
+// finish): the control centre's dark panel down its left side, the product's
+// name in light letters on it. The shot is kept as file.
+bool SidePictureShown(const fs::path& file)
+{
+    XWindow page;
+    for (const XWindow& w : SearchShownWindows("--name 'Korvan Control Center Setup'"))
+        page = w;
+    if (page.id == 0)
+        return false;
+    const Screenshot shot = TakeScreenshot(file);
+    if (shot.width < page.x + 160 || shot.height < page.y + 300)
+        return false;
+    const auto luma = [](uint32_t rgb) {
+        return (299 * ((rgb >> 16) & 0xFF) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF)) / 1000;
+    };
+    int dark = 0, light = 0;
+    for (int y = 10; y < 300; y += 2) {
+        for (int x = 2; x < 160; x += 2) {
+            const uint32_t luminance = luma(shot.At(page.x + x, page.y + y));
+            dark += luminance < 60;
+            light += luminance > 200;
+        }
+    }
+    return dark > 145 * 79 * 3 / 4 && light > 20;
+}
+
 class WineMedium : public ::testing::Test {
 protected:
     void SetUp() override
@@ -136,6 +186,9 @@ TEST_F(WineMedium, SetupInstallsRunsRefusesWhileRunningAndUninstallsWhatItInstal
     const std::set<std::string> before = InstalledTree();
 
     ASSERT_EQ(Setup("setup"), 0);
+    // The finish page's option to start the control centre is not taken under
+    // /S: setup starts a program before it exits, so none may run now.
+    EXPECT_EQ(WineProcessesNamed("ZentileMaster.exe"), 0);
     EXPECT_TRUE(fs::is_regular_file(kInstallDir / "ZentileMaster.exe"));
     EXPECT_TRUE(fs::is_regular_file(kInstallDir / "zentilectl.exe"));
     EXPECT_TRUE(fs::is_regular_file(kInstallDir / "uninstall.exe"));
@@ -168,6 +221,7 @@ TEST_F(WineMedium, SetupInstallsRunsRefusesWhileRunningAndUninstallsWhatItInstal
     // there and shows its main window.
     auto master = Start({(kInstallDir / "ZentileMaster.exe").string()}, "master");
     ASSERT_TRUE(WaitFor(MainWindowShown, 60s)) << master->Err();
+    EXPECT_EQ(WineProcessesNamed("ZentileMaster.exe"), 1) << "a running control centre is seen";
 
     // Neither setup nor the uninstaller touches the files while it runs.
     EXPECT_EQ(Setup("setup-while-running"), 2);
@@ -221,7 +275,48 @@ TEST_F(WineMedium, LauncherStartsSetupFromItsControlCenterButton)
     std::this_thread::sleep_for(500ms);
     Click(kLauncherX + 427, kLauncherY + 128);  // Control Center
     // setup.exe shows its first page, captioned with the product's name.
-    EXPECT_TRUE(WaitFor([] { return !WindowsTitled("Korvan Control Center Setup").empty(); }, 60s))
+    std::vector<unsigned long> setup;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            setup = WindowsTitled("Korvan Control Center Setup");
+            return !setup.empty();
+        },
+        60s))
         << launcher->Err();
     EXPECT_TRUE(WindowsTitled("KorvanError").empty()) << "the launcher found setup.exe";
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    EXPECT_TRUE(WaitFor(
+        [&] { return SidePictureShown(fs::path(ZENTILE_E2E_SCREENS) / info->name() / "welcome.png"); }, 10s))
+        << "the welcome page shows the product's picture";
+}
+
+// Setup run by hand: Enter through its pages installs, and the finish page,
+// beside the product's picture, starts the installed control centre, its
+// option ticked unless the user clears it.
+TEST_F(WineMedium, FinishPageStartsTheControlCentre)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path shots = fs::path(ZENTILE_E2E_SCREENS) / info->name();
+    auto setup = Start({(kMedium / "KorvanControlCenter/setup.exe").string()}, "setup");
+    const auto enter = [] {
+        Shell(
+            "xdotool search --onlyvisible --name 'Korvan Control Center Setup' windowfocus --sync sleep 0.3 "
+            "key Return");
+    };
+    ASSERT_TRUE(WaitFor([&] { return SidePictureShown(shots / "welcome.png"); }, 60s)) << setup->Err();
+    enter();  // Welcome: Next
+    ASSERT_TRUE(WaitFor([&] { return !SidePictureShown(shots / "folder.png"); }, 10s));
+    enter();  // Folder: Next
+    std::this_thread::sleep_for(1s);
+    enter();  // Components: Install
+    ASSERT_TRUE(WaitFor([] { return fs::exists(kInstallDir / "uninstall.exe"); }, 60s)) << setup->Err();
+    ASSERT_TRUE(WaitFor([&] { return SidePictureShown(shots / "finish.png"); }, 30s)) << "the finish page";
+    EXPECT_EQ(WineProcessesNamed("ZentileMaster.exe"), 0);
+    enter();  // Finish, with the start option ticked
+    EXPECT_EQ(setup->WaitExit(30s), 0) << setup->Err();
+    ASSERT_TRUE(WaitFor(MainWindowShown, 60s)) << "the control centre started from the finish page";
+    Click(kMainX + 1093, kMainY + 15);  // Exit
+    EXPECT_TRUE(WaitFor([] { return WineProcessesNamed("ZentileMaster.exe") == 0; }, 15s));
+    ASSERT_EQ(Run({(kInstallDir / "uninstall.exe").string(), "/S"}, "uninstall", 60s), 0);
+    EXPECT_TRUE(WaitFor([] { return !fs::exists(kInstallDir / "uninstall.exe"); }, 60s));
 }

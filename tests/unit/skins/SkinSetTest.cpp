@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -281,6 +282,83 @@ TEST(LauncherResources, HaveTheSizesOfTheLauncherWindow)
         EXPECT_EQ(png.width, r.width);
         EXPECT_EQ(png.height, r.height);
     }
+}
+
+// setup.exe's wizard bitmaps: uncompressed 24-bit bottom-up BMPs, the only
+// kind its pages load, at the size the pages show 1:1, in the product's look.
+struct Bmp {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;  // 0xRRGGBB, top row first
+    uint32_t At(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// Reads a bitmap of that one kind; false for anything else or a short file.
+bool ReadBmp(const fs::path& path, Bmp* out)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto le = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = n - 1; i >= 0; --i)
+            v = (v << 8) | uint8_t(bytes[at + size_t(i)]);
+        return v;
+    };
+    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0 || le(2, 4) != bytes.size() || le(14, 4) != 40 ||
+        le(26, 2) != 1 || le(28, 2) != 24 || le(30, 4) != 0)
+        return false;
+    const int32_t width = int32_t(le(18, 4)), height = int32_t(le(22, 4));
+    const uint32_t offset = le(10, 4);
+    const size_t row = (size_t(width) * 3 + 3) & ~size_t{3};
+    if (width <= 0 || height <= 0 || offset + row * size_t(height) != bytes.size())
+        return false;
+    out->width = width;
+    out->height = height;
+    out->rgb.clear();
+    for (int y = 0; y < height; ++y) {
+        const size_t at = offset + row * size_t(height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at + size_t(x) * 3);
+            out->rgb.push_back(uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+        }
+    }
+    return true;
+}
+
+int Luma(uint32_t rgb)
+{
+    return int((299 * ((rgb >> 16) & 0xFF) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF)) / 1000);
+}
+
+TEST(SetupPictures, AreWizardBitmapsInTheProductsLook)
+{
+    const fs::path dir = ZT_SETUP_PICTURE_DIR;
+    Bmp side, header;
+    ASSERT_TRUE(ReadBmp(dir / "setup-side.bmp", &side));
+    EXPECT_EQ(side.width, 164);
+    EXPECT_EQ(side.height, 314);
+    ASSERT_TRUE(ReadBmp(dir / "setup-header.bmp", &header));
+    EXPECT_EQ(header.width, 150);
+    EXPECT_EQ(header.height, 57);
+
+    // The side picture is the control centre's dark panel with light text
+    // and the blue wall on it, not a blank or stock picture.
+    long sum = 0;
+    int light = 0, blue = 0;
+    for (uint32_t p : side.rgb) {
+        sum += Luma(p);
+        light += Luma(p) > 200;
+        blue += (p & 0xFF) > 180 && ((p >> 16) & 0xFF) < 120;
+    }
+    EXPECT_LT(sum / long(side.rgb.size()), 60);
+    EXPECT_GT(light, 300) << "the product's name";
+    EXPECT_GT(blue, 1000) << "the video wall";
+
+    // The header stays white where the page's title runs and shows the dark
+    // program icon at its right, whole within the picture.
+    for (int x : {0, 60, 149})
+        EXPECT_EQ(header.At(x, 28), 0xFFFFFFu) << "x " << x;
+    EXPECT_LT(Luma(header.At(150 - 6 - 24, 28)), 100) << "the icon's centre";
+    EXPECT_LT(Luma(header.At(150 - 6 - 24, 8)), 100) << "the icon's top edge";
 }
 
 }  // namespace
