@@ -246,10 +246,13 @@ void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, in
     cairo_surface_flush(face_);
     uint8_t* dst = cairo_image_surface_get_data(face_);
     const int dstStride = cairo_image_surface_get_stride(face_);
-    std::memset(dst, 0, size_t(dstStride) * size_t(pixelHeight));
+    const int32_t w = pixels.data ? std::min(pixelWidth, pixels.width) : 0;
+    const int32_t h = pixels.data ? std::min(pixelHeight, pixels.height) : 0;
+    // A frame that covers the whole face overwrites every pixel, so the face
+    // is only cleared where the pixels fall short of the window.
+    if (w != pixelWidth || h != pixelHeight)
+        std::memset(dst, 0, size_t(dstStride) * size_t(pixelHeight));
     if (pixels.data) {
-        const int32_t w = std::min(pixelWidth, pixels.width);
-        const int32_t h = std::min(pixelHeight, pixels.height);
         for (int32_t row = 0; row < h && w > 0; ++row)
             std::memcpy(dst + size_t(row) * size_t(dstStride),
                         pixels.data + size_t(row) * size_t(pixels.stride), size_t(w) * 4);

@@ -33,14 +33,16 @@ protected:
     }
 
     // Composes a frame as the window does, then one from scratch; they must
-    // be the same pixels.
+    // be the same pixels. The cache then goes on with what it kept.
     void ExpectSameAsFromScratch(const std::string& what)
     {
         Main().ComposeFrame();
         const std::vector<uint32_t> cached = Frame();
+        const SkinFrameCache kept = window_->FrameCache();
         window_->FrameCache().Invalidate();
         Main().ComposeFrame();
         EXPECT_TRUE(cached == Frame()) << what << ": the cached frame differs from one drawn from scratch";
+        window_->FrameCache() = kept;
     }
 };
 
@@ -48,46 +50,50 @@ TEST_F(FrameCache, AFrameAfterAnyChangeIsTheFrameDrawnFromScratch)
 {
     const struct {
         const char* what;
-        std::function<void(FrameCache&)> change;
+        std::function<void()> change;
+        bool shows = true;  // the frame differs from the one before
     } cases[] = {
-        {"a caption's text", [](FrameCache& t) { t.Main().FixedLabels()[1].text = L"Another caption"; }},
+        {"a caption's text", [this] { Main().FixedLabels()[1].text = L"Another caption"; }},
         {"a device in the list",
-         [](FrameCache& t) {
-             SkinLabel& label = t.Main().DeviceLabels()[0];
+         [this] {
+             SkinLabel& label = Main().DeviceLabels()[0];
              label.text = L"COM7  Box 1";
              label.visible = true;
          }},
-        {"the 1 x 4 display mode", [](FrameCache& t) { t.PressAt(t.Main().DisplayModeRadios()[1].rect); }},
-        {"the 120 Hz frame rate", [](FrameCache& t) { t.PressAt(t.Main().FrameRateRadios()[1].rect); }},
-        {"a resolution slider's thumb", [](FrameCache& t) { t.Main().ResolutionSliders()[2].MoveToStop(3); }},
+        {"the 1 x 4 display mode", [this] { PressAt(Main().DisplayModeRadios()[1].rect); }},
+        {"the 120 Hz frame rate", [this] { PressAt(Main().FrameRateRadios()[1].rect); }},
+        {"a resolution slider's thumb", [this] { Main().ResolutionSliders()[2].MoveToStop(3); }},
+        {"a greyed caption", [this] { Main().FixedLabels()[2].Disable(); }},
         {"the H bezel value and preview",
-         [](FrameCache& t) {
-             t.Main().BezelSliders()[MainCtrl::kSldHBezel].MoveToStop(12);
-             t.Main().SendMsg(MainMsg::kHBezel, 0);
+         [this] {
+             Main().BezelSliders()[MainCtrl::kSldHBezel].MoveToStop(12);
+             Main().SendMsg(MainMsg::kHBezel, 0);
          }},
-        {"the busy shade", [](FrameCache& t) { t.Main().SetBusy(true); }},
-        {"the busy shade gone", [](FrameCache& t) { t.Main().SetBusy(false); }},
-        {"a disabled panel", [](FrameCache& t) { t.Main().SetPanelEnabled(false); }},
+        {"the busy shade", [this] { Main().SetBusy(true); }},
+        {"the busy shade gone", [this] { Main().SetBusy(false); }},
+        {"a disabled panel", [this] { Main().SetPanelEnabled(false); }},
         {"text drawn outside the frame",
-         [](FrameCache& t) {
-             t.window_->Painter().DrawSkinText(t.window_->Surface(), L"stray", true, 40, 0xFFFFFF, 255, 0, 0,
-                                               L"Arial", 400, 300, 700, 360);
-         }},
+         [this] {
+             window_->Painter().DrawSkinText(window_->Surface(), L"stray", true, 40, 0xFFFFFF, 255, 0, 0,
+                                             L"Arial", 400, 300, 700, 360);
+         },
+         false},
         {"a replaced background file",
-         [](FrameCache& t) {
-             const fs::path background = t.folder_.Skin("GUIFrameMain/GUIFrameMainBK.qmg");
+         [this] {
+             const fs::path background = folder_.Skin("GUIFrameMain/GUIFrameMainBK.qmg");
              fs::remove(background);
-             fs::copy_file(t.folder_.Skin("GUIFrameSplash/GUIFrameSplashBK.qmg"), background);
+             fs::copy_file(folder_.Skin("GUIFrameSplash/GUIFrameSplashBK.qmg"), background);
          }},
     };
     for (const auto& c : cases) {
-        // Two like frames first, so that the cache keeps what it can.
+        // Each change follows two like frames; the cache keeps the pixels
+        // before the change of the case before.
         Main().ComposeFrame();
         Main().ComposeFrame();
         const std::vector<uint32_t> before = Frame();
-        c.change(*this);
+        c.change();
         ExpectSameAsFromScratch(c.what);
-        EXPECT_FALSE(before == Frame()) << c.what << " shows no change";
+        EXPECT_EQ(before != Frame(), c.shows) << c.what;
     }
 }
 
