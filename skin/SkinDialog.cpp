@@ -160,6 +160,11 @@ void SkinDialog::UpdateLayeredFrame()
     pixels.width = m_surface.Width();
     pixels.height = m_surface.Height();
     pixels.stride = m_surface.Stride();
+    // A frame the cache did not need to touch is the one the window shows.
+    pixels.unchanged =
+        m_presentedBuffer == m_surface.BufferId() && m_presentedRevision == m_surface.Revision();
+    m_presentedBuffer = m_surface.BufferId();
+    m_presentedRevision = m_surface.Revision();
     m_window->Present(pixels, screen.left, screen.top, size.right - size.left, size.bottom - size.top);
 }
 
@@ -227,6 +232,7 @@ void SkinDialog::DestroyNativeWindow()
     if (m_window)
         m_window->ReleaseCapture();
     m_window.reset();
+    m_presentedBuffer = 0;
 }
 
 void SkinDialog::ShowWindow(int command)

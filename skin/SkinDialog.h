@@ -166,6 +166,9 @@ private:
     void SetImageSize(const std::wstring& path, SkinRect& imageRect);
 
     UiHost& m_host;
+    // The surface buffer and revision of the window's last presented frame.
+    uint64_t m_presentedBuffer = 0;
+    uint64_t m_presentedRevision = 0;
     const unsigned m_templateId;
     const SkinBackgroundSource m_source;
     std::unique_ptr<NativeWindow> m_window;

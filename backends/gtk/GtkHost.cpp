@@ -138,6 +138,8 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
     static void OnCompositedChanged(GdkScreen*, gpointer self);
 
+    // Copies a frame into the face, clearing what it does not cover.
+    void CopyToFace(const HostPixels& pixels, int32_t pixelWidth, int32_t pixelHeight);
     void UpdateShape(bool force);
     bool LeftButtonHeld() const;
 
@@ -226,23 +228,8 @@ GtkNativeWindow::~GtkNativeWindow()
         cairo_surface_destroy(face_);
 }
 
-void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height)
+void GtkNativeWindow::CopyToFace(const HostPixels& pixels, int32_t pixelWidth, int32_t pixelHeight)
 {
-    // A window has at least one pixel; an empty frame shows nothing.
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    // The face holds the device pixels and carries the scale, so GTK paints
-    // it one to one onto a scaled window instead of stretching it.
-    const int scale = std::max(1, gtk_widget_get_scale_factor(window_));
-    const int32_t pixelWidth = width * scale;
-    const int32_t pixelHeight = height * scale;
-    if (!face_ || cairo_image_surface_get_width(face_) != pixelWidth ||
-        cairo_image_surface_get_height(face_) != pixelHeight) {
-        if (face_)
-            cairo_surface_destroy(face_);
-        face_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
-        cairo_surface_set_device_scale(face_, scale, scale);
-    }
     cairo_surface_flush(face_);
     uint8_t* dst = cairo_image_surface_get_data(face_);
     const int dstStride = cairo_image_surface_get_stride(face_);
@@ -258,6 +245,31 @@ void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, in
                         pixels.data + size_t(row) * size_t(pixels.stride), size_t(w) * 4);
     }
     cairo_surface_mark_dirty(face_);
+}
+
+void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    // A window has at least one pixel; an empty frame shows nothing.
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    // The face holds the device pixels and carries the scale, so GTK paints
+    // it one to one onto a scaled window instead of stretching it.
+    const int scale = std::max(1, gtk_widget_get_scale_factor(window_));
+    const int32_t pixelWidth = width * scale;
+    const int32_t pixelHeight = height * scale;
+    // The face holds these pixels already when the window hands over the
+    // frame it presented last.
+    bool keep = pixels.unchanged && pixels.data && pixels.width >= pixelWidth && pixels.height >= pixelHeight;
+    if (!face_ || cairo_image_surface_get_width(face_) != pixelWidth ||
+        cairo_image_surface_get_height(face_) != pixelHeight) {
+        if (face_)
+            cairo_surface_destroy(face_);
+        face_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+        cairo_surface_set_device_scale(face_, scale, scale);
+        keep = false;
+    }
+    if (!keep)
+        CopyToFace(pixels, pixelWidth, pixelHeight);
 
     if (width != width_ || height != height_) {
         width_ = width;
