@@ -80,6 +80,11 @@ int main(int argc, char** argv)
             return 1;
         }
         Measure("ComposeFrame at 200 %", rounds, [&] { Peek(at200.window).ComposeFrame(); });
+        // Drawn from scratch: the frame cache forgotten before each frame.
+        Measure("from scratch at 200 %", rounds, [&] {
+            at200.window.FrameCache().Invalidate();
+            Peek(at200.window).ComposeFrame();
+        });
     }
     Fixture f(1.0);
     if (!f.native) {
@@ -91,6 +96,10 @@ int main(int argc, char** argv)
     HeadlessWindow* native = f.native;
 
     Measure("ComposeFrame", rounds, [&] { Peek(window).ComposeFrame(); });
+    Measure("from scratch", rounds, [&] {
+        window.FrameCache().Invalidate();
+        Peek(window).ComposeFrame();
+    });
 
     // The DP1 slider is held and the pointer moves between two stops.
     constexpr int32_t kBarX = 210;
