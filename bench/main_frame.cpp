@@ -79,6 +79,38 @@ void BM_ComposeFrame200(benchmark::State& state)
 }
 BENCHMARK(BM_ComposeFrame200)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// A frame drawn from scratch at 100 % and at 200 %: the window's frame cache
+// forgotten before each, as after a new skin or scale (ComposeFrame above
+// finds the frame unchanged and draws nothing).
+void ComposeFrameFromScratch(benchmark::State& state, Fixture& f)
+{
+    if (!f.ready) {
+        state.SkipWithError("main window did not start: is GUISkin beside the benchmark?");
+        return;
+    }
+    for (auto _ : state) {
+        f.window.FrameCache().Invalidate();
+        Peek(f.window).ComposeFrame();
+    }
+}
+void BM_ComposeFrameFromScratch(benchmark::State& state)
+{
+    ComposeFrameFromScratch(state, Shared());
+}
+BENCHMARK(BM_ComposeFrameFromScratch)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+void BM_ComposeFrameFromScratch200(benchmark::State& state)
+{
+    static Fixture f(2.0);
+    ComposeFrameFromScratch(state, f);
+}
+BENCHMARK(BM_ComposeFrameFromScratch200)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
 // The DP1 slider is held and the pointer moves between two stops: each move
 // tracks the thumb, posts, composes and presents; the handler then runs.
 void BM_SliderDragMove(benchmark::State& state)

@@ -1,7 +1,8 @@
 // Cost of one main-window frame drawn with GDI+: the whole ComposeFrame
-// (background, every label and control, present to the host) and one pointer
-// move of a resolution-slider drag (track, compose, present, handler). Prints
-// the median and the 99th percentile of each. The window reads its skins from
+// (background, every label and control, present to the host) at 100 % and at
+// 200 % (from the twice-size skins), and one pointer move of a
+// resolution-slider drag (track, compose, present, handler). Prints the
+// median and the 99th percentile of each. The window reads its skins from
 // GUISkin beside this program, as the control centre does.
 #include <algorithm>
 #include <chrono>
@@ -43,26 +44,62 @@ void Measure(const char* name, int rounds, Step step)
     std::printf("%-22s median %7.3f ms   p99 %7.3f ms   (%d rounds)\n", name, median, p99, rounds);
 }
 
+// One started, enabled main window on a screen of the given scale.
+struct Fixture {
+    VirtualClock clock;
+    TestHost host{clock};
+    NoPorts ports;
+    MainWindow window{host, ports, clock};
+    HeadlessWindow* native = nullptr;
+
+    explicit Fixture(double scale)
+    {
+        if (scale != 1.0)
+            host.SetScale(scale);
+        window.Create(nullptr);
+        host.DispatchPending();
+        native = host.FindWindow(window.WindowId());
+        if (!native || !host.MessageBoxes().empty() || !native->IsVisible()) {
+            native = nullptr;
+            return;
+        }
+        Peek(window).SetPanelEnabled(true);
+        Peek(window).ComposeFrame();
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(20, std::atoi(argv[1])) : 300;
-    VirtualClock clock;
-    TestHost host{clock};
-    NoPorts ports;
-    MainWindow window{host, ports, clock};
-    window.Create(nullptr);
-    host.DispatchPending();
-    HeadlessWindow* native = host.FindWindow(window.WindowId());
-    if (!native || !host.MessageBoxes().empty() || !native->IsVisible()) {
+    {
+        Fixture at200(2.0);
+        if (!at200.native) {
+            std::fprintf(stderr, "main window did not start at 200 %%: is GUISkin beside the benchmark?\n");
+            return 1;
+        }
+        Measure("ComposeFrame at 200 %", rounds, [&] { Peek(at200.window).ComposeFrame(); });
+        // Drawn from scratch: the frame cache forgotten before each frame.
+        Measure("from scratch at 200 %", rounds, [&] {
+            at200.window.FrameCache().Invalidate();
+            Peek(at200.window).ComposeFrame();
+        });
+    }
+    Fixture f(1.0);
+    if (!f.native) {
         std::fprintf(stderr, "main window did not start: is GUISkin beside the benchmark?\n");
         return 1;
     }
-    Peek(window).SetPanelEnabled(true);
-    Peek(window).ComposeFrame();
+    MainWindow& window = f.window;
+    TestHost& host = f.host;
+    HeadlessWindow* native = f.native;
 
     Measure("ComposeFrame", rounds, [&] { Peek(window).ComposeFrame(); });
+    Measure("from scratch", rounds, [&] {
+        window.FrameCache().Invalidate();
+        Peek(window).ComposeFrame();
+    });
 
     // The DP1 slider is held and the pointer moves between two stops.
     constexpr int32_t kBarX = 210;

@@ -12,6 +12,7 @@
 #include "device/DeviceList.h"
 #include "device/ResolutionLists.h"
 #include "device/SettingsModel.h"
+#include "mainwindow/BezelPreview.h"
 #include "mainwindow/KeyboardHook.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/SplashWindow.h"
@@ -86,8 +87,11 @@ protected:
     void OnHBezel(WParam index);
     void OnVBezel(WParam index);
 
-    // Draws the panels of the bezel preview over the bezel picture.
+    // Draws the panels of the bezel preview over the bezel picture; the look
+    // writes down the same panels for the frame cache.
     void DrawBezelPreview();
+    void AddBezelPreviewLook(SkinLook& look);
+    BezelPreview::Panels BezelPanels();
 
     // Global hot keys: one subscription to the key source from a successful
     // start-up until the window is destroyed. Removal at Serial COM off only

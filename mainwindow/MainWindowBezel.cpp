@@ -27,7 +27,7 @@ float PreviewWidth(int mode)
 
 }  // namespace
 
-void MainWindow::DrawBezelPreview()
+BezelPreview::Panels MainWindow::BezelPanels()
 {
     // A disabled apply button goes with a disabled panel: the preview is then
     // drawn in greys.
@@ -47,10 +47,27 @@ void MainWindow::DrawBezelPreview()
                               BezelPreview::kHeight2x2);
     }
 
-    const BezelPreview::Panels panels = BezelPreview::PanelsFor(m_session.Working(), dx, dy, a, b);
+    return BezelPreview::PanelsFor(m_session.Working(), dx, dy, a, b);
+}
+
+void MainWindow::DrawBezelPreview()
+{
+    const BezelPreview::Panels panels = BezelPanels();
     for (int i = 0; i < panels.count; ++i) {
         const BezelPreview::Panel& p = panels.panel[static_cast<size_t>(i)];
         m_painter.FillGradientRect(m_surface, p.leftColour, p.rightColour, p.rect.left, p.rect.top,
                                    p.rect.right, p.rect.bottom);
+    }
+}
+
+void MainWindow::AddBezelPreviewLook(SkinLook& look)
+{
+    const BezelPreview::Panels panels = BezelPanels();
+    look.Add(panels.count);
+    for (int i = 0; i < panels.count; ++i) {
+        const BezelPreview::Panel& p = panels.panel[static_cast<size_t>(i)];
+        look.Add(p.rect);
+        look.Add(p.leftColour);
+        look.Add(p.rightColour);
     }
 }

@@ -16,13 +16,17 @@ int32_t MainWindow::SelectorValue(int32_t selector) const
     }
 }
 
-// Every frame is drawn in full, always in the control set's order, and handed
-// to the host.
+// Every frame shows the background and the control set in its order, and is
+// handed to the host. The frame cache draws only the groups from the first one
+// that changed; the pixels are those of a frame drawn in full.
 void MainWindow::ComposeFrame()
 {
     m_workPath = m_skinRootPath + L"GUIFrameMain/GUIFrameMainBK.qmg";
-    DrawSkinBackground(0, 0, 0, 0, 255, m_workPath);
-    m_controls.Draw(m_surface);
+    std::vector<SkinFrameCache::Step> steps;
+    steps.reserve(MainGroup::kCount + 1);
+    steps.push_back(BackgroundStep(0, 0, 0, 0, 255, m_workPath));
+    m_controls.AppendSteps(steps);
+    m_frameCache.Compose(m_surface, steps);
     UpdateLayeredFrame();
 }
 

@@ -262,7 +262,9 @@ void MainWindow::DeclareControls()
 {
     m_controls.Declare(kLayout);
     m_controls.SetSelectorSource([this](int32_t selector) { return SelectorValue(selector); });
-    m_controls.SetDrawing(MainGroup::kBezelPreview, [this](SkinSurface&) { DrawBezelPreview(); });
+    m_controls.SetDrawing(
+        MainGroup::kBezelPreview, [this](SkinSurface&) { DrawBezelPreview(); },
+        [this](SkinLook& look) { AddBezelPreviewLook(look); });
 }
 
 bool MainWindow::CreateControls()

@@ -26,6 +26,9 @@ struct HostPixels {
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
+    // The very pixels this window was last handed, unchanged since: a host
+    // that still holds them at this size may keep them instead of copying.
+    bool unchanged = false;
 };
 
 // The window object behind a native window. The host calls it on the

@@ -129,9 +129,11 @@ void SkinControlSet::SetSelectorSource(std::function<int32_t(int32_t selector)> 
     m_selector = std::move(source);
 }
 
-void SkinControlSet::SetDrawing(GroupId group, std::function<void(SkinSurface&)> draw)
+void SkinControlSet::SetDrawing(GroupId group, std::function<void(SkinSurface&)> draw,
+                                std::function<void(SkinLook&)> look)
 {
     m_groups.at(group).draw = std::move(draw);
+    m_groups.at(group).look = std::move(look);
 }
 
 std::optional<SkinControlSet::GroupId> SkinControlSet::GroupOf(uint32_t message) const
@@ -256,6 +258,37 @@ void SkinControlSet::Draw(SkinSurface& target) const
             for (const auto& record : records)
                 record.Draw(target);
         });
+    }
+}
+
+void SkinControlSet::AppendSteps(std::vector<SkinFrameCache::Step>& steps) const
+{
+    for (const Group& group : m_groups) {
+        SkinFrameCache::Step step;
+        if (group.layout.kind == SkinGroupKind::Drawn) {
+            const bool shown = group.draw && SelectorValue(group.layout.shown) == group.layout.shown.value;
+            step.look.Add(shown);
+            if (shown) {
+                if (group.look)
+                    group.look(step.look);
+                else
+                    step.look.MarkUnknown();
+                step.draw = group.draw;
+            }
+        } else {
+            const Shown shown = ShownRecords(group);
+            step.look.Add(shown.from);
+            step.look.Add(shown.count);
+            Visit(*this, group, shown.from, shown.count, [&](auto records) {
+                for (const auto& record : records)
+                    record.AddLook(step.look);
+                step.draw = [records](SkinSurface& target) {
+                    for (const auto& record : records)
+                        record.Draw(target);
+                };
+            });
+        }
+        steps.push_back(std::move(step));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "skin/SkinControlRules.h"
 #include "skin/SkinControls.h"
+#include "skin/SkinFrameCache.h"
 
 class DrawingBackend;
 class FileSystem;
@@ -68,8 +69,10 @@ public:
     void Declare(std::span<const SkinGroupLayout> layout);
     // Where the selectors' current values come from (none: every selector is 0).
     void SetSelectorSource(std::function<int32_t(int32_t selector)> source);
-    // The drawing of a Drawn group.
-    void SetDrawing(GroupId group, std::function<void(SkinSurface&)> draw);
+    // The drawing of a Drawn group, and what it looks like now (see SkinLook).
+    // Without a look the drawing counts as changed at every frame.
+    void SetDrawing(GroupId group, std::function<void(SkinSurface&)> draw,
+                    std::function<void(SkinLook&)> look = nullptr);
 
     size_t GroupCount() const { return m_groups.size(); }
     const SkinGroupLayout& Layout(GroupId group) const { return m_groups.at(group).layout; }
@@ -92,6 +95,10 @@ public:
 
     // Draws the shown records, group after group.
     void Draw(SkinSurface& target) const;
+    // The same drawing as Draw, as one step per group for a SkinFrameCache,
+    // appended to steps. The steps draw from the set, so they are used before
+    // the set changes.
+    void AppendSteps(std::vector<SkinFrameCache::Step>& steps) const;
     // A press at (x, y) goes to every shown group in order; each group's rule
     // may act on one record and post.
     void Press(int32_t x, int32_t y, const Post& post);
@@ -118,6 +125,7 @@ private:
         SkinGroupLayout layout;
         size_t offset = 0;  // first record in the vector of the group's type
         std::function<void(SkinSurface&)> draw;
+        std::function<void(SkinLook&)> look;
     };
     // The records of a group that are shown now, and where they start within
     // the group: all, none, or one of a per-record group.

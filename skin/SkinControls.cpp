@@ -1,6 +1,7 @@
 #include "skin/SkinControls.h"
 
 #include "skin/SkinDrawRules.h"
+#include "skin/SkinFrameCache.h"
 #include "skin/SkinImageCache.h"
 #include "skin/SkinSurface.h"
 #include "skin/SkinUtil.h"
@@ -53,6 +54,16 @@ void SkinButton::Draw(SkinSurface& target) const
         SkinDrawFrame(*target.Target(), image.get(), kStripFrames, Frame(), rect);
 }
 
+void SkinButton::AddLook(SkinLook& look) const
+{
+    look.Add(visible);
+    if (!visible)
+        return;
+    look.AddImage(image);
+    look.Add(Frame());
+    look.Add(rect);
+}
+
 bool SkinCheck::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
 {
     return LoadInto(drawing, files, image, imagePath);
@@ -62,6 +73,16 @@ void SkinCheck::Draw(SkinSurface& target) const
 {
     if (visible && target.Target())
         SkinDrawFrame(*target.Target(), image.get(), kStripFrames, Frame(), rect);
+}
+
+void SkinCheck::AddLook(SkinLook& look) const
+{
+    look.Add(visible);
+    if (!visible)
+        return;
+    look.AddImage(image);
+    look.Add(Frame());
+    look.Add(rect);
 }
 
 bool SkinSwitch::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
@@ -75,6 +96,13 @@ void SkinSwitch::Draw(SkinSurface& target) const
         SkinDrawFrame(*target.Target(), image.get(), kStripFrames, Frame(), rect);
 }
 
+void SkinSwitch::AddLook(SkinLook& look) const
+{
+    look.AddImage(image);
+    look.Add(Frame());
+    look.Add(rect);
+}
+
 bool SkinPicture::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
 {
     return LoadInto(drawing, files, image, imagePath);
@@ -84,6 +112,16 @@ void SkinPicture::Draw(SkinSurface& target) const
 {
     if (visible && target.Target())
         SkinDrawFrame(*target.Target(), image.get(), kStaticFrames, Frame(), rect);
+}
+
+void SkinPicture::AddLook(SkinLook& look) const
+{
+    look.Add(visible);
+    if (!visible)
+        return;
+    look.AddImage(image);
+    look.Add(Frame());
+    look.Add(rect);
 }
 
 bool SkinSlider::LoadSkinImages(DrawingBackend& drawing, FileSystem* files)
@@ -124,6 +162,18 @@ void SkinSlider::Draw(SkinSurface& target) const
     // The bar goes on after the thumb and covers it where they overlap.
     SkinDrawFrame(*target.Target(), thumbImage.get(), kSliderFrames, Frame(), thumbRect);
     SkinDrawFrame(*target.Target(), barImage.get(), kSliderFrames, Frame(), barRect);
+}
+
+void SkinSlider::AddLook(SkinLook& look) const
+{
+    look.Add(visible);
+    if (!visible)
+        return;
+    look.AddImage(thumbImage);
+    look.AddImage(barImage);
+    look.Add(Frame());
+    look.Add(thumbRect);
+    look.Add(barRect);
 }
 
 void SkinSlider::PlaceThumb(int32_t leadingEdge)
@@ -210,4 +260,22 @@ void SkinLabel::Draw(SkinSurface& target) const
     const SkinRectF layout{static_cast<double>(rect.left), static_cast<double>(rect.top),
                            static_cast<double>(rect.AbsWidth()), static_cast<double>(rect.AbsHeight())};
     surface->DrawTextBlock(text, layout, style);
+}
+
+void SkinLabel::AddLook(SkinLook& look) const
+{
+    look.Add(visible);
+    if (!visible)
+        return;
+    look.AddText(text);
+    look.AddText(family ? std::wstring(family) : std::wstring());
+    look.Add(rect);
+    look.Add(size);
+    look.Add(bold);
+    look.Add(italic);
+    look.Add(alignment);
+    look.Add(colour);
+    look.Add(angle);
+    look.Add(alpha);
+    look.Add(greyed);
 }

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/DrawingBackend.h"
-
-class FileSystem;
 #include "platform/SkinRect.h"
 
+class FileSystem;
+class SkinLook;
 class SkinSurface;
 
 // The six kinds of skinned records a window owns, draws and hit-tests. They are
@@ -16,7 +16,9 @@ class SkinSurface;
 // Draw on a surface that has no pixel buffer draws nothing.
 //
 // Each record's state is one of the enums below; its value is the index of the
-// frame the record shows in its image strip (Frame()).
+// frame the record shows in its image strip (Frame()). AddLook writes down
+// everything Draw puts on the surface (see SkinLook), so a record whose look
+// is unchanged draws the same pixels.
 
 enum class ButtonState : int32_t { Normal = 0, Unused = 1, Pressed = 2, Disabled = 3 };
 enum class CheckState : int32_t { Off = 0, On = 1, OffDisabled = 2, OnDisabled = 3 };
@@ -70,6 +72,7 @@ public:
 
     bool LoadSkinImage(DrawingBackend& drawing, FileSystem* files = nullptr);
     void Draw(SkinSurface& target) const;
+    void AddLook(SkinLook& look) const;
     ButtonState State() const { return state; }
     void SetState(ButtonState s) { state = s; }
     int32_t Frame() const { return static_cast<int32_t>(state); }
@@ -91,6 +94,7 @@ public:
 
     bool LoadSkinImage(DrawingBackend& drawing, FileSystem* files = nullptr);
     void Draw(SkinSurface& target) const;
+    void AddLook(SkinLook& look) const;
 };
 
 // Switch: like a check box, but always drawn (no visible flag).
@@ -104,6 +108,7 @@ public:
 
     bool LoadSkinImage(DrawingBackend& drawing, FileSystem* files = nullptr);
     void Draw(SkinSurface& target) const;
+    void AddLook(SkinLook& look) const;
 };
 
 // Slider: a thumb that moves between stops along one axis over a fixed bar.
@@ -129,6 +134,7 @@ public:
     bool LoadSkinImages(DrawingBackend& drawing, FileSystem* files = nullptr);
     void ReleaseImages();
     void Draw(SkinSurface& target) const;
+    void AddLook(SkinLook& look) const;
     bool Track(int32_t x, int32_t y);
     void MoveToStop(int32_t index);
     int32_t GetStopIndex() const;
@@ -155,6 +161,7 @@ public:
 
     bool LoadSkinImage(DrawingBackend& drawing, FileSystem* files = nullptr);
     void Draw(SkinSurface& target) const;
+    void AddLook(SkinLook& look) const;
     PictureState State() const { return state; }
     void SetState(PictureState s) { state = s; }
     int32_t Frame() const { return static_cast<int32_t>(state); }
@@ -178,6 +185,7 @@ public:
     bool greyed = false;
 
     void Draw(SkinSurface& target) const;
+    void AddLook(SkinLook& look) const;
     void Enable() { greyed = false; }
     void Disable() { greyed = true; }
 };

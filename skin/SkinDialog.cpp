@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "skin/SkinImageCache.h"
 #include "skin/SkinUtil.h"
 
 namespace {
@@ -120,6 +121,33 @@ void SkinDialog::DrawSkinBackground(int32_t x, int32_t y, int32_t width, int32_t
         m_painter.DrawImageFile(path, m_surface, x, y, w, h, alpha);
 }
 
+SkinFrameCache::Step SkinDialog::BackgroundStep(int32_t x, int32_t y, int32_t width, int32_t height,
+                                                uint32_t alpha, const std::wstring& path)
+{
+    SkinFrameCache::Step step;
+    step.look.Add(m_background.valid);
+    step.look.Add(m_source);
+    step.look.Add(x);
+    step.look.Add(y);
+    step.look.Add(width);
+    step.look.Add(height);
+    step.look.Add(alpha);
+    step.look.Add(m_surface.Scale());
+    // Embedded resources never change; a skin file counts as the image it
+    // decodes to now, so a replaced file draws anew.
+    if (m_source == SkinBackgroundSource::SkinFile) {
+        step.look.AddText(path);
+        if (m_painter.IsStarted())
+            step.look.AddImage(
+                DecodeSkinFileCached(m_host.Drawing(), m_host.Files(), path, m_surface.Scale()));
+    }
+    step.look.Add(m_painter.IsStarted());
+    step.draw = [this, x, y, width, height, alpha, path](SkinSurface&) {
+        DrawSkinBackground(x, y, width, height, alpha, path);
+    };
+    return step;
+}
+
 void SkinDialog::UpdateLayeredFrame()
 {
     if (!m_window || !m_surface.IsCreated())
@@ -132,6 +160,11 @@ void SkinDialog::UpdateLayeredFrame()
     pixels.width = m_surface.Width();
     pixels.height = m_surface.Height();
     pixels.stride = m_surface.Stride();
+    // A frame the cache did not need to touch is the one the window shows.
+    pixels.unchanged =
+        m_presentedBuffer == m_surface.BufferId() && m_presentedRevision == m_surface.Revision();
+    m_presentedBuffer = m_surface.BufferId();
+    m_presentedRevision = m_surface.Revision();
     m_window->Present(pixels, screen.left, screen.top, size.right - size.left, size.bottom - size.top);
 }
 
@@ -199,6 +232,7 @@ void SkinDialog::DestroyNativeWindow()
     if (m_window)
         m_window->ReleaseCapture();
     m_window.reset();
+    m_presentedBuffer = 0;
 }
 
 void SkinDialog::ShowWindow(int command)

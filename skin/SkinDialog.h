@@ -6,6 +6,7 @@
 
 #include "platform/SkinRect.h"
 #include "platform/WindowHost.h"
+#include "skin/SkinFrameCache.h"
 #include "skin/SkinPainter.h"
 #include "skin/SkinSurface.h"
 #include "skin/UiHost.h"
@@ -64,6 +65,13 @@ public:
     void UpdateLayeredFrame();
     // Horizontal gradient (0x00BBGGRR colours) at alpha 254 over the rectangle.
     void FillSurfaceGradient(uint32_t leftColour, uint32_t rightColour, const SkinRect& rect);
+    // DrawSkinBackground as the first step of a frame composed through the
+    // window's frame cache (FrameCache().Compose).
+    SkinFrameCache::Step BackgroundStep(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t alpha,
+                                        const std::wstring& path);
+    // The frames a window composes through its cache; Invalidate makes the
+    // next one draw in full.
+    SkinFrameCache& FrameCache() { return m_frameCache; }
 
     SkinSurface& Surface() { return m_surface; }
     SkinPainter& Painter() { return m_painter; }
@@ -148,6 +156,7 @@ protected:
     HostCursor m_currentCursor = HostCursor::Arrow;
     SkinSurface m_surface;
     SkinPainter m_painter;
+    SkinFrameCache m_frameCache;
     std::wstring m_skinRootPath;  // skin root folder, ends with a separator
     std::wstring m_workPath;      // where full skin paths are built
     SkinBackground m_background;
@@ -157,6 +166,9 @@ private:
     void SetImageSize(const std::wstring& path, SkinRect& imageRect);
 
     UiHost& m_host;
+    // The surface buffer and revision of the window's last presented frame.
+    uint64_t m_presentedBuffer = 0;
+    uint64_t m_presentedRevision = 0;
     const unsigned m_templateId;
     const SkinBackgroundSource m_source;
     std::unique_ptr<NativeWindow> m_window;

@@ -44,12 +44,25 @@ public:
 
     DrawingBackend& Drawing() const { return m_drawing; }
 
-    // The drawing target, or null while the surface has no buffer.
-    DrawingSurface* Target() { return m_created ? m_pixels.get() : nullptr; }
+    // The drawing target, or null while the surface has no buffer. Every call
+    // counts as drawing (see Revision).
+    DrawingSurface* Target()
+    {
+        ++m_revision;
+        return m_created ? m_pixels.get() : nullptr;
+    }
+
+    // Changes whenever the pixels may have changed: a new or freed buffer, a
+    // clear, a MarkDirty, and every Target() handed out for drawing.
+    uint64_t Revision() const { return m_revision; }
+    // Names the pixel buffer: changes only when a buffer is made or freed.
+    uint64_t BufferId() const { return m_bufferId; }
 
 private:
     DrawingBackend& m_drawing;
     bool m_created = false;
     std::unique_ptr<DrawingSurface> m_pixels;
     SkinRect m_rect;
+    uint64_t m_revision = 0;
+    uint64_t m_bufferId = 0;
 };

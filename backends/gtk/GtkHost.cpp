@@ -138,6 +138,8 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
     static void OnCompositedChanged(GdkScreen*, gpointer self);
 
+    // Copies a frame into the face, clearing what it does not cover.
+    void CopyToFace(const HostPixels& pixels, int32_t pixelWidth, int32_t pixelHeight);
     void UpdateShape(bool force);
     bool LeftButtonHeld() const;
 
@@ -226,6 +228,25 @@ GtkNativeWindow::~GtkNativeWindow()
         cairo_surface_destroy(face_);
 }
 
+void GtkNativeWindow::CopyToFace(const HostPixels& pixels, int32_t pixelWidth, int32_t pixelHeight)
+{
+    cairo_surface_flush(face_);
+    uint8_t* dst = cairo_image_surface_get_data(face_);
+    const int dstStride = cairo_image_surface_get_stride(face_);
+    const int32_t w = pixels.data ? std::min(pixelWidth, pixels.width) : 0;
+    const int32_t h = pixels.data ? std::min(pixelHeight, pixels.height) : 0;
+    // A frame that covers the whole face overwrites every pixel, so the face
+    // is only cleared where the pixels fall short of the window.
+    if (w != pixelWidth || h != pixelHeight)
+        std::memset(dst, 0, size_t(dstStride) * size_t(pixelHeight));
+    if (pixels.data) {
+        for (int32_t row = 0; row < h && w > 0; ++row)
+            std::memcpy(dst + size_t(row) * size_t(dstStride),
+                        pixels.data + size_t(row) * size_t(pixels.stride), size_t(w) * 4);
+    }
+    cairo_surface_mark_dirty(face_);
+}
+
 void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     // A window has at least one pixel; an empty frame shows nothing.
@@ -236,25 +257,19 @@ void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, in
     const int scale = std::max(1, gtk_widget_get_scale_factor(window_));
     const int32_t pixelWidth = width * scale;
     const int32_t pixelHeight = height * scale;
+    // The face holds these pixels already when the window hands over the
+    // frame it presented last.
+    bool keep = pixels.unchanged && pixels.data && pixels.width >= pixelWidth && pixels.height >= pixelHeight;
     if (!face_ || cairo_image_surface_get_width(face_) != pixelWidth ||
         cairo_image_surface_get_height(face_) != pixelHeight) {
         if (face_)
             cairo_surface_destroy(face_);
         face_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
         cairo_surface_set_device_scale(face_, scale, scale);
+        keep = false;
     }
-    cairo_surface_flush(face_);
-    uint8_t* dst = cairo_image_surface_get_data(face_);
-    const int dstStride = cairo_image_surface_get_stride(face_);
-    std::memset(dst, 0, size_t(dstStride) * size_t(pixelHeight));
-    if (pixels.data) {
-        const int32_t w = std::min(pixelWidth, pixels.width);
-        const int32_t h = std::min(pixelHeight, pixels.height);
-        for (int32_t row = 0; row < h && w > 0; ++row)
-            std::memcpy(dst + size_t(row) * size_t(dstStride),
-                        pixels.data + size_t(row) * size_t(pixels.stride), size_t(w) * 4);
-    }
-    cairo_surface_mark_dirty(face_);
+    if (!keep)
+        CopyToFace(pixels, pixelWidth, pixelHeight);
 
     if (width != width_ || height != height_) {
         width_ = width;

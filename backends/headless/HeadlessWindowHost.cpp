@@ -43,6 +43,13 @@ void HeadlessWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int
     const double scale = Scale();
     const int32_t pixelWidth = static_cast<int32_t>(std::lround(width * scale));
     const int32_t pixelHeight = static_cast<int32_t>(std::lround(height * scale));
+    // The frame it holds already, when the window hands over the same pixels.
+    if (pixels.unchanged && pixels.data && frameWidth_ == pixelWidth && frameHeight_ == pixelHeight &&
+        pixels.width >= pixelWidth && pixels.height >= pixelHeight) {
+        rect_ = SkinRect{x, y, x + width, y + height};
+        ++presentCount_;
+        return;
+    }
     frameWidth_ = pixelWidth;
     frameHeight_ = pixelHeight;
     const size_t count = size_t(pixelWidth) * size_t(pixelHeight);

@@ -203,7 +203,11 @@ public:
         // A window has at least one pixel; an empty frame shows nothing.
         width = std::max(width, 1);
         height = std::max(height, 1);
+        // The face holds these pixels already when the window hands over the
+        // frame it presented last.
+        bool keep = pixels.unchanged && pixels.data && pixels.width >= width && pixels.height >= height;
         if (!face_ || faceWidth_ != width || faceHeight_ != height) {
+            keep = false;
             FreeFace();
             BITMAPINFO info{};
             info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -228,12 +232,13 @@ public:
         // The frame's pixels are copied; only what lies beyond them is cleared.
         const int32_t w = pixels.data ? std::clamp(pixels.width, 0, width) : 0;
         const int32_t h = pixels.data ? std::clamp(pixels.height, 0, height) : 0;
-        for (int32_t row = 0; row < h; ++row) {
+        for (int32_t row = 0; row < h && !keep; ++row) {
             uint8_t* line = dst + size_t(row) * dstStride;
             std::memcpy(line, pixels.data + size_t(row) * size_t(pixels.stride), size_t(w) * 4);
             std::memset(line + size_t(w) * 4, 0, size_t(width - w) * 4);
         }
-        std::memset(dst + size_t(h) * dstStride, 0, size_t(height - h) * dstStride);
+        if (!keep)
+            std::memset(dst + size_t(h) * dstStride, 0, size_t(height - h) * dstStride);
         POINT at{x, y};
         SIZE size{width, height};
         POINT origin{0, 0};

@@ -221,3 +221,47 @@ TEST(ControlSet, EnablingSkipsGroupsThatKeepTheirStateAndDrawnGroupsFollowTheirS
     f.set.Draw(surface);
     EXPECT_EQ(f.drawn, 1);
 }
+
+// Composed through a frame cache, the set's groups are steps: an unchanged
+// frame draws nothing, a changed group draws from itself on, and a drawing
+// that gives no look is drawn at every frame.
+TEST(ControlSet, FrameCacheDrawsFromTheFirstChangedGroupOn)
+{
+    SetFixture f;
+    f.rate = 1;  // the drawing is shown
+    SkinSurface surface(ztest::Drawing());
+    surface.Create(0, 0, 800, 200);
+    SkinFrameCache cache;
+    auto compose = [&] {
+        std::vector<SkinFrameCache::Step> steps;
+        f.set.AppendSteps(steps);
+        ASSERT_EQ(steps.size(), size_t(kCount));
+        cache.Compose(surface, steps);
+    };
+    compose();
+    EXPECT_EQ(cache.StepsDrawn(), size_t(kCount));
+    compose();  // keeps the pixels before the drawing
+    compose();
+    EXPECT_EQ(cache.StepsDrawn(), 1u);
+    EXPECT_EQ(f.drawn, 3);
+
+    f.set.SetDrawing(
+        kDrawn, [&f](SkinSurface&) { ++f.drawn; }, [](SkinLook& look) { look.Add(7); });
+    compose();
+    compose();
+    EXPECT_EQ(cache.StepsDrawn(), 0u);
+    EXPECT_EQ(f.drawn, 4);
+
+    f.set.Checks(kRates)[1].SetChecked(true);
+    compose();
+    EXPECT_EQ(cache.StepsDrawn(), size_t(kCount));
+    compose();
+    // The kept pixels go with the frame: before the rates, then before the
+    // sliders once they changed over two frames.
+    f.set.Sliders(kSliders120)[0].visible = false;
+    compose();
+    EXPECT_EQ(cache.StepsDrawn(), size_t(kCount - kRates));
+    f.set.Sliders(kSliders120)[0].visible = true;
+    compose();
+    EXPECT_EQ(cache.StepsDrawn(), size_t(kCount - kSliders120));
+}
