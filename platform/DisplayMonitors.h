@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-// A monitor of the desktop: its place and size in screen pixels (on Windows
-// the device pixels, whatever the monitor's scale).
+// A monitor of the desktop: its place and size in the screen's device pixels,
+// whatever the monitor's scale.
 struct DisplayMonitor {
     int x = 0;
     int y = 0;

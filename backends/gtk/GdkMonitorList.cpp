@@ -2,6 +2,8 @@
 
 #include <gdk/gdk.h>
 
+#include <algorithm>
+
 std::vector<DisplayMonitor> GdkMonitorList::List()
 {
     std::vector<DisplayMonitor> list;
@@ -14,11 +16,14 @@ std::vector<DisplayMonitor> GdkMonitorList::List()
         GdkMonitor* monitor = gdk_display_get_monitor(display, i);
         GdkRectangle g{};
         gdk_monitor_get_geometry(monitor, &g);
+        // GDK gives the geometry in units of the monitor's scale; the list
+        // holds device pixels, which the box's resolution is counted in.
+        const int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
         DisplayMonitor m;
-        m.x = g.x;
-        m.y = g.y;
-        m.width = g.width;
-        m.height = g.height;
+        m.x = g.x * scale;
+        m.y = g.y * scale;
+        m.width = g.width * scale;
+        m.height = g.height * scale;
         // Without a primary monitor set, the first one stands in for it.
         m.primary = primary ? monitor == primary : i == 0;
         if (const char* model = gdk_monitor_get_model(monitor))

@@ -112,6 +112,15 @@ public:
     // events are in its units already.
     double Scale() const override { return gtk_widget_get_scale_factor(window_); }
     void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height) override;
+    // GDK places windows in units of its integer scale, so a device-pixel
+    // rectangle is divided by it (monitors start and end on whole units).
+    void PresentDevicePixels(const HostPixels& pixels, int32_t x, int32_t y, int32_t width,
+                             int32_t height) override
+    {
+        const int32_t scale = std::max(1, gtk_widget_get_scale_factor(window_));
+        const auto units = [scale](int32_t pixels) { return (pixels + scale - 1) / scale; };
+        Present(pixels, x / scale, y / scale, units(width), units(height));
+    }
     void Show() override;
     void Hide() override;
     bool IsVisible() const override { return gtk_widget_get_visible(window_); }

@@ -172,6 +172,30 @@ TEST_F(AlignOnXvfb, ArrowsApplyEscPutsTheStartRecordBack)
     EXPECT_EQ(ends.back(), planned) << plan.out;
 }
 
+// At GTK's scale 2 the monitors and the window are in units of two pixels;
+// the pattern still covers the box's 3840 x 1080 device pixels one to one.
+TEST_F(AlignOnXvfb, AtScaleTwoThePatternStillCoversTheMonitorsPixels)
+{
+    Simulator sim({ReadyBox()});
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    setenv("GDK_SCALE", "2", 1);
+    RunResult list = Tool(sim.Dir(), {ZENTILE_ALIGN_PATH, "--list-monitors"});
+    AlignRun align(sim.Dir(), {"--com", "3"});
+    unsetenv("GDK_SCALE");
+    EXPECT_NE(list.out.find("0: 3840 x 1080 at 0,0"), std::string::npos) << list.out << list.err;
+    const std::string window = WaitForPattern(sim.Dir());
+    ASSERT_FALSE(window.empty()) << align.Err();
+    RunResult geometry = Tool(sim.Dir(), {"/usr/bin/xdotool", "getwindowgeometry", window});
+    EXPECT_NE(geometry.out.find("Position: 0,0"), std::string::npos) << geometry.out;
+    EXPECT_NE(geometry.out.find("Geometry: 3840x1080"), std::string::npos) << geometry.out;
+    // The lower right quarter holds the pattern too, not a quarter-size one.
+    RunResult quarter = Tool(sim.Dir(), {"/usr/bin/import", "-window", "root", "-crop", "1920x540+1920+540",
+                                         "-format", "%[max]", "info:"});
+    EXPECT_NE(quarter.out, "0") << quarter.out << quarter.err;
+    Keys(sim.Dir(), window, {"Escape"});
+    EXPECT_EQ(align.Wait(), 0) << align.Err();
+}
+
 TEST_F(AlignOnXvfb, EnterKeepsTheValues)
 {
     Simulator sim({ReadyBox()});
