@@ -126,15 +126,17 @@ private:
     void ComposeFrame();
     void SetPanelEnabled(bool enable);
 
-    // --- selections, record mapping and enablement ---------------------------------
-    // Shows on the controls what a settings edit changed besides its field.
-    void ShowSettingsEffect(const SettingsEffect& effect);
-    // Packs every selection shown on the panel into the working record.
-    void PackSelections();
-    // Loads the working record back into every radio group and slider.
-    void LoadSelections();
-    void UpdateBezelEnablement(const BoxPacket& record);
-    void UpdateResolutionEnablement(const BoxPacket& record);
+    // --- the panel: the settings model and its view ----------------------------------
+    // The one way the controls show the model: what an edit or a load
+    // changed (labels, bezel sliders, choices and positions, enablement).
+    void ShowPanel(const SettingsEffect& effect);
+    // The model takes the session's working record as a box reported it, and
+    // the controls show it all.
+    void LoadPanel();
+    // Parts of ShowPanel: which bezel sliders and DP2 controls accept input
+    // for a record.
+    void ShowBezelOffer(const BoxPacket& record);
+    void ShowResolutionOffer(const BoxPacket& record);
 
     // --- connection, device operations, patterns, hot keys ----------------------------
     // Discovery plus the first query; true when the panel is connected.
@@ -232,6 +234,9 @@ private:
     std::array<std::vector<ResolutionLists::Entry>, ResolutionLists::kListCount> m_resolutionLists;
 
     BoxSession m_session;
+    // The settings panel: its choices and positions, over the session's
+    // working record, which its edits write.
+    SettingsModel m_panel{&m_session.Working()};
 
     KeyboardHook m_keyboardHook;
     int32_t m_workerKind = 0;

@@ -112,7 +112,7 @@ void MainWindow::CommitSessionChange(SessionChange change, const SessionResult& 
     Host().RunOnUiThread([&] {
         const bool onWorker = WorkerRunning();
         if (onWorker && change == SessionChange::ReadRecords && m_workerKind == kOpApply)
-            PackSelections();
+            m_session.Working() = m_panel.Packed();
         apply();
         if (!onWorker)
             return;
@@ -121,9 +121,7 @@ void MainWindow::CommitSessionChange(SessionChange change, const SessionResult& 
                 // A reset shows what the box reports now; an apply leaves the
                 // panel as the user set it.
                 if (m_workerKind != kOpApply) {
-                    LoadSelections();
-                    UpdateBezelEnablement(m_session.Working());
-                    UpdateResolutionEnablement(m_session.Working());
+                    LoadPanel();
                 }
                 break;
             case SessionChange::BoxIdChanged:

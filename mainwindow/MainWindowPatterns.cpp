@@ -47,8 +47,7 @@ void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index
             serialSwitch.Enable();
             ProcessFlags::patternActive = 0;
             exitButton.Enable();
-            UpdateBezelEnablement(m_session.Working());
-            UpdateResolutionEnablement(m_session.Working());
+            ShowPanel(SettingsEffect{.bezelOffer = true, .resolutionOffer = true});
         } else {
             ShowDeviceError(StepTexts(result.failed).message);
             patternSwitch.SetCheckedIfEnabled(true);

@@ -343,7 +343,7 @@ void Soak::RunOne(Op op)
             if (rng() % 4 == 0)
                 Click(kDeviceIdX, RadioRowY(int(rng() % 6)));
             // What the apply will send: the panel's selections in the working record.
-            Main().PackSelections();
+            Main().PackPanel();
             const BoxPacket working = Main().WorkingRecord();
             const BoxPacket confirmed = Main().ConfirmedRecord();
             std::vector<Step> steps;
@@ -365,7 +365,7 @@ void Soak::RunOne(Op op)
         }
         case Op::ApplyEvery: {
             Click(kSyncCheckX, kSyncCheckY);
-            Main().PackSelections();
+            Main().PackPanel();
             const BoxPacket working = Main().WorkingRecord();
             std::vector<Step> steps;
             int last = selected;
