@@ -12,6 +12,7 @@
 #include "device/DeviceList.h"
 #include "device/ResolutionLists.h"
 #include "device/SettingsModel.h"
+#include "mainwindow/BusyGate.h"
 #include "mainwindow/KeyboardHook.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/SplashWindow.h"
@@ -149,8 +150,8 @@ private:
     void ShowDeviceError(size_t index);
 
     // Hardware reset, software reset and apply run on one worker thread at a
-    // time. The start handler claims the worker-busy flag, sets the busy
-    // indicator and starts the worker; the worker does the serial traffic and
+    // time. The start handler claims the gate's worker (the window is busy
+    // from then on) and starts the worker; the worker does the serial traffic and
     // hands every change of the window (records, controls, frames, message
     // boxes) to the user-interface thread, waiting for it.
     enum DeviceOperation : int32_t { kOpHardwareReset = 0, kOpSoftwareReset = 1, kOpApply = 2 };
@@ -203,10 +204,9 @@ private:
     void DeclareControls();
     int32_t SelectorValue(int32_t selector) const;
 
-    // Busy indicator: set by a device operation's worker while it runs. The
-    // window then ignores presses and releases and shades every frame.
-    bool IsBusy() const { return m_busy.load() != 0; }
-    void SetBusy(bool busy) { m_busy.store(busy ? 1u : 0u); }
+    // Busy: a device operation holds the gate's worker. The window then
+    // ignores presses and releases and shades every frame.
+    bool IsBusy() const { return m_gate.Busy(); }
 
     // The radio-group rule every group's handler starts with: button k on, the
     // others off (disabled buttons keep their state), k's pending flag cleared,
@@ -238,10 +238,12 @@ private:
     // working record, which its edits write.
     SettingsModel m_panel{&m_session.Working()};
 
+    // Connection, worker, pattern and ESC operation: what keeps the
+    // operations apart and silences the hot keys.
+    BusyGate m_gate;
     KeyboardHook m_keyboardHook;
     int32_t m_workerKind = 0;
     int32_t m_workerButtonIndex = 0;
-    std::atomic<uint32_t> m_busy{0};
     uint32_t m_deviceSettingSync = 0;
 
     std::wstring m_programFolderOverride;

@@ -27,7 +27,7 @@ MainWindow::MainWindow(UiHost& host, SerialPortProvider& ports, Clock& clock)
       m_splash(host),
       m_session(ports, clock),
       m_keyboardHook(
-          [this] { return HasWindow(); },
+          m_gate, [this] { return HasWindow(); },
           [this](unsigned message, WParam wParam, LParam lParam) { PostMsg(message, wParam, lParam); })
 {
     m_session.SetCommit(

@@ -60,7 +60,9 @@ struct MainWindowTestAccess {
     const BoxPacket& AnswerRecord() const { return w.m_session.Answer(); }
     DeviceList& Devices() { return w.m_session.Devices(); }
     bool IsBusy() const { return w.IsBusy(); }
-    void SetBusy(bool busy) { w.SetBusy(busy); }
+    // Busy as a device operation makes it: the gate's worker held.
+    void SetBusy(bool busy) { busy ? void(w.m_gate.ClaimWorker()) : w.m_gate.ReleaseWorker(); }
+    BusyGate& Gate() { return w.m_gate; }
     uint32_t DeviceSettingSync() const { return w.m_deviceSettingSync; }
     bool WorkerRunning() const { return w.WorkerRunning(); }
     void WaitForWorker(bool stopSoon) { w.WaitForWorker(stopSoon); }
