@@ -28,9 +28,10 @@
 // the records and post the command-bus messages (MainMsg, in
 // mainwindow/MainWindowIds.h) to the window itself.
 // The window owns the box session (device list, settings records and request
-// sequences), the busy indicator and the device-setting-sync flag. It maps
-// its selections to the working record and back, keeps the controls' enablement
-// and runs the session's long sequences on a worker thread.
+// sequences), one settings model as its panel (over the session's working
+// record), the busy gate and the device-setting-sync flag. Its controls show
+// the model (ShowPanel); it runs the session's long sequences on a worker
+// thread.
 class MainWindow : public SkinDialog {
 public:
     static constexpr unsigned kTemplateId = 104;
