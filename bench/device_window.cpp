@@ -25,7 +25,6 @@
 #include "backends/posix/TermiosSerialPort.h"
 #include "bench/BenchSimulator.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ProcessFlags.h"
 #include "tests/support/HeadlessHost.h"
 #include "tests/unit/mainwindow/MainWindowTestAccess.h"
 
@@ -87,7 +86,7 @@ int Run(int runs)
         const auto t0 = Steady::now();
         Click(host, *native, 86, 71);
         const double ms = MsSince(t0);
-        if (ProcessFlags::connected.load() == 0 || Peek(window).Devices().count != 2 ||
+        if (!Peek(window).Gate().Connected() || Peek(window).Devices().count != 2 ||
             native->PresentCount() == frames) {
             std::fprintf(stderr, "bench: connect %d did not list both boxes\n", i);
             return 1;

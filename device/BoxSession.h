@@ -71,7 +71,8 @@ public:
     const BoxPacket& Confirmed() const { return confirmed_; }
     const BoxPacket& Working() const { return working_; }
     const BoxPacket& Answer() const { return answer_; }
-    // The owner packs its selections into the working record.
+    // The owner edits the working record (the window through its settings
+    // model) and packs its panel into it before an apply.
     BoxPacket& Working() { return working_; }
     const DeviceList& Devices() const { return devices_; }
     // For owners that fill a list themselves (tests, tools).

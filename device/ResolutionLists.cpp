@@ -11,7 +11,7 @@ using Column = std::array<std::wstring_view, kEntries60Hz>;
 
 // One column per display mode; each stretch column is the clone panel
 // resolution multiplied by its layout.
-constexpr std::array<Column, 4> kColumns = {{
+constexpr std::array<Column, kModeCount> kColumns = {{
     {L"2048 x 768", L"2560 x 720", L"2560 x 768", L"2560 x 800", L"2560 x 1024", L"2732 x 768",
      L"2800 x 1050", L"2880 x 900", L"2880 x 1050", L"3200 x 900", L"3200 x 1200", L"3360 x 1050",
      L"3840 x 1080", L"3840 x 1200"},
@@ -32,7 +32,7 @@ struct Table {
     {
         for (int list = 0; list < kListCount; ++list)
             for (size_t i = 0; i < kEntries60Hz; ++i)
-                lists[list][i] = Entry{uint8_t(i), kColumns[list % 4][i]};
+                lists[list][i] = Entry{uint8_t(i), kColumns[list % kModeCount][i]};
     }
 };
 constexpr Table kTable;
@@ -43,7 +43,7 @@ size_t Size(int listIndex)
 {
     if (listIndex < 0 || listIndex >= kListCount)
         return 0;
-    return listIndex < 4 ? kEntries60Hz : kEntries120Hz;
+    return listIndex < kModeCount ? kEntries60Hz : kEntries120Hz;
 }
 
 const Entry* At(int listIndex, size_t position)
@@ -55,7 +55,7 @@ const Entry* At(int listIndex, size_t position)
 
 int ListIndexFor(const BoxPacket& record)
 {
-    return Record::ModeIndex(record) + 4 * int(Record::FrameRateBit(record));
+    return Record::ModeIndex(record) + kModeCount * int(Record::FrameRateBit(record));
 }
 
 std::wstring_view ModeName(int modeIndex)

@@ -4,13 +4,16 @@
 #include <string_view>
 
 #include "device/BoxPacket.h"
+#include "device/SettingsTable.h"
 
 // The resolutions a box offers for DP1 and DP2, one list per display mode and
-// frame rate. List index = mode index + 4 x frame-rate bit; the code of an
-// entry is its position. The 60 Hz lists have 14 entries, the 120 Hz lists the
+// frame rate. List index = mode index + mode count x frame-rate bit; the code
+// of an entry is its position. The 60 Hz lists have 14 entries, the 120 Hz lists the
 // first 5 of the same mode.
 namespace ResolutionLists {
-constexpr int kListCount = 8;
+// The settings table's modes and frame rates.
+constexpr int kModeCount = SettingsTable::ChoiceCount(SettingGroup::Mode);
+constexpr int kListCount = kModeCount * SettingsTable::ChoiceCount(SettingGroup::FrameRate);
 constexpr size_t kEntries60Hz = 14;
 constexpr size_t kEntries120Hz = 5;
 
@@ -19,7 +22,7 @@ struct Entry {
     std::wstring_view text;
 };
 
-// Number of entries of list listIndex (0 for an index outside 0..7).
+// Number of entries of list listIndex (0 for an index outside the lists).
 size_t Size(int listIndex);
 // Entry position of list listIndex; nullptr when either is out of range.
 const Entry* At(int listIndex, size_t position);

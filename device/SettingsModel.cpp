@@ -56,6 +56,102 @@ auto& ChoiceOf(Choices& c, SettingGroup group)
     return c.id;
 }
 
+// The choices a record loads as, before the sliders have their say:
+// resolutions read as signed bytes (0xFF is -1), bezels unsigned; both
+// rates' positions take the record's resolutions.
+PanelChoices ChoicesFor(const BoxPacket& r)
+{
+    PanelChoices c;
+    c.mode = Record::Mode(r);
+    const uint32_t sync = Record::ClockSync(r);
+    c.clockSync = sync <= 1 ? static_cast<int>(sync) : 2;
+    c.frameRate = static_cast<int>(Record::FrameRateBit(r));
+    c.hLimit = SettingsModel::ChoiceWithValue(SettingGroup::HLimit, r[Record::kHLimit])
+                   .value_or(SettingsModel::kHLimits - 1);
+    c.vLimit = SettingsModel::ChoiceWithValue(SettingGroup::VLimit, r[Record::kVLimit])
+                   .value_or(SettingsModel::kVLimits - 1);
+    c.id = SettingsModel::ChoiceWithValue(SettingGroup::Id, r[Record::kBoxId]).value_or(0);
+    const int32_t dp1 = static_cast<int8_t>(r[Record::kDp1Resolution]);
+    const int32_t dp2 = static_cast<int8_t>(r[Record::kDp2Resolution]);
+    c.dp1 = {dp1, dp1};
+    c.dp2 = {dp2, dp2};
+    c.hBezel = r[Record::kHBezel];
+    c.vBezel = r[Record::kVBezel];
+    return c;
+}
+
+void Pack(const PanelChoices& c, BoxPacket& r)
+{
+    for (SettingGroup group : kSettingGroups) {
+        const std::optional<int>& choice = c.Of(group);
+        // The H limit "0" is not packed: its edit already wrote byte 11.
+        if (choice && InGroup(group, *choice) && !(group == SettingGroup::HLimit && *choice == 0))
+            WriteChoice(group, *choice, r);
+    }
+    const size_t rate = Record::FrameRateBit(r);
+    r[Record::kDp1Resolution] = SettingsModel::StopByte(c.dp1[rate]);
+    r[Record::kDp2Resolution] = SettingsModel::StopByte(c.dp2[rate]);
+}
+
+// Bezel compensation exists only at 60 Hz, so the bezels' offer follows the
+// frame rate at once. The ID is written only by the pack.
+SettingsEffect Choose(SettingGroup group, BoxPacket& r, int choice)
+{
+    SettingsEffect e;
+    if (!InGroup(group, choice) || group == SettingGroup::Id)
+        return e;
+    WriteChoice(group, choice, r);
+    switch (group) {
+        case SettingGroup::Mode:
+        case SettingGroup::FrameRate:
+            e.relabel = e.bezelOffer = e.resolutionOffer = true;
+            break;
+        case SettingGroup::ClockSync:
+            e.bezelOffer = true;
+            break;
+        case SettingGroup::HLimit:
+            r[Record::kHBezel] = 0;
+            e.newHLimit = e.bezelOffer = true;
+            if (choice == 0) {
+                r[Record::kVBezel] = 0;
+                e.hBezelToZero = e.vBezelToZero = true;
+            }
+            break;
+        case SettingGroup::VLimit:
+            r[Record::kVBezel] = 0;
+            e.newVLimit = e.bezelOffer = true;
+            break;
+        case SettingGroup::Id:
+            break;
+    }
+    return e;
+}
+
+SettingsEffect SetDp1(BoxPacket& r, int32_t stop)
+{
+    r[Record::kDp1Resolution] = SettingsModel::StopByte(stop);
+    r[Record::kHBezel] = 0;
+    r[Record::kVBezel] = 0;
+    SettingsEffect e;
+    e.hBezelToZero = e.vBezelToZero = e.resolutionOffer = true;
+    return e;
+}
+
+void SetDp2(BoxPacket& r, int32_t stop)
+{
+    r[Record::kDp2Resolution] = SettingsModel::StopByte(stop);
+}
+
+void SetHBezel(BoxPacket& r, int32_t stop)
+{
+    r[Record::kHBezel] = SettingsModel::StopByte(stop);
+}
+
+void SetVBezel(BoxPacket& r, int32_t stop)
+{
+    r[Record::kVBezel] = SettingsModel::StopByte(stop);
+}
+
 const char* RequestName(const PlannedRequest& r)
 {
     if (r.query)
@@ -81,11 +177,6 @@ int SettingsModel::ChoiceCount(SettingGroup group)
     return SettingsTable::ChoiceCount(group);
 }
 
-std::span<const int> SettingsModel::PackOrder(SettingGroup group)
-{
-    return SettingsTable::Row(group).packOrder;
-}
-
 int SettingsModel::ChoiceValue(SettingGroup group, int choice)
 {
     return InGroup(group, choice) ? SettingsTable::Row(group).choices[size_t(choice)].value : -1;
@@ -98,38 +189,6 @@ std::optional<int> SettingsModel::ChoiceWithValue(SettingGroup group, int value)
             return k;
     }
     return std::nullopt;
-}
-
-PanelChoices SettingsModel::ChoicesFor(const BoxPacket& r)
-{
-    PanelChoices c;
-    c.mode = Record::Mode(r);
-    const uint32_t sync = Record::ClockSync(r);
-    c.clockSync = sync <= 1 ? static_cast<int>(sync) : 2;
-    c.frameRate = static_cast<int>(Record::FrameRateBit(r));
-    c.hLimit = ChoiceWithValue(SettingGroup::HLimit, r[Record::kHLimit]).value_or(kHLimits - 1);
-    c.vLimit = ChoiceWithValue(SettingGroup::VLimit, r[Record::kVLimit]).value_or(kVLimits - 1);
-    c.id = ChoiceWithValue(SettingGroup::Id, r[Record::kBoxId]).value_or(0);
-    const int32_t dp1 = static_cast<int8_t>(r[Record::kDp1Resolution]);
-    const int32_t dp2 = static_cast<int8_t>(r[Record::kDp2Resolution]);
-    c.dp1 = {dp1, dp1};
-    c.dp2 = {dp2, dp2};
-    c.hBezel = r[Record::kHBezel];
-    c.vBezel = r[Record::kVBezel];
-    return c;
-}
-
-void SettingsModel::Pack(const PanelChoices& c, BoxPacket& r)
-{
-    for (SettingGroup group : kSettingGroups) {
-        const std::optional<int>& choice = c.Of(group);
-        // The H limit "0" is not packed: its edit already wrote byte 11.
-        if (choice && InGroup(group, *choice) && !(group == SettingGroup::HLimit && *choice == 0))
-            WriteChoice(group, *choice, r);
-    }
-    const size_t rate = Record::FrameRateBit(r);
-    r[Record::kDp1Resolution] = StopByte(c.dp1[rate]);
-    r[Record::kDp2Resolution] = StopByte(c.dp2[rate]);
 }
 
 BezelsOffered SettingsModel::OfferedBezels(const BoxPacket& record)
@@ -179,65 +238,6 @@ int SettingsModel::ResolutionList(const BoxPacket& record)
 size_t SettingsModel::ResolutionCount(const BoxPacket& record)
 {
     return ResolutionLists::Size(ResolutionList(record));
-}
-
-// Bezel compensation exists only at 60 Hz, so the bezels' offer follows the
-// frame rate at once. The ID is written only by the pack.
-SettingsEffect SettingsModel::Choose(SettingGroup group, BoxPacket& r, int choice)
-{
-    SettingsEffect e;
-    if (!InGroup(group, choice) || group == SettingGroup::Id)
-        return e;
-    WriteChoice(group, choice, r);
-    switch (group) {
-        case SettingGroup::Mode:
-        case SettingGroup::FrameRate:
-            e.relabel = e.bezelOffer = e.resolutionOffer = true;
-            break;
-        case SettingGroup::ClockSync:
-            e.bezelOffer = true;
-            break;
-        case SettingGroup::HLimit:
-            r[Record::kHBezel] = 0;
-            e.newHLimit = e.bezelOffer = true;
-            if (choice == 0) {
-                r[Record::kVBezel] = 0;
-                e.hBezelToZero = e.vBezelToZero = true;
-            }
-            break;
-        case SettingGroup::VLimit:
-            r[Record::kVBezel] = 0;
-            e.newVLimit = e.bezelOffer = true;
-            break;
-        case SettingGroup::Id:
-            break;
-    }
-    return e;
-}
-
-SettingsEffect SettingsModel::SetDp1(BoxPacket& r, int32_t stop)
-{
-    r[Record::kDp1Resolution] = StopByte(stop);
-    r[Record::kHBezel] = 0;
-    r[Record::kVBezel] = 0;
-    SettingsEffect e;
-    e.hBezelToZero = e.vBezelToZero = e.resolutionOffer = true;
-    return e;
-}
-
-void SettingsModel::SetDp2(BoxPacket& r, int32_t stop)
-{
-    r[Record::kDp2Resolution] = StopByte(stop);
-}
-
-void SettingsModel::SetHBezel(BoxPacket& r, int32_t stop)
-{
-    r[Record::kHBezel] = StopByte(stop);
-}
-
-void SettingsModel::SetVBezel(BoxPacket& r, int32_t stop)
-{
-    r[Record::kVBezel] = StopByte(stop);
 }
 
 // --- plans ------------------------------------------------------------------------------
@@ -320,15 +320,29 @@ SettingsModel::SettingsModel(const BoxPacket& loaded) : SettingsModel()
     Load(loaded);
 }
 
+SettingsModel::SettingsModel(BoxPacket* working) : working_(working)
+{
+    Load(*working);
+}
+
+SettingsModel::SettingsModel(const SettingsModel& other) : own_(*other.working_), choices_(other.choices_) {}
+
+SettingsModel& SettingsModel::operator=(const SettingsModel& other)
+{
+    *working_ = *other.working_;
+    choices_ = other.choices_;
+    return *this;
+}
+
 // As the window loads a record: every group takes its choice; both rates'
 // resolution sliders move to the record's stops where they have them; the
 // bezel ranges are rebuilt for the record's limits (value 0) and then take
 // the record's values where they lie in range. The rebuilt sliders' reports
 // then write the bezel values into the record.
-void SettingsModel::Load(const BoxPacket& record)
+SettingsEffect SettingsModel::Load(const BoxPacket& record)
 {
-    working_ = record;
     const PanelChoices loaded = ChoicesFor(record);
+    *working_ = record;
     const std::array<int32_t, 2> dp1 = choices_.dp1;
     const std::array<int32_t, 2> dp2 = choices_.dp2;
     choices_ = loaded;
@@ -339,60 +353,72 @@ void SettingsModel::Load(const BoxPacket& record)
     }
     choices_.hBezel = loaded.hBezel <= record[Record::kHLimit] ? loaded.hBezel : 0;
     choices_.vBezel = loaded.vBezel <= record[Record::kVLimit] ? loaded.vBezel : 0;
-    working_[Record::kHBezel] = StopByte(choices_.hBezel);
-    working_[Record::kVBezel] = StopByte(choices_.vBezel);
-    // What the window's enablement does after a load.
-    Show(SettingsEffect{.resolutionOffer = true});
+    (*working_)[Record::kHBezel] = StopByte(choices_.hBezel);
+    (*working_)[Record::kVBezel] = StopByte(choices_.vBezel);
+    // The bezel ranges are new; the offers and the lists follow the record.
+    const SettingsEffect everything{.relabel = true,
+                                    .newHLimit = true,
+                                    .newVLimit = true,
+                                    .bezelOffer = true,
+                                    .resolutionOffer = true,
+                                    .choices = true};
+    ShowDp2();
+    return everything;
 }
 
 BoxPacket SettingsModel::Packed() const
 {
-    BoxPacket r = working_;
+    BoxPacket r = *working_;
     Pack(choices_, r);
     return r;
 }
 
-void SettingsModel::Show(const SettingsEffect& e)
+SettingsEffect SettingsModel::Show(const SettingsEffect& e)
 {
     if (e.hBezelToZero || e.newHLimit)
         choices_.hBezel = 0;
     if (e.vBezelToZero || e.newVLimit)
         choices_.vBezel = 0;
-    if (e.resolutionOffer) {
-        const size_t rate = Record::FrameRateBit(working_);
-        if (const auto dp2 = FollowingDp2(working_, choices_.dp1[rate]))
-            choices_.dp2[rate] = *dp2;
-    }
+    if (e.resolutionOffer)
+        ShowDp2();
+    return e;
 }
 
-void SettingsModel::Select(SettingGroup group, int choice)
+void SettingsModel::ShowDp2()
+{
+    const size_t rate = Record::FrameRateBit(*working_);
+    if (const auto dp2 = FollowingDp2(*working_, choices_.dp1[rate]))
+        choices_.dp2[rate] = *dp2;
+}
+
+SettingsEffect SettingsModel::Select(SettingGroup group, int choice)
 {
     if (!InGroup(group, choice))
-        return;
+        return {};
     choices_.Of(group) = choice;
-    Show(Choose(group, working_, choice));
+    return Show(Choose(group, *working_, choice));
 }
 
-void SettingsModel::MoveDp1(int32_t stop)
+SettingsEffect SettingsModel::MoveDp1(int32_t stop)
 {
-    choices_.dp1[Record::FrameRateBit(working_)] = stop;
-    Show(SetDp1(working_, stop));
+    choices_.dp1[Record::FrameRateBit(*working_)] = stop;
+    return Show(SetDp1(*working_, stop));
 }
 
 void SettingsModel::MoveDp2(int32_t stop)
 {
-    choices_.dp2[Record::FrameRateBit(working_)] = stop;
-    SetDp2(working_, stop);
+    choices_.dp2[Record::FrameRateBit(*working_)] = stop;
+    SetDp2(*working_, stop);
 }
 
 void SettingsModel::MoveHBezel(int32_t stop)
 {
     choices_.hBezel = stop;
-    SetHBezel(working_, stop);
+    SetHBezel(*working_, stop);
 }
 
 void SettingsModel::MoveVBezel(int32_t stop)
 {
     choices_.vBezel = stop;
-    SetVBezel(working_, stop);
+    SetVBezel(*working_, stop);
 }

@@ -26,7 +26,8 @@ struct BezelsOffered {
 // What an edit changed besides its own field, for whoever shows the choices:
 // the resolution list may differ, a bezel value went back to 0, a bezel range
 // is new (0 to the new limit, value 0), which bezels are offered or whether
-// DP2 follows DP1 may differ (and where it follows, DP2 goes onto DP1's stop).
+// DP2 follows DP1 may differ (and where it follows, DP2 goes onto DP1's stop),
+// or, after a load, every choice.
 struct SettingsEffect {
     bool relabel = false;
     bool hBezelToZero = false;
@@ -35,6 +36,8 @@ struct SettingsEffect {
     bool newVLimit = false;
     bool bezelOffer = false;
     bool resolutionOffer = false;
+    // A load: every choice and slider position is shown anew.
+    bool choices = false;
     bool operator==(const SettingsEffect&) const = default;
 };
 
@@ -116,23 +119,11 @@ public:
     static int ChoiceCount(SettingGroup group);
 
     // --- mapping between choices and record --------------------------------------------
-    // The order in which a group's choices are tried when the panel is packed
-    // (the settings table's pack order).
-    static std::span<const int> PackOrder(SettingGroup group);
     // The record value of a choice: mode index, clock sync, frame-rate bit, H
     // limit, V limit or ID; -1 for a choice outside the group.
     static int ChoiceValue(SettingGroup group, int choice);
     // The choice whose record value is value; none when no choice has it.
     static std::optional<int> ChoiceWithValue(SettingGroup group, int value);
-    // The choices a record loads as. Values outside a group's choices load as
-    // its last choice (the ID as "ID 1"); the stretch layout 3 selects no
-    // mode. Resolutions read as signed bytes (0xFF is -1), bezels unsigned;
-    // both rates' positions take the record's resolutions.
-    static PanelChoices ChoicesFor(const BoxPacket& record);
-    // Writes the choices into the record: each present group's field, then
-    // the resolutions of the frame rate just written. Bezels are not packed:
-    // their edits keep bytes 13 and 14 current. Other bits and bytes stay.
-    static void Pack(const PanelChoices& choices, BoxPacket& record);
 
     // --- what the settings offer ----------------------------------------------------------
     // Bezel compensation exists only at 60 Hz with clock sync "OFF", outside
@@ -152,19 +143,6 @@ public:
     static int ResolutionList(const BoxPacket& record);
     static size_t ResolutionCount(const BoxPacket& record);
 
-    // --- edit rules on a working record -------------------------------------------------
-    // Each writes its field at once and returns what else the panel shows
-    // anew. A new H limit puts the H bezel to 0, the H limit 0 both bezels; a
-    // new V limit the V bezel; a new DP1 resolution both bezels. The frame
-    // rate keeps bytes 8 and 9 (the new rate's sliders report, or the pack
-    // writes them); the ID is written only by the pack. A choice outside its
-    // group changes nothing.
-    static SettingsEffect Choose(SettingGroup group, BoxPacket& record, int choice);
-    static SettingsEffect SetDp1(BoxPacket& record, int32_t stop);
-    static void SetDp2(BoxPacket& record, int32_t stop);
-    static void SetHBezel(BoxPacket& record, int32_t stop);
-    static void SetVBezel(BoxPacket& record, int32_t stop);
-
     // --- the request plan of an apply ---------------------------------------------------
     // One box: settings (when they differ from the confirmed record), set-ID
     // (when the ID differs; later commands then carry the new ID), apply-end,
@@ -178,27 +156,57 @@ public:
 
     // --- the panel as a value ----------------------------------------------------------
     // The choices and working record of a panel that starts as the window
-    // does and is then loaded from a record: edits go through the rules above
+    // does and is then loaded from a record: edits go through the rules below
     // and the positions follow their effects as the window's sliders do.
     SettingsModel();
     explicit SettingsModel(const BoxPacket& loaded);
+    // A panel over a working record its owner keeps (the window's session,
+    // whose requests send that record): edits write it in place. The panel
+    // starts loaded from it.
+    explicit SettingsModel(BoxPacket* working);
+    // A copy keeps a record of its own; an assignment writes the other's
+    // record into this panel's record, wherever that is kept.
+    SettingsModel(const SettingsModel& other);
+    SettingsModel& operator=(const SettingsModel& other);
 
-    void Load(const BoxPacket& record);
-    const BoxPacket& Working() const { return working_; }
+    // Every group takes the record's choice: values outside a group's choices
+    // load as its last choice (the ID as "ID 1"), the stretch layout 3
+    // selects no mode. Both rates' resolution sliders move to the record's
+    // stops where they have them (resolutions read as signed bytes, 0xFF is
+    // no stop); the bezel sliders are rebuilt for the record's limits (value
+    // 0) and then take its values where they lie in range, and their reports
+    // write those values into the record. Returns everything a view shows
+    // anew.
+    SettingsEffect Load(const BoxPacket& record);
+    const BoxPacket& Working() const { return *working_; }
     const PanelChoices& Choices() const { return choices_; }
-    // The working record with the choices packed in, as an apply sends it.
+    // The working record with the choices packed in, as an apply sends it:
+    // each chosen group's field (the H limit "0" is not packed: its edit
+    // already wrote byte 11), then the resolutions of the frame rate just written.
+    // Bezels are not packed: their edits keep bytes 13 and 14 current. Other
+    // bits and bytes stay.
     BoxPacket Packed() const;
 
-    void Select(SettingGroup group, int choice);
+    // Each edit writes its field at once and returns what else a view shows
+    // anew. A new H limit puts the H bezel to 0, the H limit 0 both bezels; a
+    // new V limit the V bezel; a new DP1 resolution both bezels. The frame
+    // rate keeps bytes 8 and 9 (the new rate's sliders report, or the pack
+    // writes them); the ID is written only by the pack. A choice outside its
+    // group changes nothing. Where DP2 follows DP1, DP2 goes onto DP1's stop.
+    SettingsEffect Select(SettingGroup group, int choice);
     // The resolution sliders of the working record's frame rate.
-    void MoveDp1(int32_t stop);
+    SettingsEffect MoveDp1(int32_t stop);
     void MoveDp2(int32_t stop);
     void MoveHBezel(int32_t stop);
     void MoveVBezel(int32_t stop);
 
 private:
-    void Show(const SettingsEffect& effect);
+    // The positions an edit's effect moves; returns the effect.
+    SettingsEffect Show(const SettingsEffect& effect);
+    // Where DP2 follows DP1, the shown rate's DP2 goes onto DP1's stop.
+    void ShowDp2();
 
-    BoxPacket working_;
+    BoxPacket own_;
+    BoxPacket* working_ = &own_;
     PanelChoices choices_;
 };

@@ -38,10 +38,6 @@ struct SettingGroupRow {
     std::string_view presetKey;  // the key in a preset and in show --json
     NameMatch match;
     std::span<const SettingChoice> choices;
-    // The order in which a pack tries the choices: the first selected one
-    // counts ("Clone" before the stretches; the H limit "0" is never tried,
-    // its edit already wrote byte 11).
-    std::span<const int> packOrder;
 };
 
 namespace SettingsTable {
@@ -76,23 +72,14 @@ inline constexpr SettingChoice kIds[] = {
     {L"ID 4", 4, "4"}, {L"ID 5", 5, "5"}, {L"ID 6", 6, "6"},
 };
 
-inline constexpr int kModeOrder[] = {3, 0, 1, 2};
-inline constexpr int kClockSyncOrder[] = {0, 1, 2};
-inline constexpr int kFrameRateOrder[] = {0, 1};
-inline constexpr int kHLimitOrder[] = {1, 2, 3, 4, 5};
-inline constexpr int kVLimitOrder[] = {0, 1, 2, 3};
-inline constexpr int kIdOrder[] = {0, 1, 2, 3, 4, 5};
-
 // In SettingGroup order.
 inline constexpr SettingGroupRow kRows[] = {
-    {SettingGroup::Mode, L"Mode", "--mode", "mode", NameMatch::Squeezed, kModes, kModeOrder},
-    {SettingGroup::ClockSync, L"Clock Sync", "--clock-sync", "clock_sync", NameMatch::Word, kClockSyncs,
-     kClockSyncOrder},
-    {SettingGroup::FrameRate, L"FrameRate", "--frame-rate", "frame_rate", NameMatch::Word, kFrameRates,
-     kFrameRateOrder},
-    {SettingGroup::HLimit, L"H Limit", "--h-limit", "h_limit", NameMatch::Number, kHLimits, kHLimitOrder},
-    {SettingGroup::VLimit, L"V Limit", "--v-limit", "v_limit", NameMatch::Number, kVLimits, kVLimitOrder},
-    {SettingGroup::Id, L"Set DeviceID", "--id", "id", NameMatch::Number, kIds, kIdOrder},
+    {SettingGroup::Mode, L"Mode", "--mode", "mode", NameMatch::Squeezed, kModes},
+    {SettingGroup::ClockSync, L"Clock Sync", "--clock-sync", "clock_sync", NameMatch::Word, kClockSyncs},
+    {SettingGroup::FrameRate, L"FrameRate", "--frame-rate", "frame_rate", NameMatch::Word, kFrameRates},
+    {SettingGroup::HLimit, L"H Limit", "--h-limit", "h_limit", NameMatch::Number, kHLimits},
+    {SettingGroup::VLimit, L"V Limit", "--v-limit", "v_limit", NameMatch::Number, kVLimits},
+    {SettingGroup::Id, L"Set DeviceID", "--id", "id", NameMatch::Number, kIds},
 };
 
 constexpr const SettingGroupRow& Row(SettingGroup group)
@@ -120,10 +107,6 @@ constexpr bool RowsInGroupOrder()
     for (size_t i = 0; i < std::size(kRows); ++i) {
         if (static_cast<size_t>(kRows[i].group) != i)
             return false;
-        for (int choice : kRows[i].packOrder) {
-            if (choice < 0 || static_cast<size_t>(choice) >= kRows[i].choices.size())
-                return false;
-        }
     }
     return std::size(kRows) == std::size(kSettingGroups);
 }

@@ -39,6 +39,20 @@ void Add(Panels& panels, const SkinRect& rect, uint32_t left, uint32_t right)
 
 // Edges shared by two panels stay put; every outer edge moves inward by twice
 // the offset. Outer panels fade from A at the outside to B towards the middle.
+MonitorSize ShrunkMonitor(std::optional<int> mode)
+{
+    switch (mode.value_or(-1)) {
+        case 0:
+            return {kWidth1x2, 0.0f};
+        case 1:
+            return {kWidth1x4, 0.0f};
+        case 2:
+            return {kWidth2x2, kHeight2x2};
+        default:
+            return {};
+    }
+}
+
 Panels PanelsFor(const BoxPacket& record, int32_t dx, int32_t dy, uint32_t a, uint32_t b)
 {
     Panels panels;

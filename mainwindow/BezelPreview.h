@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "device/BoxPacket.h"
 #include "platform/SkinRect.h"
@@ -18,6 +19,16 @@ constexpr float kWidth1x2 = 166.0f;
 constexpr float kWidth1x4 = 115.0f;
 constexpr float kWidth2x2 = 144.0f;
 constexpr float kHeight2x2 = 144.0f;
+
+// The preview size of one monitor of a display mode, in the directions its
+// bezels shrink the panels: the width for the H bezel, the height for the V
+// bezel, 0 where that bezel shrinks nothing. Only the stretches shrink; the
+// 2 x 2 stretch in both directions.
+struct MonitorSize {
+    float width = 0.0f;
+    float height = 0.0f;
+};
+MonitorSize ShrunkMonitor(std::optional<int> mode);
 
 // Preview colours (0x00BBGGRR): blue while the settings can be applied, greys
 // while the apply button is disabled.

@@ -3,10 +3,9 @@
 #include <utility>
 
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ProcessFlags.h"
 
-KeyboardHook::KeyboardHook(HasWindowFn hasWindow, PostFn post)
-    : m_hasWindow(std::move(hasWindow)), m_post(std::move(post))
+KeyboardHook::KeyboardHook(const BusyGate& gate, HasWindowFn hasWindow, PostFn post)
+    : m_gate(gate), m_hasWindow(std::move(hasWindow)), m_post(std::move(post))
 {}
 
 KeyboardHook::~KeyboardHook()
@@ -79,7 +78,7 @@ void KeyboardHook::OnGlobalKey(const KeyEvent& event)
         return;
     }
     // Silenced: a key pressed now is passed over and the latch stays as it is.
-    if (ProcessFlags::connected.load() == 0 || ProcessFlags::AnyOperationRunning())
+    if (m_gate.SilencesHotKeys())
         return;
 
     switch (event.transition) {

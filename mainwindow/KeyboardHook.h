@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "mainwindow/BusyGate.h"
 #include "platform/KeySource.h"
 #include "platform/MessageLoop.h"
 
@@ -27,12 +28,13 @@ class KeyboardHook : public KeySink {
 public:
     static constexpr uint32_t kNoKey = 0xFF;
 
+    // gate: the main window's, which says when the hook is silenced.
     // hasWindow: whether the main window has a native window to post to.
     // post: posts a message to the main window.
     using HasWindowFn = std::function<bool()>;
     using PostFn = std::function<void(unsigned message, WParam wParam, LParam lParam)>;
 
-    KeyboardHook(HasWindowFn hasWindow, PostFn post);
+    KeyboardHook(const BusyGate& gate, HasWindowFn hasWindow, PostFn post);
     ~KeyboardHook() override;
     KeyboardHook(const KeyboardHook&) = delete;
     KeyboardHook& operator=(const KeyboardHook&) = delete;
@@ -57,6 +59,7 @@ public:
     static bool MessageForKey(uint32_t virtualKey, unsigned& message, WParam& wParam);
 
 private:
+    const BusyGate& m_gate;
     HasWindowFn m_hasWindow;
     PostFn m_post;
     KeySource* m_source = nullptr;

@@ -13,6 +13,7 @@
 #include "device/ResolutionLists.h"
 #include "device/SettingsModel.h"
 #include "mainwindow/BezelPreview.h"
+#include "mainwindow/BusyGate.h"
 #include "mainwindow/KeyboardHook.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/SplashWindow.h"
@@ -28,9 +29,10 @@
 // the records and post the command-bus messages (MainMsg, in
 // mainwindow/MainWindowIds.h) to the window itself.
 // The window owns the box session (device list, settings records and request
-// sequences), the busy indicator and the device-setting-sync flag. It maps
-// its selections to the working record and back, keeps the controls' enablement
-// and runs the session's long sequences on a worker thread.
+// sequences), one settings model as its panel (over the session's working
+// record), the busy gate and the device-setting-sync flag. Its controls show
+// the model (ShowPanel); it runs the session's long sequences on a worker
+// thread.
 class MainWindow : public SkinDialog {
 public:
     static constexpr unsigned kTemplateId = 104;
@@ -130,15 +132,17 @@ private:
     void ComposeFrame();
     void SetPanelEnabled(bool enable);
 
-    // --- selections, record mapping and enablement ---------------------------------
-    // Shows on the controls what a settings edit changed besides its field.
-    void ShowSettingsEffect(const SettingsEffect& effect);
-    // Packs every selection shown on the panel into the working record.
-    void PackSelections();
-    // Loads the working record back into every radio group and slider.
-    void LoadSelections();
-    void UpdateBezelEnablement(const BoxPacket& record);
-    void UpdateResolutionEnablement(const BoxPacket& record);
+    // --- the panel: the settings model and its view ----------------------------------
+    // The one way the controls show the model: what an edit or a load
+    // changed (labels, bezel sliders, choices and positions, enablement).
+    void ShowPanel(const SettingsEffect& effect);
+    // The model takes the session's working record as a box reported it, and
+    // the controls show it all.
+    void LoadPanel();
+    // Parts of ShowPanel: which bezel sliders and DP2 controls accept input
+    // for a record.
+    void ShowBezelOffer(const BoxPacket& record);
+    void ShowResolutionOffer(const BoxPacket& record);
 
     // --- connection, device operations, patterns, hot keys ----------------------------
     // Discovery plus the first query; true when the panel is connected.
@@ -151,8 +155,8 @@ private:
     void ShowDeviceError(size_t index);
 
     // Hardware reset, software reset and apply run on one worker thread at a
-    // time. The start handler claims the worker-busy flag, sets the busy
-    // indicator and starts the worker; the worker does the serial traffic and
+    // time. The start handler claims the gate's worker (the window is busy
+    // from then on) and starts the worker; the worker does the serial traffic and
     // hands every change of the window (records, controls, frames, message
     // boxes) to the user-interface thread, waiting for it.
     enum DeviceOperation : int32_t { kOpHardwareReset = 0, kOpSoftwareReset = 1, kOpApply = 2 };
@@ -205,10 +209,9 @@ private:
     void DeclareControls();
     int32_t SelectorValue(int32_t selector) const;
 
-    // Busy indicator: set by a device operation's worker while it runs. The
-    // window then ignores presses and releases and shades every frame.
-    bool IsBusy() const { return m_busy.load() != 0; }
-    void SetBusy(bool busy) { m_busy.store(busy ? 1u : 0u); }
+    // Busy: a device operation holds the gate's worker. The window then
+    // ignores presses and releases and shades every frame.
+    bool IsBusy() const { return m_gate.Busy(); }
 
     // The radio-group rule every group's handler starts with: button k on, the
     // others off (disabled buttons keep their state), k's pending flag cleared,
@@ -236,11 +239,16 @@ private:
     std::array<std::vector<ResolutionLists::Entry>, ResolutionLists::kListCount> m_resolutionLists;
 
     BoxSession m_session;
+    // The settings panel: its choices and positions, over the session's
+    // working record, which its edits write.
+    SettingsModel m_panel{&m_session.Working()};
 
+    // Connection, worker, pattern and ESC operation: what keeps the
+    // operations apart and silences the hot keys.
+    BusyGate m_gate;
     KeyboardHook m_keyboardHook;
     int32_t m_workerKind = 0;
     int32_t m_workerButtonIndex = 0;
-    std::atomic<uint32_t> m_busy{0};
     uint32_t m_deviceSettingSync = 0;
 
     std::wstring m_programFolderOverride;

@@ -13,18 +13,6 @@ int32_t SliderOffset(const SkinSlider& slider, float monitorSize, float previewS
     return BezelPreview::Offset(slider.stopCount - 1, slider.GetStopIndex(), monitorSize, previewSize);
 }
 
-float PreviewWidth(int mode)
-{
-    switch (mode) {
-        case 0:
-            return BezelPreview::kWidth1x2;
-        case 1:
-            return BezelPreview::kWidth1x4;
-        default:
-            return BezelPreview::kWidth2x2;
-    }
-}
-
 }  // namespace
 
 BezelPreview::Panels MainWindow::BezelPanels()
@@ -38,16 +26,13 @@ BezelPreview::Panels MainWindow::BezelPanels()
     int32_t dx = 0;
     int32_t dy = 0;
     // Only the stretches shrink their panels by the bezels.
-    const std::optional<int> mode = Record::Mode(m_session.Working());
-    if (mode && *mode != Record::kCloneMode) {
-        dx = SliderOffset(BezelSliders()[MainCtrl::kSldHBezel], BezelPreview::kMonitorWidth,
-                          PreviewWidth(*mode));
-        if (*mode == 2)
-            dy = SliderOffset(BezelSliders()[MainCtrl::kSldVBezel], BezelPreview::kMonitorHeight,
-                              BezelPreview::kHeight2x2);
-    }
+    const BezelPreview::MonitorSize monitor = BezelPreview::ShrunkMonitor(Record::Mode(m_panel.Working()));
+    if (monitor.width > 0.0f)
+        dx = SliderOffset(BezelSliders()[MainCtrl::kSldHBezel], BezelPreview::kMonitorWidth, monitor.width);
+    if (monitor.height > 0.0f)
+        dy = SliderOffset(BezelSliders()[MainCtrl::kSldVBezel], BezelPreview::kMonitorHeight, monitor.height);
 
-    return BezelPreview::PanelsFor(m_session.Working(), dx, dy, a, b);
+    return BezelPreview::PanelsFor(m_panel.Working(), dx, dy, a, b);
 }
 
 void MainWindow::DrawBezelPreview()

@@ -6,9 +6,9 @@ int32_t MainWindow::SelectorValue(int32_t selector) const
 {
     switch (selector) {
         case MainGroup::kSelMode:
-            return Record::ModeIndex(m_session.Working());
+            return Record::ModeIndex(m_panel.Working());
         case MainGroup::kSelFrameRate:
-            return Record::FrameRateBit(m_session.Working()) != 0 ? 1 : 0;
+            return Record::FrameRateBit(m_panel.Working()) != 0 ? 1 : 0;
         case MainGroup::kSelBusy:
             return IsBusy() ? 1 : 0;
         default:

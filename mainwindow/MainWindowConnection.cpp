@@ -45,9 +45,7 @@ bool MainWindow::Connect()
         UpdateDeviceLabel(i);
     }
 
-    LoadSelections();
-    UpdateBezelEnablement(m_session.Working());
-    UpdateResolutionEnablement(m_session.Working());
+    LoadPanel();
     ComposeFrame();
     return true;
 }
@@ -77,9 +75,7 @@ void MainWindow::SelectDevice(WParam n)
     if (!result.Ok()) {
         ShowDeviceError(StepTexts(result.failed).message);
     } else if (queried) {
-        LoadSelections();
-        UpdateBezelEnablement(m_session.Working());
-        UpdateResolutionEnablement(m_session.Working());
+        LoadPanel();
     }
     ClearPending(DeviceRadios(), n);
     ComposeFrame();

@@ -3,7 +3,6 @@
 #include "device/BoxPacket.h"
 #include "mainwindow/ClearPending.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ProcessFlags.h"
 #include "mainwindow/TextTables.h"
 
 // --- connection, patterns and hot keys ----------------------------------------------
@@ -14,7 +13,7 @@ void MainWindow::OnSerialComSwitch(WParam index)
         return;
     if (Switches()[index].IsSelected()) {
         if (Connect()) {
-            ProcessFlags::connected = 1;
+            m_gate.SetConnected(true);
         } else {
             CloseDeviceLinks();
             ShowDeviceError(ErrorText::kSerialInitFail);
@@ -26,7 +25,7 @@ void MainWindow::OnSerialComSwitch(WParam index)
         Switches()[MainCtrl::kSwSerialCom].SetCheckedIfEnabled(false);
         Switches()[MainCtrl::kSwPattern].SetCheckedIfEnabled(false);
         RemoveKeyboardHook();
-        ProcessFlags::connected = 0;
+        m_gate.SetConnected(false);
         SetPanelEnabled(false);
     }
     UpdateTitle();

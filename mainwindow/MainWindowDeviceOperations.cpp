@@ -25,7 +25,6 @@
 #include "device/BoxSession.h"
 #include "mainwindow/ClearPending.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ProcessFlags.h"
 #include "mainwindow/TextTables.h"
 
 namespace {
@@ -38,7 +37,6 @@ constexpr uint32_t kWaitRoundMs = 10;
 
 struct MainWindow::WorkerState {
     std::thread thread;
-    std::atomic<bool> running{false};
 
     ~WorkerState()
     {
@@ -49,7 +47,7 @@ struct MainWindow::WorkerState {
 
 bool MainWindow::WorkerRunning() const
 {
-    return m_workerState && m_workerState->running.load();
+    return m_gate.WorkerRunning();
 }
 
 void MainWindow::WaitForWorker(bool stopSoon)
@@ -58,9 +56,9 @@ void MainWindow::WaitForWorker(bool stopSoon)
         return;
     WorkerState& worker = *m_workerState;
     // When the window goes away: no further requests, no message boxes.
-    if (stopSoon && worker.running.load())
+    if (stopSoon && m_gate.WorkerRunning())
         m_session.RequestStop();
-    while (worker.running.load())
+    while (m_gate.WorkerRunning())
         Host().PumpMessages(kWaitRoundMs);
     if (worker.thread.joinable())
         worker.thread.join();
@@ -68,7 +66,7 @@ void MainWindow::WaitForWorker(bool stopSoon)
 
 void MainWindow::StartDeviceOperation(int32_t kind, WParam buttonIndex)
 {
-    if (ProcessFlags::workerBusy.load() != 0 || ProcessFlags::patternActive.load() != 0)
+    if (m_gate.Busy() || m_gate.PatternActive())
         return;
     if (kind != kOpApply &&
         (Switches()[MainCtrl::kSwPattern].IsSelected() || Switches()[MainCtrl::kSwRgbw].IsSelected()))
@@ -76,7 +74,7 @@ void MainWindow::StartDeviceOperation(int32_t kind, WParam buttonIndex)
     // Claimed here, on the window's thread, before the thread exists: no
     // message handled after this one can see the panel idle while a worker
     // is about to start.
-    if (!ProcessFlags::ClaimWorker())
+    if (!m_gate.ClaimWorker())
         return;
 
     m_workerButtonIndex = int32_t(buttonIndex);
@@ -84,24 +82,22 @@ void MainWindow::StartDeviceOperation(int32_t kind, WParam buttonIndex)
     if (!m_workerState)
         m_workerState = std::make_shared<WorkerState>();
     WorkerState& worker = *m_workerState;
-    // The previous worker released the flag in its last hand-over; at most
+    // The previous worker released the gate in its last hand-over; at most
     // its return is still to come.
     if (worker.thread.joinable())
         worker.thread.join();
 
-    SetBusy(true);
     ComposeFrame();
 
     m_session.ClearStop();
-    worker.running = true;
+    m_gate.SetWorkerRunning(true);
     const uint8_t index = uint8_t(buttonIndex & 0xFF);
     try {
         worker.thread = std::thread([this, kind, index] { RunDeviceWorker(kind, index); });
     } catch (const std::system_error&) {
-        worker.running = false;
-        SetBusy(false);
+        m_gate.SetWorkerRunning(false);
+        m_gate.ReleaseWorker();
         ComposeFrame();
-        ProcessFlags::ReleaseWorker();
         ClearPending(Buttons(), index);
     }
 }
@@ -112,7 +108,7 @@ void MainWindow::CommitSessionChange(SessionChange change, const SessionResult& 
     Host().RunOnUiThread([&] {
         const bool onWorker = WorkerRunning();
         if (onWorker && change == SessionChange::ReadRecords && m_workerKind == kOpApply)
-            PackSelections();
+            m_session.Working() = m_panel.Packed();
         apply();
         if (!onWorker)
             return;
@@ -121,9 +117,7 @@ void MainWindow::CommitSessionChange(SessionChange change, const SessionResult& 
                 // A reset shows what the box reports now; an apply leaves the
                 // panel as the user set it.
                 if (m_workerKind != kOpApply) {
-                    LoadSelections();
-                    UpdateBezelEnablement(m_session.Working());
-                    UpdateResolutionEnablement(m_session.Working());
+                    LoadPanel();
                 }
                 break;
             case SessionChange::BoxIdChanged:
@@ -165,11 +159,10 @@ void MainWindow::RunDeviceWorker(int32_t kind, uint8_t buttonIndex)
             break;
     }
     Host().RunOnUiThread([&] {
-        SetBusy(false);
+        m_gate.ReleaseWorker();
         ComposeFrame();
-        ProcessFlags::ReleaseWorker();
         ClearPending(Buttons(), buttonIndex);
     });
     // The last touch of the window: from here on the window may go.
-    m_workerState->running = false;
+    m_gate.SetWorkerRunning(false);
 }

@@ -27,7 +27,7 @@ MainWindow::MainWindow(UiHost& host, SerialPortProvider& ports, Clock& clock)
       m_splash(host),
       m_session(ports, clock),
       m_keyboardHook(
-          [this] { return HasWindow(); },
+          m_gate, [this] { return HasWindow(); },
           [this](unsigned message, WParam wParam, LParam lParam) { PostMsg(message, wParam, lParam); })
 {
     m_session.SetCommit(
@@ -96,9 +96,7 @@ bool MainWindow::InitMainWindow()
 
     UpdateTitle();
     BuildResolutionLists();
-    UpdateResolutionLabels(m_session.Working());
-    RebuildHBezelSlider(m_session.Working()[Record::kHLimit]);
-    RebuildVBezelSlider(m_session.Working()[Record::kVLimit]);
+    ShowPanel(SettingsEffect{.relabel = true, .newHLimit = true, .newVLimit = true});
     SetPanelEnabled(false);
     SendMsg(MainMsg::kFirstShow, 0, 0);
     m_splash.ShowWindow(SW_HIDE);
@@ -159,9 +157,7 @@ void MainWindow::Disconnect()
     WaitForWorker(true);
     CloseDeviceLinks();
     // The panel shows the working record again, which itself stays as it was.
-    LoadSelections();
-    UpdateBezelEnablement(m_session.Working());
-    UpdateResolutionEnablement(m_session.Working());
+    LoadPanel();
     ComposeFrame();
 }
 

@@ -5,19 +5,7 @@
 #include "device/BoxSession.h"
 #include "mainwindow/ClearPending.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ProcessFlags.h"
 #include "mainwindow/TextTables.h"
-
-namespace {
-
-// Hot keys wait while a worker talks to the boxes or a switch holds a
-// pattern on; a key handled then would cross the worker's traffic.
-bool HotKeysHeldBack()
-{
-    return ProcessFlags::workerBusy.load() != 0 || ProcessFlags::patternActive.load() != 0;
-}
-
-}  // namespace
 
 void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index)
 {
@@ -31,7 +19,7 @@ void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index
         if (result.Ok()) {
             SetPanelEnabled(false);
             serialSwitch.Disable();
-            ProcessFlags::patternActive = 1;
+            m_gate.SetPatternActive(true);
             // The panel went down with the switch; the switch itself stays usable.
             patternSwitch.Enable();
             exitButton.Disable();
@@ -45,10 +33,9 @@ void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index
         if (result.Ok()) {
             SetPanelEnabled(true);
             serialSwitch.Enable();
-            ProcessFlags::patternActive = 0;
+            m_gate.SetPatternActive(false);
             exitButton.Enable();
-            UpdateBezelEnablement(m_session.Working());
-            UpdateResolutionEnablement(m_session.Working());
+            ShowPanel(SettingsEffect{.bezelOffer = true, .resolutionOffer = true});
         } else {
             ShowDeviceError(StepTexts(result.failed).message);
             patternSwitch.SetCheckedIfEnabled(true);
@@ -59,9 +46,11 @@ void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index
     ComposeFrame();
 }
 
+// Hot keys wait while a worker talks to the boxes or a switch holds a
+// pattern on; a key handled then would cross the worker's traffic.
 void MainWindow::PatternOnListedBox(WParam virtualKey, WParam firstKey, uint8_t onCode)
 {
-    if (HotKeysHeldBack())
+    if (m_gate.Busy() || m_gate.PatternActive())
         return;
     // A code outside the six keys addresses the first box.
     const WParam position = virtualKey >= firstKey && virtualKey < firstKey + WParam(MainCtrl::kDeviceSlots)
@@ -74,11 +63,10 @@ void MainWindow::PatternOnListedBox(WParam virtualKey, WParam firstKey, uint8_t 
 
 void MainWindow::PatternOffEveryBox()
 {
-    if (HotKeysHeldBack())
+    if (m_gate.Busy() || m_gate.PatternActive())
         return;
-    uint32_t idle = 0;
-    if (!ProcessFlags::escapeBusy.compare_exchange_strong(idle, 1))
+    if (!m_gate.ClaimEscape())
         return;
     m_session.PatternOffEveryBox();
-    ProcessFlags::escapeBusy = 0;
+    m_gate.ReleaseEscape();
 }

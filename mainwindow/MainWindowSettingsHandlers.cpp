@@ -1,7 +1,8 @@
 // Handlers of the controls that edit the working record: display mode, clock
-// sync, frame rate, resolutions, bezel limits and values. The settings model
-// makes each edit; the window shows what it changed, with its own timing:
-// sliders report through posted messages and the frame follows the release.
+// sync, frame rate, resolutions, bezel limits and values. The window's
+// settings model makes each edit; ShowPanel shows what it changed, with the
+// window's own timing: sliders report through posted messages and the frame
+// follows the release.
 #include <cwchar>
 
 #include "device/SettingsModel.h"
@@ -30,38 +31,6 @@ int Choice(WParam k)
 
 }  // namespace
 
-// What an edit changed, on the controls: labels, bezel values put back to 0
-// (the slider moves and reports), rebuilt bezel sliders, enablement. Nothing
-// is composed here.
-void MainWindow::ShowSettingsEffect(const SettingsEffect& effect)
-{
-    BoxPacket& working = m_session.Working();
-    if (effect.relabel)
-        UpdateResolutionLabels(working);
-    if (effect.hBezelToZero) {
-        SkinSlider& h = BezelSliders()[MainCtrl::kSldHBezel];
-        if (h.GetStopIndex() != 0) {
-            h.MoveToStop(0);
-            PostMsg(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
-        }
-    }
-    if (effect.vBezelToZero) {
-        SkinSlider& v = BezelSliders()[MainCtrl::kSldVBezel];
-        if (v.GetStopIndex() != 0) {
-            v.MoveToStop(0);
-            PostMsg(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
-        }
-    }
-    if (effect.newHLimit)
-        RebuildHBezelSlider(working[Record::kHLimit]);
-    if (effect.newVLimit)
-        RebuildVBezelSlider(working[Record::kVLimit]);
-    if (effect.bezelOffer)
-        UpdateBezelEnablement(working);
-    if (effect.resolutionOffer)
-        UpdateResolutionEnablement(working);
-}
-
 // --- radio groups and resolutions --------------------------------
 
 // A settings radio group's message: the group rule, then the model's edit of
@@ -72,7 +41,7 @@ void MainWindow::ShowSettingsEffect(const SettingsEffect& effect)
 void MainWindow::OnSettingChoice(SettingGroup group, WParam k)
 {
     ApplyRadioGroupRule(group, k);
-    ShowSettingsEffect(SettingsModel::Choose(group, m_session.Working(), Choice(k)));
+    ShowPanel(m_panel.Select(group, Choice(k)));
 }
 
 // A DP2 slider that follows DP1 moves without reporting: byte 9 changes only
@@ -81,15 +50,14 @@ void MainWindow::OnSettingChoice(SettingGroup group, WParam k)
 void MainWindow::OnDp1Resolution(WParam index)
 {
     if (IsDp1Slider(index))
-        ShowSettingsEffect(
-            SettingsModel::SetDp1(m_session.Working(), ResolutionSliders()[index].GetStopIndex()));
+        ShowPanel(m_panel.MoveDp1(ResolutionSliders()[index].GetStopIndex()));
     ClearPending(ResolutionSliders(), index);
 }
 
 void MainWindow::OnDp2Resolution(WParam index)
 {
     if (IsDp2Slider(index))
-        SettingsModel::SetDp2(m_session.Working(), ResolutionSliders()[index].GetStopIndex());
+        m_panel.MoveDp2(ResolutionSliders()[index].GetStopIndex());
     ClearPending(ResolutionSliders(), index);
 }
 
@@ -110,8 +78,8 @@ void LabelBezel(uint8_t value, SkinLabel& label, const wchar_t* format)
 void MainWindow::OnHBezel(WParam index)
 {
     if (index < BezelSliders().size()) {
-        SettingsModel::SetHBezel(m_session.Working(), BezelSliders()[index].GetStopIndex());
-        LabelBezel(m_session.Working()[Record::kHBezel], BezelLabels()[MainCtrl::kSldHBezel], L"HBezel = %d");
+        m_panel.MoveHBezel(BezelSliders()[index].GetStopIndex());
+        LabelBezel(m_panel.Working()[Record::kHBezel], BezelLabels()[MainCtrl::kSldHBezel], L"HBezel = %d");
         ComposeFrame();
     }
     ClearPending(BezelSliders(), index);
@@ -120,8 +88,8 @@ void MainWindow::OnHBezel(WParam index)
 void MainWindow::OnVBezel(WParam index)
 {
     if (index < BezelSliders().size()) {
-        SettingsModel::SetVBezel(m_session.Working(), BezelSliders()[index].GetStopIndex());
-        LabelBezel(m_session.Working()[Record::kVBezel], BezelLabels()[MainCtrl::kSldVBezel], L"VBezel = %d");
+        m_panel.MoveVBezel(BezelSliders()[index].GetStopIndex());
+        LabelBezel(m_panel.Working()[Record::kVBezel], BezelLabels()[MainCtrl::kSldVBezel], L"VBezel = %d");
         ComposeFrame();
     }
     ClearPending(BezelSliders(), index);

@@ -71,17 +71,25 @@ TEST(SettingsModelMapping, RecordsLoadAsTheirChoices)
          [](PanelChoices& c) { c.vLimit = 3; }},
         {"ID 6", [](BoxPacket& r) { r[Record::kBoxId] = 6; }, [](PanelChoices& c) { c.id = 5; }},
         {"ID 7 is ID 1", [](BoxPacket& r) { r[Record::kBoxId] = 7; }, [](PanelChoices& c) { c.id = 0; }},
-        {"resolutions signed",
+        {"resolutions on the stops of each rate; 0xFF is no stop and moves nothing",
          [](BoxPacket& r) {
              r[Record::kDp1Resolution] = 0xFF;
              r[Record::kDp2Resolution] = 13;
          },
          [](PanelChoices& c) {
-             c.dp1 = {-1, -1};
-             c.dp2 = {13, 13};
+             c.dp2 = {13, 0};
          }},
-        {"bezels unsigned", [](BoxPacket& r) { r[Record::kHBezel] = 0xFF; },
-         [](PanelChoices& c) { c.hBezel = 255; }},
+        {"bezels unsigned",
+         [](BoxPacket& r) {
+             r[Record::kHLimit] = 250;
+             r[Record::kHBezel] = 0xC8;
+         },
+         [](PanelChoices& c) {
+             c.hLimit = 5;
+             c.hBezel = 200;
+         }},
+        {"a bezel beyond its limit loads as 0", [](BoxPacket& r) { r[Record::kHBezel] = 1; },
+         [](PanelChoices&) {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,70 +103,58 @@ TEST(SettingsModelMapping, RecordsLoadAsTheirChoices)
         expected.vLimit = 3;
         expected.id = 0;
         c.expect(expected);
-        EXPECT_EQ(SettingsModel::ChoicesFor(r), expected);
+        EXPECT_EQ(SettingsModel(r).Choices(), expected);
     }
 }
 
-TEST(SettingsModelMapping, PackWritesEachChosenFieldAndKeepsTheRest)
+// What the pack adds to the working record: the ID, and the resolutions of
+// the record's rate; nothing else.
+TEST(SettingsModelMapping, PackWritesTheIdAndTheResolutionsOfTheRate)
 {
     const BoxPacket base = BezelReady();
     struct Case {
         const char* name;
-        std::function<void(PanelChoices&)> choose;
-        std::function<void(BoxPacket&)> expect;
+        std::function<void(SettingsModel&)> edit;
+        std::function<void(BoxPacket&)> expect;  // what Packed() has beyond Working()
     };
     const Case cases[] = {
-        {"nothing chosen: the resolutions of the record's rate only", [](PanelChoices&) {},
-         [](BoxPacket& r) { r[Record::kDp1Resolution] = r[Record::kDp2Resolution] = 0; }},
-        {"Clone",
-         [](PanelChoices& c) {
-             c.mode = 3;
-             c.dp1 = {5, 1};
-             c.dp2 = {5, 1};
-         },
-         [](BoxPacket& r) { Record::SetModeIndex(r, 3); }},
+        {"nothing edited", [](SettingsModel&) {}, [](BoxPacket&) {}},
+        {"the ID is written only by the pack", [](SettingsModel& m) { m.Select(SettingGroup::Id, 5); },
+         [](BoxPacket& r) { r[Record::kBoxId] = 6; }},
         {"120 Hz packs the 120 Hz sliders; no stop is 0xFF",
-         [](PanelChoices& c) {
-             c.frameRate = 1;
-             c.dp1 = {5, 1};
-             c.dp2 = {5, -1};
+         [](SettingsModel& m) {
+             m.Select(SettingGroup::Mode, 0);
+             m.Select(SettingGroup::FrameRate, 1);
+             m.MoveDp1(1);
+             m.MoveDp2(-1);
+             m.Select(SettingGroup::FrameRate, 0);
+             m.Select(SettingGroup::FrameRate, 1);
          },
          [](BoxPacket& r) {
-             Record::SetFrameRateBit(r, 1);
              r[Record::kDp1Resolution] = 1;
              r[Record::kDp2Resolution] = 0xFF;
          }},
-        {"limits, clock sync and ID",
-         [](PanelChoices& c) {
-             c.clockSync = 1;
-             c.hLimit = 5;
-             c.vLimit = 3;
-             c.id = 5;
-             c.dp1 = c.dp2 = {5, 0};
+        {"back at 60 Hz the 60 Hz sliders",
+         [](SettingsModel& m) {
+             m.Select(SettingGroup::FrameRate, 1);
+             m.MoveDp1(1);
+             m.Select(SettingGroup::FrameRate, 0);
          },
-         [](BoxPacket& r) {
-             Record::SetClockSync(r, 1);
-             r[Record::kHLimit] = 250;
-             r[Record::kVLimit] = 60;
-             r[Record::kBoxId] = 6;
-         }},
-        {"the H limit 0 is not packed",
-         [](PanelChoices& c) {
-             c.hLimit = 0;
-             c.dp1 = c.dp2 = {5, 0};
+         [](BoxPacket& r) { r[Record::kDp1Resolution] = r[Record::kDp2Resolution] = 5; }},
+        {"bezels are never packed",
+         [](SettingsModel& m) {
+             m.MoveHBezel(9);
+             m.MoveVBezel(3);
          },
          [](BoxPacket&) {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PanelChoices choices;
-        choices.hBezel = choices.vBezel = 99;  // bezels are never packed
-        c.choose(choices);
-        BoxPacket packed = base;
-        SettingsModel::Pack(choices, packed);
-        BoxPacket expected = base;
+        SettingsModel panel(base);
+        c.edit(panel);
+        BoxPacket expected = panel.Working();
         c.expect(expected);
-        EXPECT_EQ(packed, expected);
+        EXPECT_EQ(panel.Packed(), expected);
     }
 }
 
@@ -178,9 +174,11 @@ TEST(SettingsModelMapping, ChoicesOfAShowableRecordPackBackToIt)
                         r[Record::kVLimit] = uint8_t(15 * (v + 1));
                         r[Record::kBoxId] = uint8_t(1 + (mode + h) % 6);
                         r[Record::kDp1Resolution] = uint8_t(rate ? 4 : 13);
-                        BoxPacket packed = r;
-                        SettingsModel::Pack(SettingsModel::ChoicesFor(r), packed);
-                        ASSERT_EQ(packed, r) << mode << sync << rate << h << v;
+                        r[Record::kDp2Resolution] = SettingsModel::Dp2FollowsDp1(r)
+                                                        ? r[Record::kDp1Resolution]
+                                                        : uint8_t(rate ? 2 : 5);
+                        r[Record::kHBezel] = h ? 20 : 0;
+                        ASSERT_EQ(SettingsModel(r).Packed(), r) << mode << sync << rate << h << v;
                     }
 }
 
@@ -289,64 +287,63 @@ TEST(SettingsModelEdits, EachEditWritesItsFieldAndNamesWhatFollows)
 
     struct Case {
         const char* name;
-        std::function<SettingsEffect(BoxPacket&)> edit;
+        std::function<SettingsEffect(SettingsModel&)> edit;
         std::function<void(BoxPacket&)> expect;
         SettingsEffect effect;
     };
     const Case cases[] = {
-        {"mode 1 x 4", [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::Mode, r, 1); },
+        {"mode 1 x 4", [](SettingsModel& m) { return m.Select(SettingGroup::Mode, 1); },
          [](BoxPacket& r) { Record::SetModeIndex(r, 1); }, listAndOffers},
-        {"mode Clone", [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::Mode, r, 3); },
+        {"mode Clone", [](SettingsModel& m) { return m.Select(SettingGroup::Mode, 3); },
          [](BoxPacket& r) { Record::SetModeIndex(r, 3); }, listAndOffers},
         {"mode outside the group",
-         [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::Mode, r, 4); },
+         [](SettingsModel& m) { return m.Select(SettingGroup::Mode, 4); },
          [](BoxPacket&) {},
          {}},
-        {"clock sync DP2", [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::ClockSync, r, 1); },
+        {"clock sync DP2", [](SettingsModel& m) { return m.Select(SettingGroup::ClockSync, 1); },
          [](BoxPacket& r) { Record::SetClockSync(r, 1); }, bezelOffer},
-        {"120 Hz keeps bytes 8 and 9",
-         [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::FrameRate, r, 1); },
+        {"120 Hz keeps bytes 8 and 9", [](SettingsModel& m) { return m.Select(SettingGroup::FrameRate, 1); },
          [](BoxPacket& r) { Record::SetFrameRateBit(r, 1); }, listAndOffers},
         {"H limit 150 puts the H bezel to 0",
-         [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::HLimit, r, 3); },
+         [](SettingsModel& m) { return m.Select(SettingGroup::HLimit, 3); },
          [](BoxPacket& r) {
              r[Record::kHLimit] = 150;
              r[Record::kHBezel] = 0;
          },
          newH},
         {"H limit 0 puts both bezels to 0",
-         [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::HLimit, r, 0); },
+         [](SettingsModel& m) { return m.Select(SettingGroup::HLimit, 0); },
          [](BoxPacket& r) { r[Record::kHLimit] = r[Record::kHBezel] = r[Record::kVBezel] = 0; }, hZero},
         {"V limit 45 puts the V bezel to 0",
-         [](BoxPacket& r) { return SettingsModel::Choose(SettingGroup::VLimit, r, 2); },
+         [](SettingsModel& m) { return m.Select(SettingGroup::VLimit, 2); },
          [](BoxPacket& r) {
              r[Record::kVLimit] = 45;
              r[Record::kVBezel] = 0;
          },
          newV},
-        {"a new DP1 puts both bezels to 0", [](BoxPacket& r) { return SettingsModel::SetDp1(r, 9); },
+        {"a new DP1 puts both bezels to 0", [](SettingsModel& m) { return m.MoveDp1(9); },
          [](BoxPacket& r) {
              r[Record::kDp1Resolution] = 9;
              r[Record::kHBezel] = r[Record::kVBezel] = 0;
          },
          dp1},
-        {"DP1 on no stop", [](BoxPacket& r) { return SettingsModel::SetDp1(r, -1); },
+        {"DP1 on no stop", [](SettingsModel& m) { return m.MoveDp1(-1); },
          [](BoxPacket& r) {
              r[Record::kDp1Resolution] = 0xFF;
              r[Record::kHBezel] = r[Record::kVBezel] = 0;
          },
          dp1},
         {"DP2 alone",
-         [](BoxPacket& r) {
-             SettingsModel::SetDp2(r, 3);
+         [](SettingsModel& m) {
+             m.MoveDp2(3);
              return SettingsEffect{};
          },
          [](BoxPacket& r) { r[Record::kDp2Resolution] = 3; },
          {}},
         {"bezels",
-         [](BoxPacket& r) {
-             SettingsModel::SetHBezel(r, 60);
-             SettingsModel::SetVBezel(r, -1);
+         [](SettingsModel& m) {
+             m.MoveHBezel(60);
+             m.MoveVBezel(-1);
              return SettingsEffect{};
          },
          [](BoxPacket& r) {
@@ -357,11 +354,11 @@ TEST(SettingsModelEdits, EachEditWritesItsFieldAndNamesWhatFollows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BoxPacket r = BezelReady();
-        const SettingsEffect effect = c.edit(r);
+        SettingsModel panel(BezelReady());
+        const SettingsEffect effect = c.edit(panel);
         BoxPacket expected = BezelReady();
         c.expect(expected);
-        EXPECT_EQ(r, expected);
+        EXPECT_EQ(panel.Working(), expected);
         EXPECT_EQ(effect, c.effect);
     }
 }
@@ -396,6 +393,22 @@ TEST(SettingsModelPanel, PositionsFollowTheEditsAsTheSlidersDo)
     EXPECT_EQ(panel.Choices().dp1, (std::array<int32_t, 2>{11, 3}));
     EXPECT_EQ(panel.Choices().hBezel, 0);
     EXPECT_EQ(panel.Working()[Record::kHBezel], 0) << "the rebuilt slider reports 0";
+}
+
+// A panel over its owner's record edits that record in place; a copy
+// edits a record of its own, and an assignment writes the owner's record.
+TEST(SettingsModelPanel, APanelOverARecordEditsItInPlace)
+{
+    BoxPacket record = BezelReady();
+    SettingsModel panel(&record);
+    panel.Select(SettingGroup::HLimit, 3);
+    EXPECT_EQ(record[Record::kHLimit], 150);
+    SettingsModel copy = panel;
+    copy.Select(SettingGroup::VLimit, 3);
+    EXPECT_EQ(record[Record::kVLimit], 30);
+    panel = copy;
+    EXPECT_EQ(record[Record::kVLimit], 60);
+    EXPECT_EQ(panel.Choices(), copy.Choices());
 }
 
 PlanBox Box(int slot, int com, uint8_t id, bool open = true)

@@ -15,7 +15,7 @@ protected:
         Start();
     }
     int SwitchState(int i) { return Main().Switches()[size_t(i)].Frame(); }
-    bool Connected() const { return ProcessFlags::connected.load() != 0; }
+    bool Connected() { return Main().Gate().Connected(); }
     bool PanelEnabled() { return Main().Buttons()[MainCtrl::kBtnApply].Frame() == 0; }
 };
 
@@ -195,7 +195,7 @@ TEST_F(DeviceConnection, PatternOnLocksTheWindowToItsSwitchAndOffRestoresThePane
         const int otherSwitch = c.sw == MainCtrl::kSwPattern ? MainCtrl::kSwRgbw : MainCtrl::kSwPattern;
         Click(c.x, kPatternSwitchY);
         EXPECT_EQ(Requests(*ports_.lines[3]), (std::vector<Request>{{c.onCode, 1}}));
-        EXPECT_EQ(ProcessFlags::patternActive.load(), 1u);
+        EXPECT_TRUE(Main().Gate().PatternActive());
         EXPECT_EQ(SwitchState(c.sw), 1) << "the switch that lit the pattern stays usable";
         EXPECT_EQ(SwitchState(otherSwitch), 2);
         EXPECT_EQ(SwitchState(MainCtrl::kSwSerialCom), 3);
@@ -214,7 +214,7 @@ TEST_F(DeviceConnection, PatternOnLocksTheWindowToItsSwitchAndOffRestoresThePane
         Main().BezelSliders()[MainCtrl::kSldHBezel].SetState(SliderState::Normal);
         Click(c.x, kPatternSwitchY);
         EXPECT_EQ(Requests(*ports_.lines[3]), (std::vector<Request>{{c.onCode, 1}, {4, 1}}));
-        EXPECT_EQ(ProcessFlags::patternActive.load(), 0u);
+        EXPECT_FALSE(Main().Gate().PatternActive());
         EXPECT_EQ(SwitchState(c.sw), 0);
         EXPECT_EQ(SwitchState(otherSwitch), 0);
         EXPECT_EQ(SwitchState(MainCtrl::kSwSerialCom), 1);
@@ -235,7 +235,7 @@ TEST_F(DeviceConnection, SerialComOffWhileAPatternIsOnKeepsTheSelections)
     AddBox(3, 30, 1);
     ConnectBySwitch();
     Click(kPatternSwitchX, kPatternSwitchY);
-    ASSERT_EQ(ProcessFlags::patternActive.load(), 1u);
+    ASSERT_TRUE(Main().Gate().PatternActive());
     const std::array<std::span<SkinCheck>, 6> groups = {
         std::span<SkinCheck>(Main().DisplayModeRadios()), std::span<SkinCheck>(Main().ClockSyncRadios()),
         std::span<SkinCheck>(Main().FrameRateRadios()),   std::span<SkinCheck>(Main().HLimitRadios()),
@@ -272,25 +272,25 @@ TEST_F(DeviceConnection, UnansweredPatternCommandsShowMessages3And4AndLeaveTheSt
         Click(c.x, kPatternSwitchY);
         EXPECT_EQ(BoxTexts().back(), Error(ErrorText::kPatternOnFail));
         EXPECT_EQ(SwitchState(c.sw), 0);
-        EXPECT_EQ(ProcessFlags::patternActive.load(), 0u);
+        EXPECT_FALSE(Main().Gate().PatternActive());
         EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].Frame(), 0);
         EXPECT_TRUE(PanelEnabled());
 
         // On works, off fails: still locked, switch back on, Exit usable.
         BehaveLikeBox(*com3, 30, 1);
         Click(c.x, kPatternSwitchY);
-        ASSERT_EQ(ProcessFlags::patternActive.load(), 1u);
+        ASSERT_TRUE(Main().Gate().PatternActive());
         com3->onWrite = nullptr;
         Click(c.x, kPatternSwitchY);
         EXPECT_EQ(BoxTexts().back(), Error(ErrorText::kPatternOffFail));
         EXPECT_EQ(SwitchState(c.sw), 1);
-        EXPECT_EQ(ProcessFlags::patternActive.load(), 1u);
+        EXPECT_TRUE(Main().Gate().PatternActive());
         EXPECT_FALSE(PanelEnabled());
         EXPECT_EQ(Main().Buttons()[MainCtrl::kBtnExit].Frame(), 0);
 
         BehaveLikeBox(*com3, 30, 1);
         Click(c.x, kPatternSwitchY);
-        ASSERT_EQ(ProcessFlags::patternActive.load(), 0u);
+        ASSERT_FALSE(Main().Gate().PatternActive());
     }
     EXPECT_EQ(host_.MessageBoxes().size(), 4u);
 }
@@ -326,7 +326,7 @@ TEST_F(DeviceConnection, HotKeysLightTheBoxAtTheirListPositionThenQueryTheSelect
         EXPECT_EQ(Requests(*com2), c.com2);
         EXPECT_EQ(Requests(*com3), c.com3);
         EXPECT_EQ(Main().Devices().CurrentSlot(), 2);
-        EXPECT_EQ(ProcessFlags::escapeBusy.load(), 0u);
+        EXPECT_FALSE(Main().Gate().EscapeBusy());
     }
     // The final query's answer becomes both records; no message in any case.
     EXPECT_EQ(Main().ConfirmedRecord()[Record::kBoxId], 3);
@@ -341,14 +341,14 @@ TEST_F(DeviceConnection, HotKeysSendNothingBeyondTheListOrWhileHeldBack)
     ClearWrites();
 
     Post(MainMsg::kPatternHotKey, '3');  // only two boxes
-    ProcessFlags::escapeBusy = 1;
+    ASSERT_TRUE(Main().Gate().ClaimEscape());
     Post(MainMsg::kEscapeHotKey, 0);
-    EXPECT_EQ(ProcessFlags::escapeBusy.load(), 1u) << "the running ESC operation keeps its flag";
-    ProcessFlags::escapeBusy = 0;
-    ProcessFlags::patternActive = 1;
+    EXPECT_TRUE(Main().Gate().EscapeBusy()) << "the running ESC operation keeps its flag";
+    Main().Gate().ReleaseEscape();
+    Main().Gate().SetPatternActive(true);
     Post(MainMsg::kPatternHotKey, '1');
     Post(MainMsg::kEscapeHotKey, 0);
-    ProcessFlags::patternActive = 0;
+    Main().Gate().SetPatternActive(false);
 
     EXPECT_TRUE(com3->writes.empty());
     EXPECT_TRUE(com5->writes.empty());
@@ -368,7 +368,7 @@ TEST_F(DeviceConnection, EscapeGoesOnPastASilentBoxAndClearsItsFlag)
     EXPECT_EQ(Requests(*com1), (std::vector<Request>{{4, 1}, kQuery}));
     EXPECT_EQ(Requests(*com2), (std::vector<Request>{{4, 2}}));
     EXPECT_EQ(Requests(*com3), (std::vector<Request>{{4, 3}}));
-    EXPECT_EQ(ProcessFlags::escapeBusy.load(), 0u);
+    EXPECT_FALSE(Main().Gate().EscapeBusy());
     EXPECT_TRUE(BoxTexts().empty());
 }
 

@@ -34,7 +34,7 @@ protected:
     {
         EXPECT_FALSE(Main().IsBusy());
         EXPECT_FALSE(Main().WorkerRunning());
-        EXPECT_EQ(ProcessFlags::workerBusy.load(), 0u);
+        EXPECT_FALSE(Main().Gate().Busy());
         for (const SkinButton& button : Main().Buttons())
             EXPECT_FALSE(button.pending);
     }
@@ -243,7 +243,7 @@ TEST_F(DeviceOperations, NothingStartsWhileAPatternIsOn)
     auto com3 = AddBox(3, 30, 1);
     ConnectBySwitch();
     Click(kPatternSwitchX, kPatternSwitchY);
-    ASSERT_EQ(ProcessFlags::patternActive.load(), 1u);
+    ASSERT_TRUE(Main().Gate().PatternActive());
     ClearWrites();
 
     Post(MainMsg::kHardwareReset, 1);  // what F12 posts
@@ -266,7 +266,7 @@ TEST_F(DeviceOperations, WhileTheWorkerRunsTheWindowIsShadedIgnoresTheMouseAndRe
     StartApplyOnly();
     ASSERT_TRUE(Main().WorkerRunning());
     EXPECT_TRUE(Main().IsBusy());
-    EXPECT_EQ(ProcessFlags::workerBusy.load(), 1u);
+    EXPECT_TRUE(Main().Gate().Busy());
     EXPECT_GT(Native().PresentCount(), framesBefore) << "the shaded frame is shown at once";
     const uint32_t shaded = Native().FramePixel(560, 340);
 
@@ -300,7 +300,7 @@ TEST_F(DeviceOperations, ClosingTheWindowDuringAnOperationWaitsForTheWorkerWitho
     window_->DestroyWindow();
 
     EXPECT_FALSE(Main().WorkerRunning());
-    EXPECT_EQ(ProcessFlags::workerBusy.load(), 0u);
+    EXPECT_FALSE(Main().Gate().Busy());
     EXPECT_TRUE(BoxTexts().empty());
     EXPECT_FALSE(com3->open);
     EXPECT_LE(com3->writes.size(), 1u) << "no request after the one under way";
@@ -343,7 +343,7 @@ TEST_F(DeviceOperations, ABoxThatFailsAtAnyStepOfApplyGivesThatStepsMessageAndCo
             ports_.lines.clear();
             auto com3 = AddFakeBox(3, box);
             ConnectBySwitch();
-            ASSERT_EQ(ProcessFlags::connected.load(), 1u);
+            ASSERT_TRUE(Main().Gate().Connected());
             ChangeModeAndId();
             const BoxPacket confirmed = Main().ConfirmedRecord();
             const BoxPacket working = Main().WorkingRecord();
@@ -362,10 +362,10 @@ TEST_F(DeviceOperations, ABoxThatFailsAtAnyStepOfApplyGivesThatStepsMessageAndCo
                 << "the list takes the new ID once the box confirmed it";
             EXPECT_EQ(Main().DisplayModeRadios()[2].Frame(), 1);
             ExpectIdle();
-            EXPECT_EQ(ProcessFlags::connected.load(), 1u) << "a failure never disconnects";
+            EXPECT_TRUE(Main().Gate().Connected()) << "a failure never disconnects";
 
             ConnectBySwitch();  // off
-            ASSERT_EQ(ProcessFlags::connected.load(), 0u);
+            ASSERT_FALSE(Main().Gate().Connected());
         }
     }
     // Connecting again after the last failure reaches a working box.
@@ -373,7 +373,7 @@ TEST_F(DeviceOperations, ABoxThatFailsAtAnyStepOfApplyGivesThatStepsMessageAndCo
     ports_.lines.clear();
     auto com3 = AddFakeBox(3, box);
     ConnectBySwitch();
-    ASSERT_EQ(ProcessFlags::connected.load(), 1u);
+    ASSERT_TRUE(Main().Gate().Connected());
     ClearWrites();
     ClickAndRun(kApplyX, kButtonY);
     EXPECT_EQ(Requests(*com3), (std::vector<Request>{{100, 1}, kQuery}));

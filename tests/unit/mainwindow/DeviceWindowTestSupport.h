@@ -12,7 +12,6 @@
 
 #include "MainWindowTestSupport.h"
 #include "device/SettingsRecord.h"
-#include "mainwindow/ProcessFlags.h"
 #include "mainwindow/TextTables.h"
 #include "tests/support/FakeBox.h"
 
@@ -38,7 +37,6 @@ constexpr int32_t kDisplayModeX = 180, kDeviceIdX = 686;
 
 class DeviceWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { ProcessFlags::ResetAll(); }
     void TearDown() override
     {
         if (window_) {
@@ -46,7 +44,6 @@ protected:
             window_->DestroyWindow();
             window_.reset();
         }
-        ProcessFlags::ResetAll();
     }
 
     void Start()

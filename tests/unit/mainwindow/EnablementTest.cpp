@@ -47,7 +47,7 @@ TEST_F(Enablement, BezelSlidersShowWhatTheModelOffers)
                             const BezelsOffered offered = SettingsModel::OfferedBezels(r);
                             sliders[0].SetState(static_cast<SliderState>(before));
                             sliders[1].SetState(static_cast<SliderState>(before));
-                            Main().UpdateBezelEnablement(r);
+                            Main().ShowBezelOffer(r);
                             EXPECT_EQ(sliders[0].Frame(), offered.h ? 0 : 2);
                             EXPECT_EQ(sliders[1].Frame(), offered.v ? 0 : 2);
                         }
@@ -92,7 +92,7 @@ TEST_F(Enablement, Dp2FollowsDp1WhereItIsNotIndependent)
                 label.greyed = c.independent;
             const BoxPacket before = Main().WorkingRecord();
 
-            Main().UpdateResolutionEnablement(MakeRecord(2, c.layout, c.clone, rate, 50));
+            Main().ShowResolutionOffer(MakeRecord(2, c.layout, c.clone, rate, 50));
 
             EXPECT_EQ(Res(dp2).Frame(), c.independent ? 0 : 2);
             EXPECT_EQ(Res(dp2).GetStopIndex(), c.independent ? 1 : 3);
@@ -115,7 +115,7 @@ TEST_F(Enablement, Dp1OnNoStopLeavesAFollowingDp2WhereItIs)
     Res(MainCtrl::kSldDp1At60).thumbRect.top += 3;  // between stops
     Res(MainCtrl::kSldDp1At60).thumbRect.bottom += 3;
     ASSERT_EQ(Res(MainCtrl::kSldDp1At60).GetStopIndex(), -1);
-    Main().UpdateResolutionEnablement(MakeRecord(2, 2, false, 0, 50));
+    Main().ShowResolutionOffer(MakeRecord(2, 2, false, 0, 50));
     EXPECT_EQ(Res(MainCtrl::kSldDp2At60).Frame(), 2);
     EXPECT_EQ(Res(MainCtrl::kSldDp2At60).GetStopIndex(), 6);
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/ZentileMasterApp.h"
-#include "mainwindow/ProcessFlags.h"
 #include "tests/unit/mainwindow/FakeKeySource.h"
 #include "tests/unit/mainwindow/MainWindowTestSupport.h"
 
@@ -27,9 +26,6 @@ public:
 
 class HotKeyWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { ProcessFlags::ResetAll(); }
-    void TearDown() override { ProcessFlags::ResetAll(); }
-
     void Start()
     {
         window_ = std::make_unique<HotKeyWindow>(host_, ports_, clock_);
@@ -53,10 +49,10 @@ protected:
     }
 
     // What the connection handling does with the flag and the hook.
-    void Connect() { ProcessFlags::connected = 1; }
+    void Connect() { Peek(*window_).Gate().SetConnected(true); }
     void Disconnect()
     {
-        ProcessFlags::connected = 0;
+        Peek(*window_).Gate().SetConnected(false);
         window_->RemoveKeyboardHook();
     }
 
@@ -139,7 +135,10 @@ public:
         auto host = std::make_unique<TestHost>(clock_);
         HeadlessHost* h = host.get();
         h->ScheduleAfter(4000, [this, h] {
-            ProcessFlags::connected = 1;
+            // The main window is the host's only window with a native one.
+            for (HeadlessWindow* w : h->Windows())
+                if (auto* main = dynamic_cast<MainWindow*>(&w->Target()))
+                    Peek(*main).Gate().SetConnected(true);
             source_->Tap(0x7B);
             for (const QueuedWindowMessage& m : h->QueuedMessages())
                 if (m.message == MainMsg::kHardwareReset && m.wParam == 1)
@@ -171,12 +170,10 @@ private:
 
 TEST(HotKeyApplication, TheApplicationWiresItsPlatformsKeySourceToTheMainWindow)
 {
-    ProcessFlags::ResetAll();
     auto log = std::make_shared<KeySourceLog>();
     KeyedPlatform platform(log);
     ZentileMasterApp app;
     EXPECT_EQ(app.InitInstance(platform), ZentileMasterApp::kExitNormal);
-    ProcessFlags::ResetAll();
 
     EXPECT_EQ(platform.resetPosts, 1);
     EXPECT_EQ(log->subscribes, 1);

@@ -1,12 +1,12 @@
-// The hot-key latch on its own: a fake key source, the process-wide flags and
-// a recorder in place of the main window.
+// The hot-key latch on its own: a fake key source, a busy gate and a
+// recorder in place of the main window.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "mainwindow/KeyboardHook.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ProcessFlags.h"
 #include "tests/unit/mainwindow/FakeKeySource.h"
 
 namespace {
@@ -28,18 +28,17 @@ class KeyboardHookTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ProcessFlags::ResetAll();
-        ProcessFlags::connected = 1;
+        gate_.SetConnected(true);
         hook_.SetSource(&keys_);
         ASSERT_TRUE(hook_.Install());
     }
-    void TearDown() override { ProcessFlags::ResetAll(); }
 
     std::vector<Post> TakePosts() { return std::exchange(posts_, {}); }
 
     std::vector<Post> posts_;
     FakeKeySource keys_;
-    KeyboardHook hook_{[] { return true; },
+    BusyGate gate_;
+    KeyboardHook hook_{gate_, [] { return true; },
                        [this](unsigned m, WParam w, LParam l) {
                            EXPECT_EQ(l, 0);
                            posts_.push_back({m, w});
@@ -138,21 +137,18 @@ TEST_F(KeyboardHookTest, SilencedWhileDisconnectedOrAnOperationRuns)
 {
     struct Silencer {
         const char* name;
-        std::atomic<uint32_t>& flag;
-        uint32_t silentValue;
+        std::function<void(BusyGate&, bool silent)> set;
     };
     const Silencer silencers[] = {
-        {"disconnected", ProcessFlags::connected, 0},
-        {"worker busy", ProcessFlags::workerBusy, 1},
-        {"pattern active", ProcessFlags::patternActive, 1},
-        {"escape busy", ProcessFlags::escapeBusy, 1},
+        {"disconnected", [](BusyGate& g, bool silent) { g.SetConnected(!silent); }},
+        {"worker busy", [](BusyGate& g, bool silent) { silent ? void(g.ClaimWorker()) : g.ReleaseWorker(); }},
+        {"pattern active", [](BusyGate& g, bool silent) { g.SetPatternActive(silent); }},
+        {"escape busy", [](BusyGate& g, bool silent) { silent ? void(g.ClaimEscape()) : g.ReleaseEscape(); }},
     };
     for (const Silencer& s : silencers) {
         SCOPED_TRACE(s.name);
-        const uint32_t normal = s.flag.load();
-
         // Armed: nothing posted, nothing latched.
-        s.flag = s.silentValue;
+        s.set(gate_, true);
         keys_.Down(kKey2);
         EXPECT_TRUE(TakePosts().empty());
         EXPECT_EQ(hook_.Latch(), KeyboardHook::kNoKey);
@@ -160,17 +156,17 @@ TEST_F(KeyboardHookTest, SilencedWhileDisconnectedOrAnOperationRuns)
 
         // Latched on "1", which starts an operation and is released while it
         // runs: the next key posts once the operation is over.
-        s.flag = normal;
+        s.set(gate_, false);
         keys_.Up(kKey2);
         keys_.Down(kKey1);
         ASSERT_EQ(TakePosts().size(), 1u);
-        s.flag = s.silentValue;
+        s.set(gate_, true);
         keys_.Down(kKey3);  // pressed meanwhile: passed over
         keys_.Up(kKey3);
         keys_.Up(kKey1);
         EXPECT_TRUE(TakePosts().empty());
         EXPECT_TRUE(hook_.Armed());
-        s.flag = normal;
+        s.set(gate_, false);
         keys_.Down(kKey3);
         EXPECT_EQ(TakePosts(), (std::vector<Post>{{MainMsg::kPatternHotKey, 0x33}}));
         keys_.Up(kKey3);

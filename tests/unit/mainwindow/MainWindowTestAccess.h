@@ -56,10 +56,13 @@ struct MainWindowTestAccess {
     // Records, session and state.
     const BoxPacket& ConfirmedRecord() const { return w.m_session.Confirmed(); }
     BoxPacket& WorkingRecord() { return w.m_session.Working(); }
+    const SettingsModel& Panel() const { return w.m_panel; }
     const BoxPacket& AnswerRecord() const { return w.m_session.Answer(); }
     DeviceList& Devices() { return w.m_session.Devices(); }
     bool IsBusy() const { return w.IsBusy(); }
-    void SetBusy(bool busy) { w.SetBusy(busy); }
+    // Busy as a device operation makes it: the gate's worker held.
+    void SetBusy(bool busy) { busy ? void(w.m_gate.ClaimWorker()) : w.m_gate.ReleaseWorker(); }
+    BusyGate& Gate() { return w.m_gate; }
     uint32_t DeviceSettingSync() const { return w.m_deviceSettingSync; }
     bool WorkerRunning() const { return w.WorkerRunning(); }
     void WaitForWorker(bool stopSoon) { w.WaitForWorker(stopSoon); }
@@ -67,11 +70,12 @@ struct MainWindowTestAccess {
     // Steps of the handlers.
     void ComposeFrame() { w.ComposeFrame(); }
     void SetPanelEnabled(bool enable) { w.SetPanelEnabled(enable); }
-    void PackSelections() { w.PackSelections(); }
-    void LoadSelections() { w.LoadSelections(); }
+    // What an apply does first: the panel packed into the working record.
+    void PackPanel() { w.m_session.Working() = w.m_panel.Packed(); }
+    void LoadPanel() { w.LoadPanel(); }
     void UpdateResolutionLabels(const BoxPacket& record) { w.UpdateResolutionLabels(record); }
-    void UpdateBezelEnablement(const BoxPacket& record) { w.UpdateBezelEnablement(record); }
-    void UpdateResolutionEnablement(const BoxPacket& record) { w.UpdateResolutionEnablement(record); }
+    void ShowBezelOffer(const BoxPacket& record) { w.ShowBezelOffer(record); }
+    void ShowResolutionOffer(const BoxPacket& record) { w.ShowResolutionOffer(record); }
 };
 
 // A peer for the window: Peek(window).Buttons() ...

@@ -31,7 +31,7 @@ protected:
     // Loads the working record and handles the bezel reports it posts.
     void Load()
     {
-        Main().LoadSelections();
+        Main().LoadPanel();
         host_.DispatchPending();
     }
 };
@@ -136,29 +136,28 @@ TEST_F(SelectionMapping, LoadPutsSlidersOnTheRecordsStops)
     EXPECT_EQ(Res(MainCtrl::kSldDp2At60).GetStopIndex(), 12);
 }
 
-TEST_F(SelectionMapping, PackTakesTheFirstSelectedChoiceInItsOrder)
+// The panel's choices, made through the controls' messages, go into the
+// record; what no choice covers stays.
+TEST_F(SelectionMapping, PackWritesThePanelsChoices)
 {
-    auto modes = Main().DisplayModeRadios();
-    modes[2].SetState(CheckState::On);  // "Stretch 1 x 2" (already on), "Stretch 2 x 2" and "Clone" all shown
-    modes[3].SetState(CheckState::OnDisabled);
-    Main().ClockSyncRadios()[0].SetState(CheckState::Off);
-    Main().ClockSyncRadios()[2].SetState(CheckState::On);
-    Main().FrameRateRadios()[0].SetState(CheckState::Off);
-    Main().FrameRateRadios()[1].SetState(CheckState::On);
-    Main().HLimitRadios()[0].SetState(CheckState::Off);
-    Main().HLimitRadios()[4].SetState(CheckState::On);
-    Main().VLimitRadios()[0].SetState(CheckState::Off);
-    Main().VLimitRadios()[2].SetState(CheckState::OnDisabled);
-    Main().DeviceIdRadios()[0].SetState(CheckState::Off);
-    Main().DeviceIdRadios()[5].SetState(CheckState::On);
-    Res(MainCtrl::kSldDp1At60).MoveToStop(9);
-    Res(MainCtrl::kSldDp1At120).MoveToStop(4);
-    Res(MainCtrl::kSldDp2At120).thumbRect.top += 1;   // on no stop
     Record::SetSettingsWord(Working(), 0xFFFF0000u);  // reserved bits that must survive
+    Main().SendMsg(MainMsg::kDisplayMode, 3);         // "Clone"
+    Main().SendMsg(MainMsg::kClockSync, 2);
+    Main().SendMsg(MainMsg::kFrameRate, 1);
+    Main().SendMsg(MainMsg::kHLimit, 4);
+    Main().SendMsg(MainMsg::kVLimit, 2);
+    Main().SendMsg(MainMsg::kDeviceId, 5);
+    host_.DispatchPending();
+    Res(MainCtrl::kSldDp1At60).MoveToStop(9);  // not shown at 120 Hz, never reported
+    Res(MainCtrl::kSldDp1At120).MoveToStop(4);
+    Main().SendMsg(MainMsg::kDp1Resolution, MainCtrl::kSldDp1At120);
+    Res(MainCtrl::kSldDp2At120).thumbRect.top += 1;  // on no stop
+    Main().SendMsg(MainMsg::kDp2Resolution, MainCtrl::kSldDp2At120);
+    host_.DispatchPending();
     Working()[Record::kHBezel] = 7;
     Working()[Record::kVBezel] = 8;
 
-    Main().PackSelections();
+    Main().PackPanel();
     const BoxPacket& r = Working();
     EXPECT_TRUE(Record::Clone(r));
     EXPECT_EQ(Record::StretchLayout(r), 0u);
@@ -174,20 +173,18 @@ TEST_F(SelectionMapping, PackTakesTheFirstSelectedChoiceInItsOrder)
     EXPECT_EQ(r[Record::kVBezel], 8);
 }
 
-TEST_F(SelectionMapping, PackLeavesFieldsOfGroupsWithNothingSelected)
+TEST_F(SelectionMapping, PackLeavesFieldsNoChoiceCovers)
 {
-    for (SkinCheck& radio : Main().ClockSyncRadios())
-        radio.SetState(CheckState::Off);
-    for (SkinCheck& radio : Main().DisplayModeRadios())
-        radio.SetState(CheckState::OffDisabled);
-    Main().HLimitRadios()[1].SetState(CheckState::Off);
-    Main().HLimitRadios()[0].SetState(CheckState::On);  // "0" is never tried
+    // The unused layout 3 selects no mode, and the pack leaves it.
     Record::SetClockSync(Working(), 1);
-    Record::SetStretchLayout(Working(), 2);
+    Record::SetStretchLayout(Working(), 3);
+    Load();
+    // The H limit "0" is never packed: its edit wrote byte 11.
+    Main().SendMsg(MainMsg::kHLimit, 0);
     Working()[Record::kHLimit] = 150;
-    Main().PackSelections();
+    Main().PackPanel();
     EXPECT_EQ(Record::ClockSync(Working()), 1u);
-    EXPECT_EQ(Record::StretchLayout(Working()), 2u);
+    EXPECT_EQ(Record::StretchLayout(Working()), 3u);
     EXPECT_EQ(Working()[Record::kHLimit], 150);
 }
 
@@ -197,13 +194,13 @@ TEST_F(SelectionMapping, LoadThenPackGivesTheSameSettings)
     BoxPacket r = Working();
     Record::SetSettingsWord(r, 0x00A38082u);  // clock sync 2, layout 2, 120 Hz, reserved bits
     r[Record::kDp1Resolution] = 4;
-    r[Record::kDp2Resolution] = 2;
+    r[Record::kDp2Resolution] = 4;  // in 2 x 2 DP2 follows DP1
     r[Record::kHLimit] = 250;
     r[Record::kVLimit] = 60;
     r[Record::kBoxId] = 5;
     Working() = r;
     Load();
-    Main().PackSelections();
+    Main().PackPanel();
     EXPECT_TRUE(SettingsEqual(Working(), r));
     EXPECT_EQ(Working()[Record::kBoxId], 5);
 }

@@ -1,7 +1,7 @@
 // The window and zentilectl held to one another: seeded random sequences of
 // edits, each made on the headless window the way its controls report it and
-// through zentilectl's edit path, end in the same record and the same apply
-// plan wherever zentilectl accepts the edit. An edit zentilectl refuses is a
+// through zentilectl's edit path, end in the same record, the same panel
+// choices and the same apply plan wherever zentilectl accepts the edit. An edit zentilectl refuses is a
 // value the window could not produce, and is left out on both sides.
 //
 // ZT_SETTINGS_SEED=<n> replays one run; the seed is printed on failure.
@@ -124,13 +124,36 @@ protected:
         }
     }
 
+    // What the controls show: each group's one selected button (none when
+    // none or several are), every slider's stop.
+    PanelChoices Shown()
+    {
+        PanelChoices c;
+        for (SettingGroup group : kSettingGroups) {
+            const auto radios = Main().Radios(group);
+            int selected = 0;
+            for (size_t k = 0; k < radios.size(); ++k) {
+                if (radios[k].IsSelected()) {
+                    c.Of(group) = int(k);
+                    ++selected;
+                }
+            }
+            if (selected != 1)
+                c.Of(group).reset();
+        }
+        const auto res = Main().ResolutionSliders();
+        c.dp1 = {res[MainCtrl::kSldDp1At60].GetStopIndex(), res[MainCtrl::kSldDp1At120].GetStopIndex()};
+        c.dp2 = {res[MainCtrl::kSldDp2At60].GetStopIndex(), res[MainCtrl::kSldDp2At120].GetStopIndex()};
+        c.hBezel = Main().BezelSliders()[MainCtrl::kSldHBezel].GetStopIndex();
+        c.vBezel = Main().BezelSliders()[MainCtrl::kSldVBezel].GetStopIndex();
+        return c;
+    }
+
     // What a connection does with a box's answer.
     void LoadIntoWindow(const BoxPacket& record)
     {
         Main().WorkingRecord() = record;
-        Main().LoadSelections();
-        Main().UpdateBezelEnablement(record);
-        Main().UpdateResolutionEnablement(record);
+        Main().LoadPanel();
         Drain();
     }
 
@@ -265,6 +288,7 @@ TEST_F(SettingsProperty, WindowAndZentilectlMakeTheSameRecordAndPlan)
         LoadIntoWindow(box);
         panel.Load(box);
         std::string trail = "sequence " + std::to_string(sequence) + " from " + Hex(box) + ":";
+        ASSERT_EQ(Shown(), Main().Panel().Choices()) << trail;
         const int count = 1 + int(rng() % kMaxEdits);
         for (int n = 0; n < count; ++n) {
             const std::optional<Edit> e = RandomEdit(rng, panel);
@@ -282,8 +306,12 @@ TEST_F(SettingsProperty, WindowAndZentilectlMakeTheSameRecordAndPlan)
             trail += ' ';
             trail += Describe(*e);
             ASSERT_EQ(Hex(Main().WorkingRecord()), Hex(panel.Working())) << trail;
+            // The window's model holds what zentilectl's does, and its
+            // controls show it.
+            ASSERT_EQ(Main().Panel().Choices(), panel.Choices()) << trail;
+            ASSERT_EQ(Shown(), panel.Choices()) << trail;
         }
-        Main().PackSelections();
+        Main().PackPanel();
         const PlanBox target{0, 3, box[Record::kBoxId], true};
         ASSERT_EQ(Hex(Main().WorkingRecord()), Hex(panel.Packed())) << trail;
         ASSERT_EQ(SettingsModel::PlanApply(box, Main().WorkingRecord(), target).Describe(),

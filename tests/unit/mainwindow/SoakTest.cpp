@@ -304,7 +304,7 @@ void Soak::RunOne(Op op)
 
     switch (op) {
         case Op::Reconnect: {
-            if (ProcessFlags::connected.load()) {
+            if (Main().Gate().Connected()) {
                 ConnectBySwitch();
                 EXPECT_TRUE(wire_.empty()) << "switching off sends nothing";
             }
@@ -315,7 +315,7 @@ void Soak::RunOne(Op op)
                 violations_ += s.bytes != Bytes{0xFF};
             }
             const size_t message = NewMessage(before);
-            if (ProcessFlags::connected.load()) {
+            if (Main().Gate().Connected()) {
                 EXPECT_EQ(message, kNoMessage);
                 ExpectRecords(Answer(0), "connect");
             } else {
@@ -343,7 +343,7 @@ void Soak::RunOne(Op op)
             if (rng() % 4 == 0)
                 Click(kDeviceIdX, RadioRowY(int(rng() % 6)));
             // What the apply will send: the panel's selections in the working record.
-            Main().PackSelections();
+            Main().PackPanel();
             const BoxPacket working = Main().WorkingRecord();
             const BoxPacket confirmed = Main().ConfirmedRecord();
             std::vector<Step> steps;
@@ -365,7 +365,7 @@ void Soak::RunOne(Op op)
         }
         case Op::ApplyEvery: {
             Click(kSyncCheckX, kSyncCheckY);
-            Main().PackSelections();
+            Main().PackPanel();
             const BoxPacket working = Main().WorkingRecord();
             std::vector<Step> steps;
             int last = selected;
@@ -392,7 +392,7 @@ void Soak::RunOne(Op op)
         case Op::PatternSwitch:
         case Op::RgbwSwitch: {
             const bool rgbw = op == Op::RgbwSwitch;
-            const bool on = ProcessFlags::patternActive.load() == 0;
+            const bool on = !Main().Gate().PatternActive();
             // A pulled cable while a pattern is on would lock the window for
             // good (the switch that ends it is the only control left), as on
             // a real desk: the plan leaves the cable in while a pattern is in play.
@@ -405,8 +405,8 @@ void Soak::RunOne(Op op)
             Click(rgbw ? kRgbwSwitchX : kPatternSwitchX, kPatternSwitchY);
             plan_.kinds = kinds;
             const bool ok = CheckSequence({{com(current), code, id(current), failure}}, payload, before);
-            EXPECT_EQ(ProcessFlags::patternActive.load(), uint32_t(ok == on));
-            violations_ += ProcessFlags::patternActive.load() != uint32_t(ok == on);
+            EXPECT_EQ(Main().Gate().PatternActive(), ok == on);
+            violations_ += Main().Gate().PatternActive() != (ok == on);
             unchanged("pattern");
             patternRgbw_ = rgbw;
             break;
@@ -479,9 +479,9 @@ TEST_F(Soak, ThousandsOfOperationsAgainstFaultyBoxesKeepWireMessagesAndRecordsRi
 
     for (uint64_t i = 0; i < operations && !HasFatalFailure(); ++i) {
         Op op = Op::Reconnect;
-        if (ProcessFlags::patternActive.load() != 0) {
+        if (Main().Gate().PatternActive()) {
             op = patternRgbw_ ? Op::RgbwSwitch : Op::PatternSwitch;  // the only control left
-        } else if (ProcessFlags::connected.load() != 0) {
+        } else if (Main().Gate().Connected()) {
             int pick = int(plan_.rng() % unsigned(total));
             for (const auto& w : weights) {
                 if (pick < w.second) {
