@@ -35,6 +35,19 @@ bool LoadInto(DrawingBackend& drawing, FileSystem* files, SkinImagePtr& slot, co
     return Usable(slot);
 }
 
+// The look of a shown frame of an image strip: the image, the frame and where
+// it goes; a hidden record draws nothing, whatever those are.
+void AddFrameLook(SkinLook& look, bool visible, const SkinImagePtr& image, int32_t frame,
+                  const SkinRect& rect)
+{
+    look.Add(visible);
+    if (!visible)
+        return;
+    look.AddImage(image);
+    look.Add(frame);
+    look.Add(rect);
+}
+
 }  // namespace
 
 bool SkinButton::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
@@ -56,12 +69,7 @@ void SkinButton::Draw(SkinSurface& target) const
 
 void SkinButton::AddLook(SkinLook& look) const
 {
-    look.Add(visible);
-    if (!visible)
-        return;
-    look.AddImage(image);
-    look.Add(Frame());
-    look.Add(rect);
+    AddFrameLook(look, visible, image, Frame(), rect);
 }
 
 bool SkinCheck::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
@@ -77,12 +85,7 @@ void SkinCheck::Draw(SkinSurface& target) const
 
 void SkinCheck::AddLook(SkinLook& look) const
 {
-    look.Add(visible);
-    if (!visible)
-        return;
-    look.AddImage(image);
-    look.Add(Frame());
-    look.Add(rect);
+    AddFrameLook(look, visible, image, Frame(), rect);
 }
 
 bool SkinSwitch::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
@@ -116,12 +119,7 @@ void SkinPicture::Draw(SkinSurface& target) const
 
 void SkinPicture::AddLook(SkinLook& look) const
 {
-    look.Add(visible);
-    if (!visible)
-        return;
-    look.AddImage(image);
-    look.Add(Frame());
-    look.Add(rect);
+    AddFrameLook(look, visible, image, Frame(), rect);
 }
 
 bool SkinSlider::LoadSkinImages(DrawingBackend& drawing, FileSystem* files)

@@ -5,23 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "skins/generator/LittleEndian.h"
+
 namespace skingen {
-
-namespace {
-
-void PutLe16(std::string& out, uint32_t v)
-{
-    out.push_back(char(v & 0xFF));
-    out.push_back(char((v >> 8) & 0xFF));
-}
-
-void PutLe32(std::string& out, uint32_t v)
-{
-    PutLe16(out, v & 0xFFFF);
-    PutLe16(out, v >> 16);
-}
-
-}  // namespace
 
 bool WriteWindowsBitmap(cairo_surface_t* image, const std::filesystem::path& out)
 {

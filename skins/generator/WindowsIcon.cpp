@@ -7,21 +7,11 @@
 #include <iterator>
 #include <string>
 
+#include "skins/generator/LittleEndian.h"
+
 namespace skingen {
 
 namespace {
-
-void PutLe16(std::string& out, uint32_t v)
-{
-    out.push_back(char(v & 0xFF));
-    out.push_back(char((v >> 8) & 0xFF));
-}
-
-void PutLe32(std::string& out, uint32_t v)
-{
-    PutLe16(out, v & 0xFFFF);
-    PutLe16(out, v >> 16);
-}
 
 uint32_t BigEndian32(const std::string& bytes, size_t at)
 {
