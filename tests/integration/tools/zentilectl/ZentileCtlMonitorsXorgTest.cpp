@@ -181,8 +181,12 @@ TEST_F(ZentileCtlMonitorsXorg, AFullScreenWindowOnTheFirstPanelGetsThatPanelsSiz
     gtk_window_fullscreen_on_monitor(GTK_WINDOW(window), screen, 0);
     gtk_widget_show_all(window);
     int x = 0, y = 0, width = 0, height = 0;
-    // Until the window manager has placed it (at most 10 s).
-    for (int i = 0; i < 1000 && !(width == 1920 && height == 1080); ++i) {
+    // Until the window manager has placed it (at most 30 s). A window manager
+    // still starting up can map the window before it takes requests, so the
+    // request is made again every 2 s.
+    for (int i = 0; i < 3000 && !(width == 1920 && height == 1080); ++i) {
+        if (i > 0 && i % 200 == 0)
+            gtk_window_fullscreen_on_monitor(GTK_WINDOW(window), screen, 0);
         while (gtk_events_pending())
             gtk_main_iteration();
         usleep(10000);
