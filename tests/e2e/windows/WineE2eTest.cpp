@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/e2e/app/E2eSupport.h"
+#include "tests/e2e/windows/WinePorts.h"
 #include "tests/support/JsonBoxSim.h"
 
 using namespace e2e;
@@ -21,7 +22,6 @@ using namespace e2e;
 namespace {
 
 const fs::path kBin = ZENTILE_WINDOWS_BIN;
-const fs::path kPorts = fs::path(ZENTILE_WINE_PREFIX) / "ports";
 
 constexpr int kSplashWidth = 520, kSplashHeight = 340;
 constexpr int kSplashX = (1600 - kSplashWidth) / 2, kSplashY = (1050 - kSplashHeight) / 2;
@@ -63,21 +63,14 @@ protected:
         boxes_ =
             std::make_unique<JsonBoxSim>(std::vector<std::string>{"com=3,fw=30,id=1", "com=5,fw=31,id=2"});
         ASSERT_TRUE(boxes_->Ready()) << boxes_->Log();
-        // COM3 and COM5 are the boxes; the other COM ports of the prefix lead
-        // nowhere.
-        for (const auto& entry : fs::directory_iterator(kPorts))
-            fs::remove(entry.path());
-        for (int com : {3, 5})
-            fs::create_symlink(fs::read_symlink(fs::path(boxes_->Dir()) / ("COM" + std::to_string(com))),
-                               kPorts / ("COM" + std::to_string(com)));
+        // COM3 and COM5 are the boxes.
+        LinkWinePorts(*boxes_, {3, 5});
     }
     void TearDown() override
     {
         // Ends every Windows process of the prefix, whatever state the test left.
         std::system(ZENTILE_WINE_RUN " --stop");
-        std::error_code ignored;
-        for (int com : {3, 5})
-            fs::remove(kPorts / ("COM" + std::to_string(com)), ignored);
+        UnlinkWinePorts({3, 5});
         boxes_.reset();
     }
 

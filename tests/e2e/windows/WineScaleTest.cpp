@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "tests/e2e/app/E2eSupport.h"
+#include "tests/e2e/windows/WinePorts.h"
 #include "tests/support/JsonBoxSim.h"
 
 using namespace e2e;
@@ -18,7 +19,6 @@ using namespace e2e;
 namespace {
 
 const fs::path kBin = ZENTILE_WINDOWS_BIN;
-const fs::path kPorts = fs::path(ZENTILE_WINE_PREFIX) / "ports";
 
 struct Scale {
     int dpi;
@@ -58,19 +58,13 @@ protected:
         boxes_ =
             std::make_unique<JsonBoxSim>(std::vector<std::string>{"com=3,fw=30,id=1", "com=5,fw=31,id=2"});
         ASSERT_TRUE(boxes_->Ready()) << boxes_->Log();
-        for (const auto& entry : fs::directory_iterator(kPorts))
-            fs::remove(entry.path());
-        for (int com : {3, 5})
-            fs::create_symlink(fs::read_symlink(fs::path(boxes_->Dir()) / ("COM" + std::to_string(com))),
-                               kPorts / ("COM" + std::to_string(com)));
+        LinkWinePorts(*boxes_, {3, 5});
     }
     void TearDown() override
     {
         SetLogPixels(96);
         std::system(ZENTILE_WINE_RUN " --stop");
-        std::error_code ignored;
-        for (int com : {3, 5})
-            fs::remove(kPorts / ("COM" + std::to_string(com)), ignored);
+        UnlinkWinePorts({3, 5});
         boxes_.reset();
     }
 
