@@ -24,7 +24,8 @@ inline void LinkWinePorts(const JsonBoxSim& boxes, std::initializer_list<int> co
     for (const auto& entry : fs::directory_iterator(kPorts))
         fs::remove(entry.path());
     for (int com : coms)
-        fs::create_symlink(fs::read_symlink(fs::path(boxes.Dir()) / ("COM" + std::to_string(com))), WinePort(com));
+        fs::create_symlink(fs::read_symlink(fs::path(boxes.Dir()) / ("COM" + std::to_string(com))),
+                           WinePort(com));
 }
 
 inline void UnlinkWinePorts(std::initializer_list<int> coms)
