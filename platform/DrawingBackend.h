@@ -86,6 +86,16 @@ public:
     // they are. Source pixels outside the image are transparent.
     virtual void DrawImage(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest,
                            float alphaFraction) = 0;
+    // Draws as DrawImage does onto a cleared surface: afterwards the surface
+    // holds the image in the destination rectangle and transparent black
+    // everywhere else. A window's background starts each frame this way; a
+    // backend may then write the pixels without composing them.
+    virtual void ReplaceWithImage(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest,
+                                  float alphaFraction)
+    {
+        Clear();
+        DrawImage(image, source, dest, alphaFraction);
+    }
     // Fills the rectangle with a colour that runs from leftArgb at its left
     // edge to rightArgb at its right edge and is constant down each column.
     // Colours are straight 0xAARRGGBB.

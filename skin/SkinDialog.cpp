@@ -100,10 +100,6 @@ void SkinDialog::DrawSkinBackground(int32_t x, int32_t y, int32_t width, int32_t
     if (!m_background.valid)
         return;
 
-    // Every frame starts from transparent black, so a pixel that no image
-    // covers stays see-through.
-    m_surface.Clear();
-
     SkinRect image;
     if (m_source == SkinBackgroundSource::PngResource) {
         m_background.resourceId = kResourceBackgroundId;
@@ -115,10 +111,13 @@ void SkinDialog::DrawSkinBackground(int32_t x, int32_t y, int32_t width, int32_t
     const int32_t w = width != 0 ? width : image.right;
     const int32_t h = height != 0 ? height : image.bottom;
 
+    // Every frame starts from transparent black, so a pixel that the
+    // background does not cover stays see-through.
     if (m_source == SkinBackgroundSource::PngResource)
-        m_painter.DrawImageResource(kResourceBackgroundId, L"PNG", m_surface, x, y, w, h, alpha);
+        m_painter.DrawImageResource(kResourceBackgroundId, L"PNG", m_surface, x, y, w, h, alpha,
+                                    SkinImageDraw::Replace);
     else
-        m_painter.DrawImageFile(path, m_surface, x, y, w, h, alpha);
+        m_painter.DrawImageFile(path, m_surface, x, y, w, h, alpha, SkinImageDraw::Replace);
 }
 
 SkinFrameCache::Step SkinDialog::BackgroundStep(int32_t x, int32_t y, int32_t width, int32_t height,

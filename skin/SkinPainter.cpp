@@ -25,37 +25,51 @@ void SkinPainter::Shutdown()
 }
 
 void SkinPainter::DrawDecoded(const SkinImage* image, SkinSurface& target, int32_t x, int32_t y,
-                              int32_t width, int32_t height, uint32_t alpha)
+                              int32_t width, int32_t height, uint32_t alpha, SkinImageDraw how)
 {
     m_matrix[3][3] = SkinAlphaFraction(alpha);
+    if (!image || image->Width() == 0) {
+        if (how == SkinImageDraw::Replace)
+            target.Clear();
+        return;
+    }
     DrawingSurface* surface = target.Target();
-    if (!surface || !image || image->Width() == 0)
+    if (!surface)
         return;
     const SkinRectF source{0, 0, static_cast<double>(image->Width()), static_cast<double>(image->Height())};
     const SkinRectF dest{static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
                          static_cast<double>(height)};
-    surface->DrawImage(*image, source, dest, m_matrix[3][3]);
+    if (how == SkinImageDraw::Replace)
+        surface->ReplaceWithImage(*image, source, dest, m_matrix[3][3]);
+    else
+        surface->DrawImage(*image, source, dest, m_matrix[3][3]);
 }
 
 void SkinPainter::DrawImageFile(const std::wstring& path, SkinSurface& target, int32_t x, int32_t y,
-                                int32_t width, int32_t height, uint32_t alpha)
+                                int32_t width, int32_t height, uint32_t alpha, SkinImageDraw how)
 {
-    if (!m_started || !target.Target())
+    if (!m_started || !target.Target()) {
+        if (how == SkinImageDraw::Replace)
+            target.Clear();
         return;
+    }
     // The twin that suits the surface's own scale.
     const SkinImagePtr image = DecodeSkinFileCached(m_drawing, m_files, path, target.Scale());
-    DrawDecoded(image.get(), target, x, y, width, height, alpha);
+    DrawDecoded(image.get(), target, x, y, width, height, alpha, how);
 }
 
 void SkinPainter::DrawImageResource(uint32_t resourceId, const std::wstring& type, SkinSurface& target,
-                                    int32_t x, int32_t y, int32_t width, int32_t height, uint32_t alpha)
+                                    int32_t x, int32_t y, int32_t width, int32_t height, uint32_t alpha,
+                                    SkinImageDraw how)
 {
-    if (!m_started || !target.Target())
-        return;
     SkinImagePtr image;
-    if (!LoadPngResourceImage(m_drawing, static_cast<uint16_t>(resourceId), type, image, target.Scale()))
+    if (!m_started || !target.Target() ||
+        !LoadPngResourceImage(m_drawing, static_cast<uint16_t>(resourceId), type, image, target.Scale())) {
+        if (how == SkinImageDraw::Replace)
+            target.Clear();
         return;
-    DrawDecoded(image.get(), target, x, y, width, height, alpha);
+    }
+    DrawDecoded(image.get(), target, x, y, width, height, alpha, how);
 }
 
 void SkinPainter::FillGradientRect(SkinSurface& target, uint32_t leftColour, uint32_t rightColour,

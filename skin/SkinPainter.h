@@ -7,6 +7,11 @@
 class FileSystem;
 class SkinSurface;
 
+// How an image draw meets the pixels already there: composed over them, or
+// replacing the whole surface (the image in its rectangle, transparent black
+// elsewhere), as a frame's background does.
+enum class SkinImageDraw { Over, Replace };
+
 // The drawing operations of one window onto its surface: images from skin
 // files or embedded PNG resources with a global alpha, a horizontal gradient,
 // and text. A painter draws nothing until Startup has run, and nothing after
@@ -25,12 +30,14 @@ public:
 
     // Decodes the image file anew and draws the whole image scaled into
     // (x, y, width, height) with every pixel's alpha scaled by alpha / 255
-    // (alpha above 255 counts as 255).
+    // (alpha above 255 counts as 255). A Replace draw leaves the surface
+    // cleared when there is no image to draw.
     void DrawImageFile(const std::wstring& path, SkinSurface& target, int32_t x, int32_t y, int32_t width,
-                       int32_t height, uint32_t alpha);
+                       int32_t height, uint32_t alpha, SkinImageDraw how = SkinImageDraw::Over);
     // The same with the image taken from embedded resource (resourceId, type).
     void DrawImageResource(uint32_t resourceId, const std::wstring& type, SkinSurface& target, int32_t x,
-                           int32_t y, int32_t width, int32_t height, uint32_t alpha);
+                           int32_t y, int32_t width, int32_t height, uint32_t alpha,
+                           SkinImageDraw how = SkinImageDraw::Over);
     // Horizontal gradient from leftColour to rightColour, both at alpha 254.
     void FillGradientRect(SkinSurface& target, uint32_t leftColour, uint32_t rightColour, int32_t left,
                           int32_t top, int32_t right, int32_t bottom);
@@ -48,7 +55,7 @@ public:
 
 private:
     void DrawDecoded(const SkinImage* image, SkinSurface& target, int32_t x, int32_t y, int32_t width,
-                     int32_t height, uint32_t alpha);
+                     int32_t height, uint32_t alpha, SkinImageDraw how);
 
     DrawingBackend& m_drawing;
     FileSystem& m_files;

@@ -129,27 +129,25 @@ public:
     void DrawImage(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest,
                    float alphaFraction) override
     {
-        cairo_surface_t* pixels = static_cast<const CairoImage&>(image).Surface();
-        if (!pixels || source.width <= 0 || source.height <= 0 || dest.width == 0 || dest.height == 0 ||
-            !(alphaFraction > 0))
+        Paint(image, source, dest, alphaFraction, CAIRO_OPERATOR_OVER);
+    }
+
+    // An image at full alpha over the whole surface writes every pixel, so
+    // it replaces them (a copy where image and surface share their scale)
+    // instead of clearing and composing: the same pixels, as composing over
+    // transparent black leaves the image as it is.
+    void ReplaceWithImage(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest,
+                          float alphaFraction) override
+    {
+        const bool covers = dest.x <= 0 && dest.y <= 0 && dest.x + dest.width >= Width() / m_scale &&
+                            dest.y + dest.height >= Height() / m_scale;
+        if (!covers || !(alphaFraction >= 1.0f) || !static_cast<const CairoImage&>(image).Surface() ||
+            source.width <= 0 || source.height <= 0) {
+            Clear();
+            DrawImage(image, source, dest, alphaFraction);
             return;
-        cairo_save(m_cr);
-        cairo_rectangle(m_cr, dest.x, dest.y, dest.width, dest.height);
-        cairo_clip(m_cr);
-        cairo_translate(m_cr, dest.x, dest.y);
-        // Source rectangles are in the image's units; a twice-size image has
-        // PixelScale pixels per unit.
-        const double k = image.PixelScale();
-        cairo_scale(m_cr, dest.width / (source.width * k), dest.height / (source.height * k));
-        cairo_set_source_surface(m_cr, pixels, -source.x * k, -source.y * k);
-        // Scaled edges repeat the border pixels instead of fading into
-        // transparency, so an image stretched over a rectangle fills it.
-        cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
-        if (alphaFraction >= 1.0f)
-            cairo_paint(m_cr);
-        else
-            cairo_paint_with_alpha(m_cr, alphaFraction);
-        cairo_restore(m_cr);
+        }
+        Paint(image, source, dest, 1.0f, CAIRO_OPERATOR_SOURCE);
     }
 
     void FillHorizontalGradient(const SkinRectF& rect, uint32_t leftArgb, uint32_t rightArgb) override
@@ -231,6 +229,34 @@ public:
     }
 
 private:
+    // Draws the source rectangle of the image into dest with the operator.
+    void Paint(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest, float alphaFraction,
+               cairo_operator_t op)
+    {
+        cairo_surface_t* pixels = static_cast<const CairoImage&>(image).Surface();
+        if (!pixels || source.width <= 0 || source.height <= 0 || dest.width == 0 || dest.height == 0 ||
+            !(alphaFraction > 0))
+            return;
+        cairo_save(m_cr);
+        cairo_rectangle(m_cr, dest.x, dest.y, dest.width, dest.height);
+        cairo_clip(m_cr);
+        cairo_translate(m_cr, dest.x, dest.y);
+        // Source rectangles are in the image's units; a twice-size image has
+        // PixelScale pixels per unit.
+        const double k = image.PixelScale();
+        cairo_scale(m_cr, dest.width / (source.width * k), dest.height / (source.height * k));
+        cairo_set_source_surface(m_cr, pixels, -source.x * k, -source.y * k);
+        // Scaled edges repeat the border pixels instead of fading into
+        // transparency, so an image stretched over a rectangle fills it.
+        cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(m_cr, op);
+        if (alphaFraction >= 1.0f)
+            cairo_paint(m_cr);
+        else
+            cairo_paint_with_alpha(m_cr, alphaFraction);
+        cairo_restore(m_cr);
+    }
+
     static cairo_t* CreateContext(cairo_surface_t* surface, double scale)
     {
         cairo_t* cr = cairo_create(surface);

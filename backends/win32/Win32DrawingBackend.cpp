@@ -343,103 +343,28 @@ public:
     void DrawImage(const SkinImage& image, const SkinRectF& sourceUnits, const SkinRectF& destUnits,
                    float alphaFraction) override
     {
-        const auto& pixels = static_cast<const Win32Image&>(image);
-        // Both rectangles to pixels: the image's by its own pixel scale, the
-        // surface's by the surface's.
-        const SkinRectF source = Scaled(sourceUnits, image.PixelScale());
+        Draw(image, sourceUnits, destUnits, alphaFraction, false);
+    }
+
+    // An image at full alpha whose rectangle covers every pixel writes each
+    // one, so its pixels replace the surface's (a copy where image and
+    // surface share their scale) instead of being composed over a cleared
+    // surface: the same pixels, as composing over transparent black leaves
+    // them as they are.
+    void ReplaceWithImage(const SkinImage& image, const SkinRectF& sourceUnits, const SkinRectF& destUnits,
+                          float alphaFraction) override
+    {
         const SkinRectF dest = Scaled(destUnits, m_scale);
-        if (m_width <= 0 || m_height <= 0 || pixels.PixelWidth() <= 0 || source.width <= 0 ||
-            source.height <= 0 || dest.width == 0 || dest.height == 0 || !(alphaFraction > 0))
-            return;
-        Data();  // GDI+ drawing still pending lands first
-        // The alpha factor in 8 bits, as a mask of that alpha would hold it.
-        const uint32_t factor =
-            alphaFraction >= 1.0f ? 255u : static_cast<uint32_t>(std::lround(alphaFraction * 65535.0) >> 8);
-        if (factor == 0)
-            return;
-
-        const double left = std::min(dest.x, dest.x + dest.width);
-        const double right = std::max(dest.x, dest.x + dest.width);
-        const double top = std::min(dest.y, dest.y + dest.height);
-        const double bottom = std::max(dest.y, dest.y + dest.height);
-        const int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
-        const int x1 = std::min(m_width, static_cast<int>(std::ceil(right - 0.5)));
-        const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
-        const int y1 = std::min(m_height, static_cast<int>(std::ceil(bottom - 0.5)));
-        if (x0 >= x1 || y0 >= y1)
-            return;
-
-        const int w = pixels.PixelWidth();
-        const int h = pixels.PixelHeight();
-        const uint32_t* src = pixels.Pixels();
-        const double sx = source.width / dest.width;
-        const double sy = source.height / dest.height;
-        const double offsetX = source.x - dest.x;
-        const double offsetY = source.y - dest.y;
-
-        if (sx == 1.0 && sy == 1.0 && offsetX == std::floor(offsetX) && offsetY == std::floor(offsetY)) {
-            const int dx = static_cast<int>(offsetX);
-            const int dy = static_cast<int>(offsetY);
-            // The columns that fall inside the image copy straight when the
-            // image is opaque and drawn at full alpha.
-            const int inside0 = std::clamp(-dx, x0, x1);
-            const int inside1 = std::clamp(w - dx, inside0, x1);
-            const bool copy = pixels.Opaque() && factor == 255 && inside1 > inside0;
-            for (int y = y0; y < y1; ++y) {
-                const uint32_t* row = src + static_cast<size_t>(std::clamp(y + dy, 0, h - 1)) * w;
-                uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
-                if (copy) {
-                    std::memcpy(out + inside0, row + inside0 + dx,
-                                static_cast<size_t>(inside1 - inside0) * 4);
-                    for (int x = x0; x < inside0; ++x)
-                        out[x] = row[std::clamp(x + dx, 0, w - 1)];
-                    for (int x = inside1; x < x1; ++x)
-                        out[x] = row[std::clamp(x + dx, 0, w - 1)];
-                    continue;
-                }
-                for (int x = x0; x < x1; ++x)
-                    out[x] = Over(::Scale(row[std::clamp(x + dx, 0, w - 1)], factor), out[x]);
-            }
+        // Draw writes the pixels whose centres lie inside the rectangle.
+        const bool covers = dest.x <= 0.5 && dest.y <= 0.5 && dest.x + dest.width > m_width - 0.5 &&
+                            dest.y + dest.height > m_height - 0.5;
+        if (!covers || !(alphaFraction >= 1.0f) || image.PixelWidth() <= 0 || sourceUnits.width <= 0 ||
+            sourceUnits.height <= 0) {
+            Clear();
+            DrawImage(image, sourceUnits, destUnits, alphaFraction);
             return;
         }
-
-        // Source columns and weights of every destination column, computed once.
-        struct Tap {
-            int first;
-            int second;
-            uint32_t weight;  // of the second, in 1/256
-        };
-        // Samples stay within the pixels the source rectangle covers, so a
-        // stretched slice of a frame strip never takes in its neighbours.
-        auto taps = [](int from, int to, double origin, double length, double scale, double destStart,
-                       int size) {
-            const int low = std::clamp(static_cast<int>(std::floor(origin)), 0, size - 1);
-            const int high = std::clamp(static_cast<int>(std::ceil(origin + length)) - 1, low, size - 1);
-            std::vector<Tap> result(static_cast<size_t>(to - from));
-            for (int i = from; i < to; ++i) {
-                const double u = origin + (i + 0.5 - destStart) * scale - 0.5;
-                const double base = std::floor(u);
-                const int at = static_cast<int>(base);
-                result[static_cast<size_t>(i - from)] =
-                    Tap{std::clamp(at, low, high), std::clamp(at + 1, low, high),
-                        static_cast<uint32_t>(std::lround((u - base) * 256.0))};
-            }
-            return result;
-        };
-        const std::vector<Tap> columns = taps(x0, x1, source.x, source.width, sx, dest.x, w);
-        const std::vector<Tap> rows = taps(y0, y1, source.y, source.height, sy, dest.y, h);
-        for (int y = y0; y < y1; ++y) {
-            const Tap& r = rows[static_cast<size_t>(y - y0)];
-            const uint32_t* upper = src + static_cast<size_t>(r.first) * w;
-            const uint32_t* lower = src + static_cast<size_t>(r.second) * w;
-            uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
-            for (int x = x0; x < x1; ++x) {
-                const Tap& c = columns[static_cast<size_t>(x - x0)];
-                const uint32_t sample = Mix(Mix(upper[c.first], upper[c.second], c.weight),
-                                            Mix(lower[c.first], lower[c.second], c.weight), r.weight);
-                out[x] = Over(::Scale(sample, factor), out[x]);
-            }
-        }
+        Draw(image, sourceUnits, destUnits, 1.0f, true);
     }
 
     void FillHorizontalGradient(const SkinRectF& rectUnits, uint32_t leftArgb, uint32_t rightArgb) override
@@ -559,6 +484,110 @@ public:
     }
 
 private:
+    // Draws the source rectangle of the image into the destination, composed
+    // over the pixels there or, with replace, written in their place.
+    void Draw(const SkinImage& image, const SkinRectF& sourceUnits, const SkinRectF& destUnits,
+              float alphaFraction, bool replace)
+    {
+        const auto& pixels = static_cast<const Win32Image&>(image);
+        // Both rectangles to pixels: the image's by its own pixel scale, the
+        // surface's by the surface's.
+        const SkinRectF source = Scaled(sourceUnits, image.PixelScale());
+        const SkinRectF dest = Scaled(destUnits, m_scale);
+        if (m_width <= 0 || m_height <= 0 || pixels.PixelWidth() <= 0 || source.width <= 0 ||
+            source.height <= 0 || dest.width == 0 || dest.height == 0 || !(alphaFraction > 0))
+            return;
+        Data();  // GDI+ drawing still pending lands first
+        // The alpha factor in 8 bits, as a mask of that alpha would hold it.
+        const uint32_t factor =
+            alphaFraction >= 1.0f ? 255u : static_cast<uint32_t>(std::lround(alphaFraction * 65535.0) >> 8);
+        if (factor == 0)
+            return;
+
+        const double left = std::min(dest.x, dest.x + dest.width);
+        const double right = std::max(dest.x, dest.x + dest.width);
+        const double top = std::min(dest.y, dest.y + dest.height);
+        const double bottom = std::max(dest.y, dest.y + dest.height);
+        const int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
+        const int x1 = std::min(m_width, static_cast<int>(std::ceil(right - 0.5)));
+        const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
+        const int y1 = std::min(m_height, static_cast<int>(std::ceil(bottom - 0.5)));
+        if (x0 >= x1 || y0 >= y1)
+            return;
+
+        const int w = pixels.PixelWidth();
+        const int h = pixels.PixelHeight();
+        const uint32_t* src = pixels.Pixels();
+        const double sx = source.width / dest.width;
+        const double sy = source.height / dest.height;
+        const double offsetX = source.x - dest.x;
+        const double offsetY = source.y - dest.y;
+
+        if (sx == 1.0 && sy == 1.0 && offsetX == std::floor(offsetX) && offsetY == std::floor(offsetY)) {
+            const int dx = static_cast<int>(offsetX);
+            const int dy = static_cast<int>(offsetY);
+            // The columns that fall inside the image copy straight when the
+            // image is opaque and drawn at full alpha.
+            const int inside0 = std::clamp(-dx, x0, x1);
+            const int inside1 = std::clamp(w - dx, inside0, x1);
+            const bool copy = (pixels.Opaque() || replace) && factor == 255 && inside1 > inside0;
+            for (int y = y0; y < y1; ++y) {
+                const uint32_t* row = src + static_cast<size_t>(std::clamp(y + dy, 0, h - 1)) * w;
+                uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
+                if (copy) {
+                    std::memcpy(out + inside0, row + inside0 + dx,
+                                static_cast<size_t>(inside1 - inside0) * 4);
+                    for (int x = x0; x < inside0; ++x)
+                        out[x] = row[std::clamp(x + dx, 0, w - 1)];
+                    for (int x = inside1; x < x1; ++x)
+                        out[x] = row[std::clamp(x + dx, 0, w - 1)];
+                    continue;
+                }
+                for (int x = x0; x < x1; ++x)
+                    out[x] = Over(::Scale(row[std::clamp(x + dx, 0, w - 1)], factor), out[x]);
+            }
+            return;
+        }
+
+        // Source columns and weights of every destination column, computed once.
+        struct Tap {
+            int first;
+            int second;
+            uint32_t weight;  // of the second, in 1/256
+        };
+        // Samples stay within the pixels the source rectangle covers, so a
+        // stretched slice of a frame strip never takes in its neighbours.
+        auto taps = [](int from, int to, double origin, double length, double scale, double destStart,
+                       int size) {
+            const int low = std::clamp(static_cast<int>(std::floor(origin)), 0, size - 1);
+            const int high = std::clamp(static_cast<int>(std::ceil(origin + length)) - 1, low, size - 1);
+            std::vector<Tap> result(static_cast<size_t>(to - from));
+            for (int i = from; i < to; ++i) {
+                const double u = origin + (i + 0.5 - destStart) * scale - 0.5;
+                const double base = std::floor(u);
+                const int at = static_cast<int>(base);
+                result[static_cast<size_t>(i - from)] =
+                    Tap{std::clamp(at, low, high), std::clamp(at + 1, low, high),
+                        static_cast<uint32_t>(std::lround((u - base) * 256.0))};
+            }
+            return result;
+        };
+        const std::vector<Tap> columns = taps(x0, x1, source.x, source.width, sx, dest.x, w);
+        const std::vector<Tap> rows = taps(y0, y1, source.y, source.height, sy, dest.y, h);
+        for (int y = y0; y < y1; ++y) {
+            const Tap& r = rows[static_cast<size_t>(y - y0)];
+            const uint32_t* upper = src + static_cast<size_t>(r.first) * w;
+            const uint32_t* lower = src + static_cast<size_t>(r.second) * w;
+            uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
+            for (int x = x0; x < x1; ++x) {
+                const Tap& c = columns[static_cast<size_t>(x - x0)];
+                const uint32_t sample = Mix(Mix(upper[c.first], upper[c.second], c.weight),
+                                            Mix(lower[c.first], lower[c.second], c.weight), r.weight);
+                out[x] = replace ? sample : Over(::Scale(sample, factor), out[x]);
+            }
+        }
+    }
+
     // Lays text out and draws it with GDI+, turned about the origin of the
     // graphics' coordinates.
     static void RenderText(Gdiplus::Graphics& graphics, const Gdiplus::Font& font, const std::wstring& text,

@@ -45,6 +45,11 @@ public:
     {
         inner_->DrawImage(image, source, dest, alpha);
     }
+    void ReplaceWithImage(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest,
+                          float alpha) override
+    {
+        inner_->ReplaceWithImage(image, source, dest, alpha);
+    }
     void FillHorizontalGradient(const SkinRectF& rect, uint32_t left, uint32_t right) override
     {
         inner_->FillHorizontalGradient(rect, left, right);

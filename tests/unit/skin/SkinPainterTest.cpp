@@ -55,6 +55,56 @@ TEST_F(PainterTest, AlphaScalesEveryPixelsAlphaAndKeepsItsColour)
     EXPECT_EQ(painter.ColourMatrix()[3][3], 0.0f);  // the last draw set it
 }
 
+// A Replace draw leaves exactly what clearing and composing over would,
+// whatever the surface held: the fast copy where the image covers every pixel
+// at full alpha, the slow way elsewhere (a part covered, half alpha, a scale
+// whose pixels the image does not reach, no image at all).
+TEST_F(PainterTest, ReplaceLeavesWhatClearingAndComposingOverWould)
+{
+    // Soft alpha at the corners and a colour ramp, as a skin background has.
+    const std::wstring image = dir.File("background.png");
+    ASSERT_TRUE(WritePng(image, 40, 20, [](int x, int y) {
+        const uint32_t a = (x < 3 || y < 3) ? 0x40u : 0xFFu;
+        return (a << 24) | (uint32_t(x * 6) << 16) | (uint32_t(y * 12) << 8) | 0x30u;
+    }));
+    const std::wstring small = dir.File("small.png");
+    ASSERT_TRUE(WritePng(small, 16, 8, [](int x, int y) { return 0xC0000000u | uint32_t(x * 9 + y * 5); }));
+    struct Case {
+        const char* what;
+        double scale;
+        int32_t x, y, width, height;
+        uint32_t alpha;
+        std::wstring path;
+    };
+    const Case cases[] = {
+        {"covers at 100 %", 1.0, 0, 0, 40, 20, 255, image},
+        {"covers, stretched", 1.0, 0, 0, 40, 20, 255, small},
+        {"covers at 200 %", 2.0, 0, 0, 40, 20, 255, image},
+        {"covers at 125 %", 1.25, 0, 0, 40, 20, 255, image},
+        {"covers at 150 %", 1.5, -1, -1, 42, 22, 255, image},
+        {"a part", 1.0, 5, 3, 20, 10, 255, image},
+        {"half alpha", 2.0, 0, 0, 40, 20, 128, image},
+        {"no image", 1.0, 0, 0, 40, 20, 255, dir.File("missing.png")},
+    };
+    for (const Case& c : cases) {
+        SkinSurface replaced{ztest::Drawing()};
+        SkinSurface composed{ztest::Drawing()};
+        replaced.Create(0, 0, 40, 20, c.scale);
+        composed.Create(0, 0, 40, 20, c.scale);
+        // Both start from an earlier frame's pixels.
+        for (SkinSurface* s : {&replaced, &composed})
+            painter.FillGradientRect(*s, 0x0000FFu, 0x00FF00u, 0, 0, 40, 20);
+        painter.DrawImageFile(c.path, replaced, c.x, c.y, c.width, c.height, c.alpha, SkinImageDraw::Replace);
+        composed.Clear();
+        painter.DrawImageFile(c.path, composed, c.x, c.y, c.width, c.height, c.alpha);
+        ASSERT_EQ(replaced.Width(), composed.Width());
+        const size_t bytes = size_t(replaced.Stride()) * size_t(replaced.Height());
+        EXPECT_EQ(std::vector<uint8_t>(replaced.Data(), replaced.Data() + bytes),
+                  std::vector<uint8_t>(composed.Data(), composed.Data() + bytes))
+            << c.what;
+    }
+}
+
 TEST_F(PainterTest, ImageIsScaledIntoTheDestination)
 {
     const std::wstring split = dir.File("split.png");
