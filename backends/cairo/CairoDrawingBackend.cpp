@@ -5,11 +5,13 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "backends/shared/Utf8Text.h"
@@ -65,22 +67,78 @@ cairo_surface_t* DecodePng(const uint8_t* data, size_t size)
     return cairo_image_surface_create_from_png_stream(ReadBytes, &reader);
 }
 
-// Text layout needs one Pango context; Pango objects are not shared between
+// What a laid-out block of text depends on: its text and font, its wrapping
+// width and alignment, and the turn and scale it is drawn at (Pango lays text
+// out for the device it lands on).
+struct LayoutKey {
+    std::string text;
+    std::string family;
+    double emPixels;
+    int flags;  // bold, italic, alignment
+    int width;  // Pango units; -1 unbounded
+    double matrix[4];
+
+    bool operator<(const LayoutKey& other) const
+    {
+        return std::tie(text, family, emPixels, flags, width, matrix[0], matrix[1], matrix[2], matrix[3]) <
+               std::tie(other.text, other.family, other.emPixels, other.flags, other.width, other.matrix[0],
+                        other.matrix[1], other.matrix[2], other.matrix[3]);
+    }
+};
+
+// Text layout needs Pango contexts; Pango objects are not shared between
 // threads, so every text draw holds this lock.
+//
+// A window draws the same labels frame after frame, and shaping them is the
+// larger part of drawing text, so laid-out blocks are kept and drawn again.
+// Each turn and scale has a context of its own, which keeps its layouts valid
+// (a context changed to another matrix would lay all of them out anew). Both
+// tables are bounded: a full one is emptied and fills again with what is drawn.
 struct TextEngine {
+    static constexpr size_t kMaxLayouts = 512;
+    static constexpr size_t kMaxContexts = 16;
+
     std::mutex lock;
     PangoFontMap* fontMap = nullptr;
-    PangoContext* context = nullptr;
+    std::map<std::array<double, 4>, PangoContext*> contexts;
+    std::map<LayoutKey, PangoLayout*> layouts;
 
-    TextEngine()
-    {
-        fontMap = pango_cairo_font_map_new();
-        context = pango_font_map_create_context(fontMap);
-    }
+    TextEngine() { fontMap = pango_cairo_font_map_new(); }
     ~TextEngine()
     {
-        g_object_unref(context);
+        ForgetLayouts();
+        for (auto& [matrix, context] : contexts)
+            g_object_unref(context);
         g_object_unref(fontMap);
+    }
+    TextEngine(const TextEngine&) = delete;
+    TextEngine& operator=(const TextEngine&) = delete;
+
+    void ForgetLayouts()
+    {
+        for (auto& [key, layout] : layouts)
+            g_object_unref(layout);
+        layouts.clear();
+    }
+
+    // The context for drawing on cr as it is now turned and scaled.
+    PangoContext* ContextFor(cairo_t* cr, const std::array<double, 4>& matrix)
+    {
+        auto found = contexts.find(matrix);
+        if (found == contexts.end()) {
+            if (contexts.size() >= kMaxContexts) {
+                ForgetLayouts();
+                for (auto& [m, context] : contexts)
+                    g_object_unref(context);
+                contexts.clear();
+            }
+            found = contexts.emplace(matrix, pango_font_map_create_context(fontMap)).first;
+            // Set once: Pango counts every matrix it is given as a change and
+            // would lay the context's text out again, and every surface here
+            // is an image surface with the same font options.
+            pango_cairo_update_context(cr, found->second);
+        }
+        return found->second;
     }
 };
 
@@ -177,25 +235,27 @@ public:
 
         cairo_save(m_cr);
         cairo_rotate(m_cr, style.angleDegrees * M_PI / 180.0);
-        pango_cairo_update_context(m_cr, engine.context);
+        cairo_matrix_t turn;
+        cairo_get_matrix(m_cr, &turn);
+        const std::array<double, 4> matrix{turn.xx, turn.yx, turn.xy, turn.yy};
+        PangoContext* context = engine.ContextFor(m_cr, matrix);
 
-        PangoLayout* lines = pango_layout_new(engine.context);
-        PangoFontDescription* font = pango_font_description_new();
-        pango_font_description_set_family(font, family.c_str());
-        pango_font_description_set_absolute_size(font, style.emPixels * PANGO_SCALE);
-        pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_font_description_set_style(font, style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-        pango_layout_set_font_description(lines, font);
-        pango_font_description_free(font);
-
-        if (layout.width > 0) {
-            pango_layout_set_width(lines, static_cast<int>(std::lround(layout.width * PANGO_SCALE)));
-            pango_layout_set_wrap(lines, PANGO_WRAP_WORD_CHAR);
+        const int wrapWidth =
+            layout.width > 0 ? static_cast<int>(std::lround(layout.width * PANGO_SCALE)) : -1;
+        LayoutKey key{utf8,
+                      family,
+                      style.emPixels,
+                      (style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (static_cast<int>(style.align) << 2),
+                      wrapWidth,
+                      {matrix[0], matrix[1], matrix[2], matrix[3]}};
+        auto found = engine.layouts.find(key);
+        if (found == engine.layouts.end()) {
+            if (engine.layouts.size() >= TextEngine::kMaxLayouts)
+                engine.ForgetLayouts();
+            found = engine.layouts.emplace(std::move(key), NewLayout(context, utf8, family, style, wrapWidth))
+                        .first;
         }
-        pango_layout_set_alignment(lines, style.align == SkinTextAlign::Center ? PANGO_ALIGN_CENTER
-                                          : style.align == SkinTextAlign::Far  ? PANGO_ALIGN_RIGHT
-                                                                               : PANGO_ALIGN_LEFT);
-        pango_layout_set_text(lines, utf8.c_str(), static_cast<int>(utf8.size()));
+        PangoLayout* lines = found->second;
 
         int textWidth = 0;
         int textHeight = 0;
@@ -218,7 +278,6 @@ public:
                               ((c >> 24) & 0xFF) / 255.0);
         cairo_move_to(m_cr, layout.x, y);
         pango_cairo_show_layout(m_cr, lines);
-        g_object_unref(lines);
         cairo_restore(m_cr);
     }
 
@@ -229,6 +288,28 @@ public:
     }
 
 private:
+    static PangoLayout* NewLayout(PangoContext* context, const std::string& utf8, const std::string& family,
+                                  const SkinTextStyle& style, int wrapWidth)
+    {
+        PangoLayout* lines = pango_layout_new(context);
+        PangoFontDescription* font = pango_font_description_new();
+        pango_font_description_set_family(font, family.c_str());
+        pango_font_description_set_absolute_size(font, style.emPixels * PANGO_SCALE);
+        pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(font, style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        pango_layout_set_font_description(lines, font);
+        pango_font_description_free(font);
+        if (wrapWidth >= 0) {
+            pango_layout_set_width(lines, wrapWidth);
+            pango_layout_set_wrap(lines, PANGO_WRAP_WORD_CHAR);
+        }
+        pango_layout_set_alignment(lines, style.align == SkinTextAlign::Center ? PANGO_ALIGN_CENTER
+                                          : style.align == SkinTextAlign::Far  ? PANGO_ALIGN_RIGHT
+                                                                               : PANGO_ALIGN_LEFT);
+        pango_layout_set_text(lines, utf8.c_str(), static_cast<int>(utf8.size()));
+        return lines;
+    }
+
     // Draws the source rectangle of the image into dest with the operator.
     void Paint(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest, float alphaFraction,
                cairo_operator_t op)
