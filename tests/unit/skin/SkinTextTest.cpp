@@ -113,6 +113,32 @@ TEST_F(TextTest, RotationTurnsAboutTheSurfaceOrigin)
     EXPECT_GT(turned.bottom - turned.top, turned.right - turned.left);  // reads downwards
 }
 
+// Laid-out text is kept between draws: a label draws the same pixels the
+// first time, when drawn again, after the same words were drawn turned, in
+// other sizes and on a surface of another scale, and after more labels than
+// the drawing keeps have pushed it out.
+TEST_F(TextTest, ALabelDrawsTheSamePixelsWhateverWasDrawnBefore)
+{
+    const SkinRect r{10, 10, 230, 110};
+    Draw(L"DP1 3840 x 1080", 255, 0, 1, L"Arial", r);
+    const std::vector<uint32_t> first = Snapshot();
+    Draw(L"DP1 3840 x 1080", 255, 0, 1, L"Arial", r);
+    EXPECT_EQ(Snapshot(), first) << "drawn again";
+
+    Draw(L"DP1 3840 x 1080", 255, 90, 1, L"Arial", SkinRect{20, -200, 110, -20});
+    SkinSurface twice{ztest::Drawing()};
+    twice.Create(0, 0, 240, 120, 2.0);
+    painter.DrawSkinText(twice, L"DP1 3840 x 1080", false, 20, 0x00FFFFFF, 255, 0, 1, L"Arial", r.left, r.top,
+                         r.right, r.bottom);
+    Draw(L"DP1 3840 x 1080", 255, 0, 1, L"Arial", r);
+    EXPECT_EQ(Snapshot(), first) << "after a turned and a scaled draw";
+
+    for (int i = 0; i < 700; ++i)
+        Draw(L"H bezel " + std::to_wstring(i), 255, 0, 1, L"Arial", r, 10 + i % 7);
+    Draw(L"DP1 3840 x 1080", 255, 0, 1, L"Arial", r);
+    EXPECT_EQ(Snapshot(), first) << "after 700 other labels";
+}
+
 TEST_F(TextTest, MissingFamilyFallsBackToArial)
 {
     DrawingBackend& backend = ztest::Drawing();
