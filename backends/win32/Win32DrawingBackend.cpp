@@ -367,23 +367,49 @@ public:
         Draw(image, sourceUnits, destUnits, 1.0f, true);
     }
 
+    // Computed on the pixels, as image draws are: filling through GDI+ costs
+    // far more per pixel (Wine's blends every pixel through GetPixel and
+    // SetPixel), and implementations disagree on the colours between the
+    // ends. Each pixel whose centre lies in the rectangle takes the colour at
+    // its centre, interpolated straight and then premultiplied and rounded as
+    // Cairo does, composed over the pixel.
     void FillHorizontalGradient(const SkinRectF& rectUnits, uint32_t leftArgb, uint32_t rightArgb) override
     {
         const SkinRectF rect = Scaled(rectUnits, m_scale);
-        if (!m_graphics || rect.width == 0 || rect.height == 0)
+        if (m_width <= 0 || m_height <= 0 || rect.width == 0 || rect.height == 0)
             return;
-        const Gdiplus::PointF from(static_cast<Gdiplus::REAL>(rect.x), 0);
-        const Gdiplus::PointF to(static_cast<Gdiplus::REAL>(rect.x + rect.width), 0);
-        Gdiplus::LinearGradientBrush brush(from, to, ColorOf(leftArgb), ColorOf(rightArgb));
-        // Beyond its ends the gradient keeps the end colours (mirrored tiles)
-        // rather than starting over.
-        brush.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-        brush.SetGammaCorrection(FALSE);
-        Gdiplus::RectF area(static_cast<Gdiplus::REAL>(std::min(rect.x, rect.x + rect.width)),
-                            static_cast<Gdiplus::REAL>(std::min(rect.y, rect.y + rect.height)),
-                            static_cast<Gdiplus::REAL>(std::fabs(rect.width)),
-                            static_cast<Gdiplus::REAL>(std::fabs(rect.height)));
-        m_graphics->FillRectangle(&brush, area);
+        const int x0 = std::max(0, static_cast<int>(std::ceil(std::min(rect.x, rect.x + rect.width) - 0.5)));
+        const int x1 =
+            std::min(m_width, static_cast<int>(std::ceil(std::max(rect.x, rect.x + rect.width) - 0.5)));
+        const int y0 = std::max(0, static_cast<int>(std::ceil(std::min(rect.y, rect.y + rect.height) - 0.5)));
+        const int y1 =
+            std::min(m_height, static_cast<int>(std::ceil(std::max(rect.y, rect.y + rect.height) - 0.5)));
+        if (x0 >= x1 || y0 >= y1)
+            return;
+        Data();  // GDI+ drawing still pending lands first
+
+        // One row of colours; every row of the rectangle is the same.
+        std::vector<uint32_t> colours(static_cast<size_t>(x1 - x0));
+        auto channel = [](uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFF); };
+        for (int x = x0; x < x1; ++x) {
+            // From the left colour at rect.x to the right one at its far end
+            // (a negative width runs leftwards), the ends kept beyond.
+            const float t = static_cast<float>(std::clamp((x + 0.5 - rect.x) / rect.width, 0.0, 1.0));
+            auto at = [&](int shift) {
+                return channel(leftArgb, shift) + (channel(rightArgb, shift) - channel(leftArgb, shift)) * t;
+            };
+            const float a = at(24);
+            auto premultiplied = [&](int shift) {
+                return static_cast<uint32_t>(a * (at(shift) / 255.0f) + 0.5f) << shift;
+            };
+            colours[static_cast<size_t>(x - x0)] = (static_cast<uint32_t>(a + 0.5f) << 24) |
+                                                   premultiplied(16) | premultiplied(8) | premultiplied(0);
+        }
+        for (int y = y0; y < y1; ++y) {
+            uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
+            for (int x = x0; x < x1; ++x)
+                out[x] = Over(colours[static_cast<size_t>(x - x0)], out[x]);
+        }
     }
 
     void DrawTextBlock(const std::wstring& text, const SkinRectF& layoutUnits,
