@@ -22,7 +22,11 @@ void FullScreenWindow::Redraw()
         return;
     if (handlers_.paint)
         handlers_.paint(*surface_, window_->Scale());
-    const HostPixels pixels{surface_->Data(), surface_->Width(), surface_->Height(), surface_->Stride()};
+    HostPixels pixels;
+    pixels.data = surface_->Data();
+    pixels.width = surface_->Width();
+    pixels.height = surface_->Height();
+    pixels.stride = surface_->Stride();
     window_->PresentDevicePixels(pixels, monitor_.x, monitor_.y, monitor_.width, monitor_.height);
 }
 

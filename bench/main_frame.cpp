@@ -113,9 +113,8 @@ BENCHMARK(BM_ComposeFrameFromScratch200)
 
 // The DP1 slider is held and the pointer moves between two stops: each move
 // tracks the thumb, posts, composes and presents; the handler then runs.
-void BM_SliderDragMove(benchmark::State& state)
+void SliderDragMove(benchmark::State& state, Fixture& f)
 {
-    Fixture& f = Shared();
     if (!f.ready) {
         state.SkipWithError("main window did not start: is GUISkin beside the benchmark?");
         return;
@@ -132,14 +131,23 @@ void BM_SliderDragMove(benchmark::State& state)
     f.native->Release(kBarX, 331);
     f.host.DispatchPending();
 }
+void BM_SliderDragMove(benchmark::State& state)
+{
+    SliderDragMove(state, Shared());
+}
 BENCHMARK(BM_SliderDragMove)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+void BM_SliderDragMove200(benchmark::State& state)
+{
+    static Fixture f(2.0);
+    SliderDragMove(state, f);
+}
+BENCHMARK(BM_SliderDragMove200)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The H bezel slider is held and the pointer moves between stops 10 and 16:
 // each move tracks the thumb and posts; the handler writes the value and its
 // label and composes the one frame of the move, bezel preview included.
-void BM_BezelDragMove(benchmark::State& state)
+void BezelDragMove(benchmark::State& state, Fixture& f)
 {
-    Fixture& f = Shared();
     if (!f.ready) {
         state.SkipWithError("main window did not start: is GUISkin beside the benchmark?");
         return;
@@ -156,7 +164,17 @@ void BM_BezelDragMove(benchmark::State& state)
     f.native->Release(586, kBarY);
     f.host.DispatchPending();
 }
+void BM_BezelDragMove(benchmark::State& state)
+{
+    BezelDragMove(state, Shared());
+}
 BENCHMARK(BM_BezelDragMove)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+void BM_BezelDragMove200(benchmark::State& state)
+{
+    static Fixture f(2.0);
+    BezelDragMove(state, f);
+}
+BENCHMARK(BM_BezelDragMove200)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // The bezel preview: the display mode's panels over its bezel picture, shrunk
 // by the current H and V bezel values.
+#include <algorithm>
+
 #include "device/SettingsRecord.h"
 #include "mainwindow/BezelPreview.h"
 #include "mainwindow/MainWindow.h"
@@ -48,11 +50,15 @@ void MainWindow::DrawBezelPreview()
 void MainWindow::AddBezelPreviewLook(SkinLook& look)
 {
     const BezelPreview::Panels panels = BezelPanels();
+    look.KnowArea();
     look.Add(panels.count);
     for (int i = 0; i < panels.count; ++i) {
         const BezelPreview::Panel& p = panels.panel[static_cast<size_t>(i)];
         look.Add(p.rect);
         look.Add(p.leftColour);
         look.Add(p.rightColour);
+        // A gradient fills between its edges, whichever way round they are.
+        look.AddArea(SkinRect{std::min(p.rect.left, p.rect.right), std::min(p.rect.top, p.rect.bottom),
+                              std::max(p.rect.left, p.rect.right), std::max(p.rect.top, p.rect.bottom)});
     }
 }

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct HostPixels {
     // The very pixels this window was last handed, unchanged since: a host
     // that still holds them at this size may keep them instead of copying.
     bool unchanged = false;
+    // Set when, since the pixels this window was last handed, only those in
+    // these rectangles changed (pixels; they may overlap; none when nothing
+    // changed): a host that holds the last ones at this size may copy just
+    // these.
+    std::optional<std::vector<SkinRect>> changed;
 };
 
 // The window object behind a native window. The host calls it on the

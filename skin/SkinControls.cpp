@@ -46,6 +46,7 @@ void AddFrameLook(SkinLook& look, bool visible, const SkinImagePtr& image, int32
     look.AddImage(image);
     look.Add(frame);
     look.Add(rect);
+    look.AddArea(rect);
 }
 
 }  // namespace
@@ -104,6 +105,7 @@ void SkinSwitch::AddLook(SkinLook& look) const
     look.AddImage(image);
     look.Add(Frame());
     look.Add(rect);
+    look.AddArea(rect);
 }
 
 bool SkinPicture::LoadSkinImage(DrawingBackend& drawing, FileSystem* files)
@@ -172,6 +174,8 @@ void SkinSlider::AddLook(SkinLook& look) const
     look.Add(Frame());
     look.Add(thumbRect);
     look.Add(barRect);
+    look.AddArea(thumbRect);
+    look.AddArea(barRect);
 }
 
 void SkinSlider::PlaceThumb(int32_t leadingEdge)
@@ -276,4 +280,10 @@ void SkinLabel::AddLook(SkinLook& look) const
     look.Add(angle);
     look.Add(alpha);
     look.Add(greyed);
+    // Upright text in a bounded rectangle is clipped to it; turned or
+    // unbounded text can land anywhere.
+    if (angle == 0 && rect.AbsWidth() > 0 && rect.AbsHeight() > 0)
+        look.AddArea(rect);
+    else
+        look.MarkAreaUnknown();
 }

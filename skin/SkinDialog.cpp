@@ -162,6 +162,10 @@ void SkinDialog::UpdateLayeredFrame()
     // A frame the cache did not need to touch is the one the window shows.
     pixels.unchanged =
         m_presentedBuffer == m_surface.BufferId() && m_presentedRevision == m_surface.Revision();
+    // A frame the cache drew over the one the window shows: the pixels it
+    // changed.
+    if (!pixels.unchanged)
+        pixels.changed = m_frameCache.ChangedPixels(m_surface, m_presentedBuffer, m_presentedRevision);
     m_presentedBuffer = m_surface.BufferId();
     m_presentedRevision = m_surface.Revision();
     m_window->Present(pixels, screen.left, screen.top, size.right - size.left, size.bottom - size.top);

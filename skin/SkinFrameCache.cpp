@@ -1,6 +1,7 @@
 #include "skin/SkinFrameCache.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "skin/SkinSurface.h"
 
@@ -21,7 +22,60 @@ size_t PixelBytes(SkinSurface& target)
     return static_cast<size_t>(target.Stride()) * static_cast<size_t>(target.Height());
 }
 
+bool IsEmpty(const SkinRect& r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
+
+// The surface's pixels that drawing in the rectangle of units can touch:
+// every pixel it overlaps, and one more all round for the smoothing of
+// scaled edges.
+SkinRect ToPixels(const SkinRect& units, const SkinSurface& target)
+{
+    const double scale = target.Scale();
+    const auto low = [scale](int32_t v) { return static_cast<int32_t>(std::floor(v * scale)) - 1; };
+    const auto high = [scale](int32_t v) { return static_cast<int32_t>(std::ceil(v * scale)) + 1; };
+    const SkinRect pixels{std::max(low(units.left), 0), std::max(low(units.top), 0),
+                          std::min(high(units.right), target.Width()),
+                          std::min(high(units.bottom), target.Height())};
+    return IsEmpty(pixels) ? SkinRect{} : pixels;
+}
+
+// Adds the pixels the steps of looks [from, to) draw on; false when one of
+// them may draw anywhere.
+bool AddDrawnPixels(const std::vector<SkinLook>& looks, size_t from, size_t to, const SkinSurface& target,
+                    std::vector<SkinRect>& pixels)
+{
+    for (size_t i = from; i < to; ++i) {
+        const std::vector<SkinRect>* area = looks[i].Area();
+        if (!area)
+            return false;
+        for (const SkinRect& units : *area) {
+            const SkinRect touched = ToPixels(units, target);
+            if (!IsEmpty(touched))
+                pixels.push_back(touched);
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+void SkinLook::AddArea(const SkinRect& rect)
+{
+    const SkinRect placed{rect.left, rect.top, rect.left + rect.AbsWidth(), rect.top + rect.AbsHeight()};
+    if (!IsEmpty(placed))
+        m_areas.push_back(placed);
+}
+
+std::optional<std::vector<SkinRect>> SkinFrameCache::ChangedPixels(const SkinSurface& target, uint64_t buffer,
+                                                                   uint64_t revision) const
+{
+    if (!m_changed || buffer != m_changeBuffer || revision != m_changeFrom ||
+        target.BufferId() != m_changeBuffer || target.Revision() != m_changeTo)
+        return std::nullopt;
+    return m_changed;
+}
 
 void SkinFrameCache::Invalidate()
 {
@@ -45,7 +99,8 @@ void SkinFrameCache::TakeSnapshot(SkinSurface& target, const std::vector<Step>& 
         m_kept.push_back(steps[i].look);
 }
 
-bool SkinFrameCache::RestoreSnapshot(SkinSurface& target, const std::vector<Step>& steps)
+bool SkinFrameCache::RestoreSnapshot(SkinSurface& target, const std::vector<Step>& steps,
+                                     const std::optional<std::vector<SkinRect>>& only)
 {
     if (m_kept.empty() || m_buffer != target.BufferId() || m_pixels.size() != PixelBytes(target) ||
         SamePrefix(steps, m_kept) < m_kept.size())
@@ -53,7 +108,19 @@ bool SkinFrameCache::RestoreSnapshot(SkinSurface& target, const std::vector<Step
     uint8_t* data = target.Data();
     if (!data)
         return false;
-    std::copy(m_pixels.begin(), m_pixels.end(), data);
+    if (!only) {
+        std::copy(m_pixels.begin(), m_pixels.end(), data);
+    } else {
+        const size_t stride = static_cast<size_t>(target.Stride());
+        for (const SkinRect& r : *only) {
+            const size_t first = static_cast<size_t>(r.left) * 4;
+            const size_t bytes = static_cast<size_t>(r.right - r.left) * 4;
+            for (int32_t row = r.top; row < r.bottom; ++row) {
+                const size_t at = static_cast<size_t>(row) * stride + first;
+                std::copy_n(m_pixels.begin() + static_cast<std::ptrdiff_t>(at), bytes, data + at);
+            }
+        }
+    }
     target.MarkDirty();
     return true;
 }
@@ -61,18 +128,36 @@ bool SkinFrameCache::RestoreSnapshot(SkinSurface& target, const std::vector<Step
 void SkinFrameCache::Compose(SkinSurface& target, std::vector<Step>& steps)
 {
     m_drawn = 0;
+    m_changed.reset();
+    m_changeBuffer = target.BufferId();
+    m_changeFrom = target.Revision();
     if (!target.IsCreated()) {
         Invalidate();
+        m_changeTo = target.Revision();
         return;
     }
     // The steps that look as they did in the last frame.
     const size_t stable = SamePrefix(steps, m_last);
     const bool untouched =
         m_target == &target && m_lastBuffer == target.BufferId() && m_revision == target.Revision();
-    if (untouched && stable == steps.size() && m_last.size() == steps.size())
+    if (untouched && stable == steps.size() && m_last.size() == steps.size()) {
+        m_changed.emplace();
+        m_changeTo = target.Revision();
         return;
+    }
 
-    const size_t start = RestoreSnapshot(target, steps) ? m_kept.size() : 0;
+    // The surface holds the last frame: the kept pixels where the last
+    // frame's steps after them did not draw, when that frame started from the
+    // same kept steps and nothing else drew since. Putting back only where
+    // those steps drew is then enough.
+    std::optional<std::vector<SkinRect>> undo;
+    if (untouched && !m_kept.empty() && m_last.size() >= m_kept.size() &&
+        std::equal(m_kept.begin(), m_kept.end(), m_last.begin())) {
+        undo.emplace();
+        if (!AddDrawnPixels(m_last, m_kept.size(), m_last.size(), target, *undo))
+            undo.reset();
+    }
+    const size_t start = RestoreSnapshot(target, steps, undo) ? m_kept.size() : 0;
     // A run of first steps that held over two frames is likely to hold over
     // the next ones too: keep the pixels after it.
     const size_t keepAt = stable > start && stable < steps.size() ? stable : steps.size();
@@ -87,7 +172,14 @@ void SkinFrameCache::Compose(SkinSurface& target, std::vector<Step>& steps)
     m_last.clear();
     for (Step& step : steps)
         m_last.push_back(std::move(step.look));
+    // Changed: what was put back and what was drawn on it.
+    if (start > 0 && undo) {
+        m_changed = std::move(undo);
+        if (!AddDrawnPixels(m_last, start, m_last.size(), target, *m_changed))
+            m_changed.reset();
+    }
     m_target = &target;
     m_lastBuffer = target.BufferId();
     m_revision = target.Revision();
+    m_changeTo = target.Revision();
 }

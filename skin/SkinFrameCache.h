@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "platform/DrawingBackend.h"
+#include "platform/SkinRect.h"
 
 class SkinSurface;
 
@@ -40,6 +42,17 @@ public:
     // cannot be described.
     void MarkUnknown() { m_unknown = true; }
 
+    // Where the step draws, in units. A step that says where it draws calls
+    // KnowArea and then adds the rectangle of everything it draws (the
+    // rectangle from left, top, |width| and |height|, as images and text are
+    // placed); a drawing it cannot place marks the area unknown. A look that
+    // was never told draws anywhere.
+    void KnowArea() { m_areaKnown = true; }
+    void AddArea(const SkinRect& rect);
+    void MarkAreaUnknown() { m_areaUnknown = true; }
+    // The rectangles, or null when the step may draw anywhere.
+    const std::vector<SkinRect>* Area() const { return m_areaKnown && !m_areaUnknown ? &m_areas : nullptr; }
+
     bool operator==(const SkinLook& other) const
     {
         return !m_unknown && !other.m_unknown && m_bytes == other.m_bytes;
@@ -49,6 +62,9 @@ private:
     std::string m_bytes;
     std::vector<SkinImagePtr> m_images;
     bool m_unknown = false;
+    bool m_areaKnown = false;
+    bool m_areaUnknown = false;
+    std::vector<SkinRect> m_areas;
 };
 
 // Composes a window's frames from a list of draw steps (the background first,
@@ -59,8 +75,11 @@ private:
 //   frames are kept, so a later frame that starts with the same run restores
 //   them and draws only the steps after it.
 // Restored pixels are a copy of what the same steps drew, so a frame is
-// byte for byte the frame drawn from scratch. A new surface (size, scale) or
-// any drawing on it outside Compose makes the cache start over.
+// byte for byte the frame drawn from scratch. Where the steps drawn over the
+// kept pixels said where they draw, only that part is restored, and the frame
+// says which pixels changed (ChangedPixels), so a host copies just those. A
+// new surface (size, scale) or any drawing on it outside Compose makes the
+// cache start over.
 class SkinFrameCache {
 public:
     struct Step {
@@ -75,9 +94,18 @@ public:
     // How many steps the last Compose drew (tests and benchmarks).
     size_t StepsDrawn() const { return m_drawn; }
 
+    // The pixels the last Compose changed on target, when it went from the
+    // frame at (buffer, revision) to the surface as it is now: rectangles of
+    // pixels, which may overlap (none when nothing changed). Nothing when the
+    // change is not known to be that small or starts from another frame.
+    std::optional<std::vector<SkinRect>> ChangedPixels(const SkinSurface& target, uint64_t buffer,
+                                                       uint64_t revision) const;
+
 private:
     void TakeSnapshot(SkinSurface& target, const std::vector<Step>& steps, size_t count);
-    bool RestoreSnapshot(SkinSurface& target, const std::vector<Step>& steps);
+    // Puts the kept pixels back, all of them or only those in the rectangles.
+    bool RestoreSnapshot(SkinSurface& target, const std::vector<Step>& steps,
+                         const std::optional<std::vector<SkinRect>>& only);
 
     // The surface and buffer the last frame went to, and the surface's
     // revision after that frame.
@@ -85,6 +113,13 @@ private:
     uint64_t m_lastBuffer = 0;
     uint64_t m_revision = 0;
     std::vector<SkinLook> m_last;  // the looks of the last frame's steps
+
+    // What the last Compose changed: from which buffer and revision to which
+    // revision, and the pixels (nothing: not known to be less than all).
+    uint64_t m_changeBuffer = 0;
+    uint64_t m_changeFrom = 0;
+    uint64_t m_changeTo = 0;
+    std::optional<std::vector<SkinRect>> m_changed;
 
     // The pixels after the first m_kept.size() steps, on buffer m_buffer.
     std::vector<SkinLook> m_kept;

@@ -149,7 +149,10 @@ private:
 
     // Copies a frame into the face, clearing what it does not cover.
     void CopyToFace(const HostPixels& pixels, int32_t pixelWidth, int32_t pixelHeight);
-    void UpdateShape(bool force);
+    void CopyChanged(const HostPixels& pixels, const std::vector<SkinRect>& changed);
+    // Recomputes the window's shape from the face, rescanning only the unit
+    // rows [firstRow, endRow) and keeping the rest of the last shape.
+    void UpdateShape(bool force, int32_t firstRow = 0, int32_t endRow = INT32_MAX);
     bool LeftButtonHeld() const;
 
     GtkHost::Impl& host_;
@@ -256,6 +259,24 @@ void GtkNativeWindow::CopyToFace(const HostPixels& pixels, int32_t pixelWidth, i
     cairo_surface_mark_dirty(face_);
 }
 
+void GtkNativeWindow::CopyChanged(const HostPixels& pixels, const std::vector<SkinRect>& changed)
+{
+    cairo_surface_flush(face_);
+    uint8_t* dst = cairo_image_surface_get_data(face_);
+    const int dstStride = cairo_image_surface_get_stride(face_);
+    const int32_t w = cairo_image_surface_get_width(face_);
+    const int32_t h = cairo_image_surface_get_height(face_);
+    for (const SkinRect& c : changed) {
+        const int32_t left = std::max(c.left, 0);
+        const int32_t right = std::min(c.right, w);
+        for (int32_t row = std::max(c.top, 0); row < std::min(c.bottom, h) && left < right; ++row)
+            std::memcpy(dst + size_t(row) * size_t(dstStride) + size_t(left) * 4,
+                        pixels.data + size_t(row) * size_t(pixels.stride) + size_t(left) * 4,
+                        size_t(right - left) * 4);
+    }
+    cairo_surface_mark_dirty(face_);
+}
+
 void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     // A window has at least one pixel; an empty frame shows nothing.
@@ -268,7 +289,10 @@ void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, in
     const int32_t pixelHeight = height * scale;
     // The face holds these pixels already when the window hands over the
     // frame it presented last.
-    bool keep = pixels.unchanged && pixels.data && pixels.width >= pixelWidth && pixels.height >= pixelHeight;
+    const bool whole = pixels.data && pixels.width >= pixelWidth && pixels.height >= pixelHeight;
+    bool keep = pixels.unchanged && whole;
+    // Or just the pixels that changed since.
+    bool partial = !keep && whole && pixels.changed.has_value();
     if (!face_ || cairo_image_surface_get_width(face_) != pixelWidth ||
         cairo_image_surface_get_height(face_) != pixelHeight) {
         if (face_)
@@ -276,8 +300,11 @@ void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, in
         face_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
         cairo_surface_set_device_scale(face_, scale, scale);
         keep = false;
+        partial = false;
     }
-    if (!keep)
+    if (partial)
+        CopyChanged(pixels, *pixels.changed);
+    else if (!keep)
         CopyToFace(pixels, pixelWidth, pixelHeight);
 
     if (width != width_ || height != height_) {
@@ -288,11 +315,31 @@ void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, in
     }
     if (x != x_ || y != y_)
         Move(x, y);
-    UpdateShape(false);
-    gtk_widget_queue_draw(window_);
+    if (!partial) {
+        UpdateShape(false);
+        gtk_widget_queue_draw(window_);
+        return;
+    }
+    // The changed rectangles in units, rounded outwards: only their rows of
+    // the shape are scanned again and only they are painted again.
+    int32_t firstRow = INT32_MAX, endRow = 0;
+    cairo_region_t* region = cairo_region_create();
+    for (const SkinRect& c : *pixels.changed) {
+        const cairo_rectangle_int_t units{c.left / scale, c.top / scale,
+                                          (c.right + scale - 1) / scale - c.left / scale,
+                                          (c.bottom + scale - 1) / scale - c.top / scale};
+        cairo_region_union_rectangle(region, &units);
+        firstRow = std::min(firstRow, units.y);
+        endRow = std::max(endRow, units.y + units.height);
+    }
+    if (firstRow < endRow)
+        UpdateShape(false, firstRow, endRow);
+    if (!cairo_region_is_empty(region))
+        gtk_widget_queue_draw_region(window_, region);
+    cairo_region_destroy(region);
 }
 
-void GtkNativeWindow::UpdateShape(bool force)
+void GtkNativeWindow::UpdateShape(bool force, int32_t firstRow, int32_t endRow)
 {
     if (!face_)
         return;
@@ -300,6 +347,9 @@ void GtkNativeWindow::UpdateShape(bool force)
     // The shape is in the window's units: on a scaled window a unit belongs
     // to it when any of its pixels is not fully transparent.
     std::vector<cairo_rectangle_int_t> rects;
+    for (const cairo_rectangle_int_t& kept : shapeRects_)
+        if (kept.y < firstRow)
+            rects.push_back(kept);
     const uint8_t* data = cairo_image_surface_get_data(face_);
     const int stride = cairo_image_surface_get_stride(face_);
     const int w = cairo_image_surface_get_width(face_);
@@ -309,7 +359,8 @@ void GtkNativeWindow::UpdateShape(bool force)
     const int scale = std::max(1, static_cast<int>(scaleX));
     const int unitsW = w / scale;
     std::vector<uint8_t> covered(size_t(std::max(unitsW, 0)));
-    for (int unitRow = 0; unitRow < h / scale; ++unitRow) {
+    const int unitsH = h / scale;
+    for (int unitRow = std::max(firstRow, 0); unitRow < std::min(endRow, unitsH); ++unitRow) {
         std::fill(covered.begin(), covered.end(), uint8_t{0});
         for (int row = unitRow * scale; row < (unitRow + 1) * scale; ++row) {
             const uint32_t* px = reinterpret_cast<const uint32_t*>(data + size_t(row) * size_t(stride));
@@ -329,6 +380,9 @@ void GtkNativeWindow::UpdateShape(bool force)
                 rects.push_back(cairo_rectangle_int_t{start, unitRow, col - start, 1});
         }
     }
+    for (const cairo_rectangle_int_t& kept : shapeRects_)
+        if (kept.y >= endRow && kept.y < unitsH)
+            rects.push_back(kept);
     const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window_));
     const bool same =
         rects.size() == shapeRects_.size() &&

@@ -50,6 +50,23 @@ void HeadlessWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int
         ++presentCount_;
         return;
     }
+    // Only the changed part of a frame it holds at this size.
+    if (pixels.changed && pixels.data && frameWidth_ == pixelWidth && frameHeight_ == pixelHeight &&
+        pixels.width >= pixelWidth && pixels.height >= pixelHeight) {
+        for (const SkinRect& c : *pixels.changed) {
+            const int32_t left = std::max(c.left, 0);
+            const int32_t right = std::min(c.right, pixelWidth);
+            for (int32_t row = std::max(c.top, 0); row < std::min(c.bottom, pixelHeight) && left < right;
+                 ++row) {
+                std::memcpy(&frame_[size_t(row) * size_t(pixelWidth) + size_t(left)],
+                            pixels.data + size_t(row) * size_t(pixels.stride) + size_t(left) * 4,
+                            size_t(right - left) * 4);
+            }
+        }
+        rect_ = SkinRect{x, y, x + width, y + height};
+        ++presentCount_;
+        return;
+    }
     frameWidth_ = pixelWidth;
     frameHeight_ = pixelHeight;
     const size_t count = size_t(pixelWidth) * size_t(pixelHeight);

@@ -114,6 +114,38 @@ TEST_F(FrameCache, AnUnchangedFrameIsNotDrawnAgainAndAChangeRedrawsFromItsGroupO
     ExpectSameAsFromScratch("the H bezel thumb");
 }
 
+// At 200 %, a thumb's move puts back and redraws only the part of the frame
+// where the groups from its own on draw, and the host is handed just that
+// part: the frame it shows is still the one drawn from scratch.
+TEST_F(FrameCache, AThumbMoveChangesOnlyThePartWhereItsGroupsDraw)
+{
+    host_.SetScale(2.0);
+    Main().SendMsg(WM_DPICHANGED);
+    SkinSlider& thumb = Main().BezelSliders()[MainCtrl::kSldHBezel];
+    for (int stop : {5, 6, 7}) {
+        thumb.MoveToStop(stop);
+        Main().ComposeFrame();
+    }
+    SkinSurface& surface = window_->Surface();
+    const uint64_t buffer = surface.BufferId(), revision = surface.Revision();
+    thumb.MoveToStop(8);
+    Main().ComposeFrame();
+    const std::optional<std::vector<SkinRect>> changed =
+        window_->FrameCache().ChangedPixels(surface, buffer, revision);
+    ASSERT_TRUE(changed.has_value());
+    int64_t pixels = 0;
+    bool thumbCovered = false;
+    for (const SkinRect& r : *changed) {
+        pixels += int64_t(r.right - r.left) * (r.bottom - r.top);
+        thumbCovered =
+            thumbCovered || (r.left <= thumb.thumbRect.left * 2 && r.right >= thumb.thumbRect.right * 2 &&
+                             r.top <= thumb.thumbRect.top * 2 && r.bottom >= thumb.thumbRect.bottom * 2);
+    }
+    EXPECT_TRUE(thumbCovered);
+    EXPECT_LT(pixels, int64_t(surface.Width()) * surface.Height() / 4) << pixels << " pixels changed";
+    ExpectSameAsFromScratch("the H bezel thumb at 200 %");
+}
+
 // A new monitor scale makes a new surface: the frames at 200 % and back at
 // 100 % are drawn anew, and the 100 % frame is the one from before.
 TEST_F(FrameCache, AScaleChangeDrawsTheFrameAnew)

@@ -216,6 +216,45 @@ TEST_F(GtkHostTest, WindowLandsAtItsPositionAndShowsItsPixels)
     EXPECT_EQ(TakeScreenshot().At(240, 190), before.At(240, 190));
 }
 
+// A frame handed with the rectangles that changed since the last one: the
+// window shows the new pixels there, cuts a hole that opened there out of its
+// shape, and keeps the rest of what it showed.
+TEST_F(GtkHostTest, AFrameWithItsChangedRectanglesShowsThem)
+{
+    const Screenshot before = TakeScreenshot();
+    auto window = OpenWindow(236, 185);
+    ASSERT_TRUE(PumpUntil([] { return ServerHasGeometry("200x120+236+185"); }, 3000));
+
+    // The next frame: a red patch and a new hole, both in the changed
+    // rectangle, and a green patch outside it that the host is not told of.
+    constexpr uint32_t kRed = 0xD02020, kGreen = 0x20D020;
+    const SkinRect changed{20, 40, 100, 80}, red{20, 40, 60, 80}, hole{60, 40, 100, 80},
+        green{0, 90, 40, 120};
+    std::vector<uint32_t> frame(size_t(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            frame[size_t(y) * kWidth + x] = kHole.Contains(x, y) || hole.Contains(x, y) ? 0u
+                                            : red.Contains(x, y)                        ? 0xFF000000u | kRed
+                                            : green.Contains(x, y)                      ? 0xFF000000u | kGreen
+                                                                                        : 0xFF000000u | kFace;
+    HostPixels pixels;
+    pixels.data = reinterpret_cast<const uint8_t*>(frame.data());
+    pixels.width = kWidth;
+    pixels.height = kHeight;
+    pixels.stride = kWidth * 4;
+    pixels.changed = std::vector<SkinRect>{changed};
+    window->Window()->Present(pixels, 236, 185, kWidth, kHeight);
+
+    const auto at = [](const Screenshot& shot, const SkinRect& r) {
+        return shot.At(236 + r.left + 5, 185 + r.top + 5);
+    };
+    EXPECT_TRUE(PumpUntil([&] { return at(TakeScreenshot(), red) == kRed; }, 3000));
+    const Screenshot after = TakeScreenshot();
+    EXPECT_EQ(at(after, hole), at(before, hole)) << "the new hole shows what is under the window";
+    EXPECT_EQ(at(after, green), kFace) << "pixels outside the changed rectangles stay as shown";
+    EXPECT_EQ(after.At(236 + 150, 185 + 20), kFace);
+}
+
 TEST_F(GtkHostTest, ClickReachesThePressHandlerAndCaptureHoldsThePointer)
 {
     auto window = OpenWindow(300, 300);

@@ -98,7 +98,11 @@ TEST_F(Win32HostTest, WindowsShowTheirPixelsWhereTheyArePut)
     EXPECT_EQ(host->TargetOf(0), nullptr);
 
     std::vector<uint32_t> pixels(40 * 30, 0xFF336699u);
-    const HostPixels face{reinterpret_cast<const uint8_t*>(pixels.data()), 40, 30, 40 * 4};
+    HostPixels face;
+    face.data = reinterpret_cast<const uint8_t*>(pixels.data());
+    face.width = 40;
+    face.height = 30;
+    face.stride = 40 * 4;
     main->Present(face, 100, 120, 40, 30);
     EXPECT_FALSE(main->IsVisible());
     main->Show();
