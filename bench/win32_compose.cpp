@@ -1,9 +1,10 @@
 // Cost of one main-window frame drawn with GDI+: the whole ComposeFrame
 // (background, every label and control, present to the host) at 100 % and at
-// 200 % (from the twice-size skins), and one pointer move of a
-// resolution-slider drag (track, compose, present, handler). Prints the
-// median and the 99th percentile of each. The window reads its skins from
-// GUISkin beside this program, as the control centre does.
+// 200 % (from the twice-size skins), unchanged and from scratch, and one
+// pointer move of a resolution-slider drag (track, compose, present, handler)
+// at both. Prints the median and the 99th percentile of each. The window
+// reads its skins from GUISkin beside this program, as the control centre
+// does.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -68,6 +69,22 @@ struct Fixture {
     }
 };
 
+// The DP1 slider is held and the pointer moves between two stops.
+void SliderDrag(const char* name, int rounds, Fixture& f)
+{
+    constexpr int32_t kBarX = 210;
+    f.native->Press(kBarX, 331);
+    f.host.DispatchPending();
+    bool down = false;
+    Measure(name, rounds, [&] {
+        down = !down;
+        f.native->MoveTo(kBarX, down ? 418 : 346);
+        f.host.DispatchPending();
+    });
+    f.native->Release(kBarX, 331);
+    f.host.DispatchPending();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -85,33 +102,19 @@ int main(int argc, char** argv)
             at200.window.FrameCache().Invalidate();
             Peek(at200.window).ComposeFrame();
         });
+        SliderDrag("slider drag at 200 %", rounds, at200);
     }
     Fixture f(1.0);
     if (!f.native) {
         std::fprintf(stderr, "main window did not start: is GUISkin beside the benchmark?\n");
         return 1;
     }
-    MainWindow& window = f.window;
-    TestHost& host = f.host;
-    HeadlessWindow* native = f.native;
-
-    Measure("ComposeFrame", rounds, [&] { Peek(window).ComposeFrame(); });
+    Measure("ComposeFrame", rounds, [&] { Peek(f.window).ComposeFrame(); });
     Measure("from scratch", rounds, [&] {
-        window.FrameCache().Invalidate();
-        Peek(window).ComposeFrame();
+        f.window.FrameCache().Invalidate();
+        Peek(f.window).ComposeFrame();
     });
 
-    // The DP1 slider is held and the pointer moves between two stops.
-    constexpr int32_t kBarX = 210;
-    native->Press(kBarX, 331);
-    host.DispatchPending();
-    bool down = false;
-    Measure("slider drag move", rounds, [&] {
-        down = !down;
-        native->MoveTo(kBarX, down ? 418 : 346);
-        host.DispatchPending();
-    });
-    native->Release(kBarX, 331);
-    host.DispatchPending();
+    SliderDrag("slider drag move", rounds, f);
     return 0;
 }

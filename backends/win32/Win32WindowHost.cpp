@@ -206,8 +206,10 @@ public:
         // The face holds these pixels already when the window hands over the
         // frame it presented last.
         bool keep = pixels.unchanged && pixels.data && pixels.width >= width && pixels.height >= height;
+        bool fresh = false;  // a new face holds no frame yet
         if (!face_ || faceWidth_ != width || faceHeight_ != height) {
             keep = false;
+            fresh = true;
             FreeFace();
             BITMAPINFO info{};
             info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -229,6 +231,20 @@ public:
         GdiFlush();
         auto* dst = static_cast<uint8_t*>(faceBits_);
         const size_t dstStride = size_t(width) * 4;
+        // A face holding the frame before takes just the pixels that changed.
+        if (!keep && !fresh && pixels.changed && pixels.data && pixels.width >= width &&
+            pixels.height >= height) {
+            for (const SkinRect& c : *pixels.changed) {
+                const int32_t left = std::max(c.left, 0);
+                const int32_t right = std::min(c.right, width);
+                for (int32_t row = std::max(c.top, 0); row < std::min(c.bottom, height) && left < right;
+                     ++row)
+                    std::memcpy(dst + size_t(row) * dstStride + size_t(left) * 4,
+                                pixels.data + size_t(row) * size_t(pixels.stride) + size_t(left) * 4,
+                                size_t(right - left) * 4);
+            }
+            keep = true;
+        }
         // The frame's pixels are copied; only what lies beyond them is cleared.
         const int32_t w = pixels.data ? std::clamp(pixels.width, 0, width) : 0;
         const int32_t h = pixels.data ? std::clamp(pixels.height, 0, height) : 0;

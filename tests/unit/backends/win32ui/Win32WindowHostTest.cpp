@@ -244,7 +244,12 @@ TEST_F(Win32HostTest, PostedWorkFlowsInsideAPopupMenuThatReturnsTheChoice)
     auto window = host->CreateNativeWindow(target, 0);
     ASSERT_TRUE(window);
     std::vector<uint32_t> pixels(60 * 40, 0xFF202020u);
-    window->Present({reinterpret_cast<const uint8_t*>(pixels.data()), 60, 40, 60 * 4}, 300, 300, 60, 40);
+    HostPixels face;
+    face.data = reinterpret_cast<const uint8_t*>(pixels.data());
+    face.width = 60;
+    face.height = 40;
+    face.stride = 60 * 4;
+    window->Present(face, 300, 300, 60, 40);
     window->Show();
 
     // Work handed over from another thread runs inside the menu's loop and
