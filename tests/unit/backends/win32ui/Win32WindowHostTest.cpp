@@ -63,6 +63,17 @@ HWND WindowTitled(const std::wstring& title)
     return search.found;
 }
 
+// A frame of width x height pixels held in pixels.
+HostPixels FaceOf(const std::vector<uint32_t>& pixels, int32_t width, int32_t height)
+{
+    HostPixels face;
+    face.data = reinterpret_cast<const uint8_t*>(pixels.data());
+    face.width = width;
+    face.height = height;
+    face.stride = width * 4;
+    return face;
+}
+
 class Win32HostTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -98,12 +109,7 @@ TEST_F(Win32HostTest, WindowsShowTheirPixelsWhereTheyArePut)
     EXPECT_EQ(host->TargetOf(0), nullptr);
 
     std::vector<uint32_t> pixels(40 * 30, 0xFF336699u);
-    HostPixels face;
-    face.data = reinterpret_cast<const uint8_t*>(pixels.data());
-    face.width = 40;
-    face.height = 30;
-    face.stride = 40 * 4;
-    main->Present(face, 100, 120, 40, 30);
+    main->Present(FaceOf(pixels, 40, 30), 100, 120, 40, 30);
     EXPECT_FALSE(main->IsVisible());
     main->Show();
     EXPECT_TRUE(main->IsVisible());
@@ -244,12 +250,7 @@ TEST_F(Win32HostTest, PostedWorkFlowsInsideAPopupMenuThatReturnsTheChoice)
     auto window = host->CreateNativeWindow(target, 0);
     ASSERT_TRUE(window);
     std::vector<uint32_t> pixels(60 * 40, 0xFF202020u);
-    HostPixels face;
-    face.data = reinterpret_cast<const uint8_t*>(pixels.data());
-    face.width = 60;
-    face.height = 40;
-    face.stride = 60 * 4;
-    window->Present(face, 300, 300, 60, 40);
+    window->Present(FaceOf(pixels, 60, 40), 300, 300, 60, 40);
     window->Show();
 
     // Work handed over from another thread runs inside the menu's loop and
