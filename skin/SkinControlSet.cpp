@@ -277,8 +277,8 @@ void SkinControlSet::AppendSteps(std::vector<SkinFrameCache::Step>& steps) const
             }
         } else {
             const Shown shown = ShownRecords(group);
-            // Records say where they draw.
-            step.look.KnowArea();
+            // Records say where they draw (a slider in two rectangles).
+            step.look.KnowArea(2 * shown.count);
             step.look.Add(shown.from);
             step.look.Add(shown.count);
             Visit(*this, group, shown.from, shown.count, [&](auto records) {

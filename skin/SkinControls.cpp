@@ -270,7 +270,7 @@ void SkinLabel::AddLook(SkinLook& look) const
     if (!visible)
         return;
     look.AddText(text);
-    look.AddText(family ? std::wstring(family) : std::wstring());
+    look.AddText(family ? std::wstring_view(family) : std::wstring_view());
     look.Add(rect);
     look.Add(size);
     look.Add(bold);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -27,7 +28,7 @@ public:
         const char* bytes = reinterpret_cast<const char*>(&value);
         m_bytes.append(bytes, sizeof value);
     }
-    void AddText(const std::wstring& text)
+    void AddText(std::wstring_view text)
     {
         Add(text.size());
         m_bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
@@ -47,7 +48,11 @@ public:
     // rectangle from left, top, |width| and |height|, as images and text are
     // placed); a drawing it cannot place marks the area unknown. A look that
     // was never told draws anywhere.
-    void KnowArea() { m_areaKnown = true; }
+    void KnowArea(size_t expectedRectangles = 0)
+    {
+        m_areaKnown = true;
+        m_areas.reserve(expectedRectangles);
+    }
     void AddArea(const SkinRect& rect);
     void MarkAreaUnknown() { m_areaUnknown = true; }
     // The rectangles, or null when the step may draw anywhere.
