@@ -27,12 +27,12 @@ void SkinPainter::Shutdown()
 void SkinPainter::DrawDecoded(const SkinImage* image, SkinSurface& target, int32_t x, int32_t y,
                               int32_t width, int32_t height, uint32_t alpha, SkinImageDraw how)
 {
-    m_matrix[3][3] = SkinAlphaFraction(alpha);
     if (!image || image->Width() == 0) {
         if (how == SkinImageDraw::Replace)
             target.Clear();
         return;
     }
+    m_matrix[3][3] = SkinAlphaFraction(alpha);
     DrawingSurface* surface = target.Target();
     if (!surface)
         return;
@@ -48,13 +48,10 @@ void SkinPainter::DrawDecoded(const SkinImage* image, SkinSurface& target, int32
 void SkinPainter::DrawImageFile(const std::wstring& path, SkinSurface& target, int32_t x, int32_t y,
                                 int32_t width, int32_t height, uint32_t alpha, SkinImageDraw how)
 {
-    if (!m_started || !target.Target()) {
-        if (how == SkinImageDraw::Replace)
-            target.Clear();
-        return;
-    }
+    SkinImagePtr image;
     // The twin that suits the surface's own scale.
-    const SkinImagePtr image = DecodeSkinFileCached(m_drawing, m_files, path, target.Scale());
+    if (m_started && target.Target())
+        image = DecodeSkinFileCached(m_drawing, m_files, path, target.Scale());
     DrawDecoded(image.get(), target, x, y, width, height, alpha, how);
 }
 
@@ -63,12 +60,8 @@ void SkinPainter::DrawImageResource(uint32_t resourceId, const std::wstring& typ
                                     SkinImageDraw how)
 {
     SkinImagePtr image;
-    if (!m_started || !target.Target() ||
-        !LoadPngResourceImage(m_drawing, static_cast<uint16_t>(resourceId), type, image, target.Scale())) {
-        if (how == SkinImageDraw::Replace)
-            target.Clear();
-        return;
-    }
+    if (m_started && target.Target())
+        LoadPngResourceImage(m_drawing, static_cast<uint16_t>(resourceId), type, image, target.Scale());
     DrawDecoded(image.get(), target, x, y, width, height, alpha, how);
 }
 

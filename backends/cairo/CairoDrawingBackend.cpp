@@ -76,13 +76,12 @@ struct LayoutKey {
     double emPixels;
     int flags;  // bold, italic, alignment
     int width;  // Pango units; -1 unbounded
-    double matrix[4];
+    std::array<double, 4> matrix;
 
     bool operator<(const LayoutKey& other) const
     {
-        return std::tie(text, family, emPixels, flags, width, matrix[0], matrix[1], matrix[2], matrix[3]) <
-               std::tie(other.text, other.family, other.emPixels, other.flags, other.width, other.matrix[0],
-                        other.matrix[1], other.matrix[2], other.matrix[3]);
+        return std::tie(text, family, emPixels, flags, width, matrix) <
+               std::tie(other.text, other.family, other.emPixels, other.flags, other.width, other.matrix);
     }
 };
 
@@ -106,9 +105,7 @@ struct TextEngine {
     TextEngine() { fontMap = pango_cairo_font_map_new(); }
     ~TextEngine()
     {
-        ForgetLayouts();
-        for (auto& [matrix, context] : contexts)
-            g_object_unref(context);
+        ForgetContexts();
         g_object_unref(fontMap);
     }
     TextEngine(const TextEngine&) = delete;
@@ -121,17 +118,22 @@ struct TextEngine {
         layouts.clear();
     }
 
+    // Every context, and the layouts made in them.
+    void ForgetContexts()
+    {
+        ForgetLayouts();
+        for (auto& [matrix, context] : contexts)
+            g_object_unref(context);
+        contexts.clear();
+    }
+
     // The context for drawing on cr as it is now turned and scaled.
     PangoContext* ContextFor(cairo_t* cr, const std::array<double, 4>& matrix)
     {
         auto found = contexts.find(matrix);
         if (found == contexts.end()) {
-            if (contexts.size() >= kMaxContexts) {
-                ForgetLayouts();
-                for (auto& [m, context] : contexts)
-                    g_object_unref(context);
-                contexts.clear();
-            }
+            if (contexts.size() >= kMaxContexts)
+                ForgetContexts();
             found = contexts.emplace(matrix, pango_font_map_create_context(fontMap)).first;
             // Set once: Pango counts every matrix it is given as a change and
             // would lay the context's text out again, and every surface here
@@ -247,7 +249,7 @@ public:
                       style.emPixels,
                       (style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (static_cast<int>(style.align) << 2),
                       wrapWidth,
-                      {matrix[0], matrix[1], matrix[2], matrix[3]}};
+                      matrix};
         auto found = engine.layouts.find(key);
         if (found == engine.layouts.end()) {
             if (engine.layouts.size() >= TextEngine::kMaxLayouts)

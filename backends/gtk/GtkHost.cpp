@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backends/posix/PosixClock.h"
+#include "backends/shared/ChangedPixels.h"
 #include "backends/shared/Utf8Text.h"
 #include "platform/DrawingBackend.h"
 
@@ -149,7 +150,6 @@ private:
 
     // Copies a frame into the face, clearing what it does not cover.
     void CopyToFace(const HostPixels& pixels, int32_t pixelWidth, int32_t pixelHeight);
-    void CopyChanged(const HostPixels& pixels, const std::vector<SkinRect>& changed);
     // Recomputes the window's shape from the face, rescanning only the unit
     // rows [firstRow, endRow) and keeping the rest of the last shape.
     void UpdateShape(bool force, int32_t firstRow = 0, int32_t endRow = INT32_MAX);
@@ -259,24 +259,6 @@ void GtkNativeWindow::CopyToFace(const HostPixels& pixels, int32_t pixelWidth, i
     cairo_surface_mark_dirty(face_);
 }
 
-void GtkNativeWindow::CopyChanged(const HostPixels& pixels, const std::vector<SkinRect>& changed)
-{
-    cairo_surface_flush(face_);
-    uint8_t* dst = cairo_image_surface_get_data(face_);
-    const int dstStride = cairo_image_surface_get_stride(face_);
-    const int32_t w = cairo_image_surface_get_width(face_);
-    const int32_t h = cairo_image_surface_get_height(face_);
-    for (const SkinRect& c : changed) {
-        const int32_t left = std::max(c.left, 0);
-        const int32_t right = std::min(c.right, w);
-        for (int32_t row = std::max(c.top, 0); row < std::min(c.bottom, h) && left < right; ++row)
-            std::memcpy(dst + size_t(row) * size_t(dstStride) + size_t(left) * 4,
-                        pixels.data + size_t(row) * size_t(pixels.stride) + size_t(left) * 4,
-                        size_t(right - left) * 4);
-    }
-    cairo_surface_mark_dirty(face_);
-}
-
 void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     // A window has at least one pixel; an empty frame shows nothing.
@@ -302,10 +284,14 @@ void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, in
         keep = false;
         partial = false;
     }
-    if (partial)
-        CopyChanged(pixels, *pixels.changed);
-    else if (!keep)
+    if (partial) {
+        cairo_surface_flush(face_);
+        CopyChangedPixels(pixels, cairo_image_surface_get_data(face_),
+                          size_t(cairo_image_surface_get_stride(face_)), pixelWidth, pixelHeight);
+        cairo_surface_mark_dirty(face_);
+    } else if (!keep) {
         CopyToFace(pixels, pixelWidth, pixelHeight);
+    }
 
     if (width != width_ || height != height_) {
         width_ = width;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "backends/shared/ChangedPixels.h"
 #include "platform/DrawingBackend.h"
 
 namespace {
@@ -53,16 +54,8 @@ void HeadlessWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int
     // Only the changed part of a frame it holds at this size.
     if (pixels.changed && pixels.data && frameWidth_ == pixelWidth && frameHeight_ == pixelHeight &&
         pixels.width >= pixelWidth && pixels.height >= pixelHeight) {
-        for (const SkinRect& c : *pixels.changed) {
-            const int32_t left = std::max(c.left, 0);
-            const int32_t right = std::min(c.right, pixelWidth);
-            for (int32_t row = std::max(c.top, 0); row < std::min(c.bottom, pixelHeight) && left < right;
-                 ++row) {
-                std::memcpy(&frame_[size_t(row) * size_t(pixelWidth) + size_t(left)],
-                            pixels.data + size_t(row) * size_t(pixels.stride) + size_t(left) * 4,
-                            size_t(right - left) * 4);
-            }
-        }
+        CopyChangedPixels(pixels, reinterpret_cast<uint8_t*>(frame_.data()), size_t(pixelWidth) * 4,
+                          pixelWidth, pixelHeight);
         rect_ = SkinRect{x, y, x + width, y + height};
         ++presentCount_;
         return;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "backends/win32/Win32Text.h"
+#include "platform/SkinRect.h"
 
 namespace {
 
@@ -354,10 +355,9 @@ public:
     void ReplaceWithImage(const SkinImage& image, const SkinRectF& sourceUnits, const SkinRectF& destUnits,
                           float alphaFraction) override
     {
-        const SkinRectF dest = Scaled(destUnits, m_scale);
-        // Draw writes the pixels whose centres lie inside the rectangle.
-        const bool covers = dest.x <= 0.5 && dest.y <= 0.5 && dest.x + dest.width > m_width - 0.5 &&
-                            dest.y + dest.height > m_height - 0.5;
+        const SkinRect written = CentredPixels(Scaled(destUnits, m_scale));
+        const bool covers =
+            written.left == 0 && written.top == 0 && written.right == m_width && written.bottom == m_height;
         if (!covers || !(alphaFraction >= 1.0f) || image.PixelWidth() <= 0 || sourceUnits.width <= 0 ||
             sourceUnits.height <= 0) {
             Clear();
@@ -378,12 +378,7 @@ public:
         const SkinRectF rect = Scaled(rectUnits, m_scale);
         if (m_width <= 0 || m_height <= 0 || rect.width == 0 || rect.height == 0)
             return;
-        const int x0 = std::max(0, static_cast<int>(std::ceil(std::min(rect.x, rect.x + rect.width) - 0.5)));
-        const int x1 =
-            std::min(m_width, static_cast<int>(std::ceil(std::max(rect.x, rect.x + rect.width) - 0.5)));
-        const int y0 = std::max(0, static_cast<int>(std::ceil(std::min(rect.y, rect.y + rect.height) - 0.5)));
-        const int y1 =
-            std::min(m_height, static_cast<int>(std::ceil(std::max(rect.y, rect.y + rect.height) - 0.5)));
+        const auto [x0, y0, x1, y1] = CentredPixels(rect);
         if (x0 >= x1 || y0 >= y1)
             return;
         Data();  // GDI+ drawing still pending lands first
@@ -510,6 +505,17 @@ public:
     }
 
 private:
+    // The pixels whose centres lie inside a rectangle of pixels (either way
+    // round), within the surface: the ones an image draw or a fill writes.
+    SkinRect CentredPixels(const SkinRectF& r) const
+    {
+        const auto first = [](double edge) { return static_cast<int32_t>(std::ceil(edge - 0.5)); };
+        return SkinRect{std::max(0, first(std::min(r.x, r.x + r.width))),
+                        std::max(0, first(std::min(r.y, r.y + r.height))),
+                        std::min(m_width, first(std::max(r.x, r.x + r.width))),
+                        std::min(m_height, first(std::max(r.y, r.y + r.height)))};
+    }
+
     // Draws the source rectangle of the image into the destination, composed
     // over the pixels there or, with replace, written in their place.
     void Draw(const SkinImage& image, const SkinRectF& sourceUnits, const SkinRectF& destUnits,
@@ -530,14 +536,7 @@ private:
         if (factor == 0)
             return;
 
-        const double left = std::min(dest.x, dest.x + dest.width);
-        const double right = std::max(dest.x, dest.x + dest.width);
-        const double top = std::min(dest.y, dest.y + dest.height);
-        const double bottom = std::max(dest.y, dest.y + dest.height);
-        const int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
-        const int x1 = std::min(m_width, static_cast<int>(std::ceil(right - 0.5)));
-        const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
-        const int y1 = std::min(m_height, static_cast<int>(std::ceil(bottom - 0.5)));
+        const auto [x0, y0, x1, y1] = CentredPixels(dest);
         if (x0 >= x1 || y0 >= y1)
             return;
 

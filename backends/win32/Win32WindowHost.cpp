@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "backends/shared/ChangedPixels.h"
 #include "backends/win32/Win32Clock.h"
 #include "backends/win32/Win32Text.h"
 #include "platform/DrawingBackend.h"
@@ -234,15 +235,7 @@ public:
         // A face holding the frame before takes just the pixels that changed.
         if (!keep && !fresh && pixels.changed && pixels.data && pixels.width >= width &&
             pixels.height >= height) {
-            for (const SkinRect& c : *pixels.changed) {
-                const int32_t left = std::max(c.left, 0);
-                const int32_t right = std::min(c.right, width);
-                for (int32_t row = std::max(c.top, 0); row < std::min(c.bottom, height) && left < right;
-                     ++row)
-                    std::memcpy(dst + size_t(row) * dstStride + size_t(left) * 4,
-                                pixels.data + size_t(row) * size_t(pixels.stride) + size_t(left) * 4,
-                                size_t(right - left) * 4);
-            }
+            CopyChangedPixels(pixels, dst, dstStride, width, height);
             keep = true;
         }
         // The frame's pixels are copied; only what lies beyond them is cleared.
