@@ -18,11 +18,7 @@ public:
     // two can never both start; false when one holds it already. While it is
     // held the window is busy: it ignores presses and releases and shades
     // every frame. The worker's last hand-over releases it.
-    bool ClaimWorker()
-    {
-        bool idle = false;
-        return worker_.compare_exchange_strong(idle, true);
-    }
+    bool ClaimWorker() { return Claim(worker_); }
     void ReleaseWorker() { worker_ = false; }
     bool Busy() const { return worker_.load(); }
 
@@ -35,11 +31,7 @@ public:
     bool PatternActive() const { return pattern_.load(); }
 
     // The ESC operation (every pattern off) claims the gate for its run.
-    bool ClaimEscape()
-    {
-        bool idle = false;
-        return escape_.compare_exchange_strong(idle, true);
-    }
+    bool ClaimEscape() { return Claim(escape_); }
     void ReleaseEscape() { escape_ = false; }
     bool EscapeBusy() const { return escape_.load(); }
 
@@ -49,6 +41,13 @@ public:
     bool SilencesHotKeys() const { return !Connected() || AnyOperationRunning(); }
 
 private:
+    // Sets a free flag in one compare-and-swap; false when it was set.
+    static bool Claim(std::atomic<bool>& flag)
+    {
+        bool idle = false;
+        return flag.compare_exchange_strong(idle, true);
+    }
+
     std::atomic<bool> connected_{false};
     std::atomic<bool> worker_{false};
     std::atomic<bool> workerRunning_{false};

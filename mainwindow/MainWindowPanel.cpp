@@ -40,20 +40,17 @@ void MainWindow::ShowPanel(const SettingsEffect& effect)
     const BoxPacket& working = m_panel.Working();
     if (effect.relabel)
         UpdateResolutionLabels(working);
-    if (effect.hBezelToZero) {
-        SkinSlider& h = BezelSliders()[MainCtrl::kSldHBezel];
-        if (h.GetStopIndex() != 0) {
-            h.MoveToStop(0);
-            PostMsg(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
+    const auto bezelToZero = [this](int slider, unsigned message) {
+        SkinSlider& bezel = BezelSliders()[slider];
+        if (bezel.GetStopIndex() != 0) {
+            bezel.MoveToStop(0);
+            PostMsg(message, slider, 0);
         }
-    }
-    if (effect.vBezelToZero) {
-        SkinSlider& v = BezelSliders()[MainCtrl::kSldVBezel];
-        if (v.GetStopIndex() != 0) {
-            v.MoveToStop(0);
-            PostMsg(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
-        }
-    }
+    };
+    if (effect.hBezelToZero)
+        bezelToZero(MainCtrl::kSldHBezel, MainMsg::kHBezel);
+    if (effect.vBezelToZero)
+        bezelToZero(MainCtrl::kSldVBezel, MainMsg::kVBezel);
     if (effect.newHLimit)
         RebuildHBezelSlider(working[Record::kHLimit]);
     if (effect.newVLimit)
