@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "skin/SkinSurface.h"
 
@@ -57,6 +58,17 @@ bool AddDrawnPixels(const std::vector<SkinLook>& looks, size_t from, size_t to, 
         }
     }
     return true;
+}
+
+// Leaves one of each rectangle named more than once.
+void DropRepeats(std::vector<SkinRect>& rects)
+{
+    const auto key = [](const SkinRect& r) { return std::tie(r.top, r.left, r.bottom, r.right); };
+    std::sort(rects.begin(), rects.end(),
+              [&](const SkinRect& a, const SkinRect& b) { return key(a) < key(b); });
+    rects.erase(std::unique(rects.begin(), rects.end(),
+                            [&](const SkinRect& a, const SkinRect& b) { return key(a) == key(b); }),
+                rects.end());
 }
 
 }  // namespace
@@ -172,10 +184,14 @@ void SkinFrameCache::Compose(SkinSurface& target, std::vector<Step>& steps)
     m_last.clear();
     for (Step& step : steps)
         m_last.push_back(std::move(step.look));
-    // Changed: what was put back and what was drawn on it.
+    // Changed: what was put back and what was drawn on it. Groups that drew
+    // where they drew last time name the same rectangles twice; the host
+    // gets each once.
     if (start > 0 && undo) {
         m_changed = std::move(undo);
-        if (!AddDrawnPixels(m_last, start, m_last.size(), target, *m_changed))
+        if (AddDrawnPixels(m_last, start, m_last.size(), target, *m_changed))
+            DropRepeats(*m_changed);
+        else
             m_changed.reset();
     }
     m_target = &target;

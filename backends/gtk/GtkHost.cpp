@@ -16,6 +16,7 @@
 
 #include "backends/posix/PosixClock.h"
 #include "backends/shared/ChangedPixels.h"
+#include "backends/shared/ShapeRuns.h"
 #include "backends/shared/Utf8Text.h"
 #include "platform/DrawingBackend.h"
 
@@ -58,6 +59,71 @@ std::string MnemonicLabel(const std::wstring& text)
         }
     }
     return Utf8FromWide(label);
+}
+
+// Appends to rects the runs of one row of units of the shape.
+void AppendShapeRuns(const uint8_t* first, size_t stride, int32_t unitRow, int32_t unitsWide, int32_t scale,
+                     std::vector<uint32_t>& merged, std::vector<cairo_rectangle_int_t>& rects)
+{
+    ForEachShapeRun(first, stride, unitsWide, scale, merged, [&](int32_t start, int32_t end) {
+        rects.push_back(cairo_rectangle_int_t{start, unitRow, end - start, 1});
+    });
+}
+
+// Whether a pixel in the rectangle (clipped to width x height) turns fully
+// transparent or stops being so between the face and the new pixels: only
+// then can the window's shape change there.
+bool CoverageChanges(const uint8_t* face, size_t faceStride, const HostPixels& pixels, const SkinRect& r,
+                     int32_t width, int32_t height)
+{
+    const int32_t left = std::max(r.left, 0);
+    const int32_t right = std::min(r.right, width);
+    for (int32_t row = std::max(r.top, 0); row < std::min(r.bottom, height) && left < right; ++row) {
+        const auto* was = reinterpret_cast<const uint32_t*>(face + size_t(row) * faceStride) + left;
+        const auto* now =
+            reinterpret_cast<const uint32_t*>(pixels.data + size_t(row) * size_t(pixels.stride)) + left;
+        uint32_t differs = 0;
+        for (int32_t c = 0; c < right - left; ++c)
+            differs |= uint32_t((was[c] >> 24) == 0) ^ uint32_t((now[c] >> 24) == 0);
+        if (differs)
+            return true;
+    }
+    return false;
+}
+
+// Whether every pixel of the rectangle (clipped to width x height) has an
+// alpha above 0.
+bool AllCovered(const HostPixels& pixels, const SkinRect& r, int32_t width, int32_t height)
+{
+    const int32_t left = std::max(r.left, 0);
+    const int32_t right = std::min(r.right, width);
+    for (int32_t row = std::max(r.top, 0); row < std::min(r.bottom, height) && left < right; ++row) {
+        const auto* now =
+            reinterpret_cast<const uint32_t*>(pixels.data + size_t(row) * size_t(pixels.stride)) + left;
+        uint32_t bare = 0;
+        for (int32_t c = 0; c < right - left; ++c)
+            bare |= uint32_t((now[c] >> 24) == 0);
+        if (bare)
+            return false;
+    }
+    return true;
+}
+
+// Whether the shape (runs sorted by row) holds every unit of the rows
+// [top, bottom) from left to right.
+bool ShapeHolds(const std::vector<cairo_rectangle_int_t>& shape, int32_t left, int32_t top, int32_t right,
+                int32_t bottom)
+{
+    auto run = std::lower_bound(shape.begin(), shape.end(), top,
+                                [](const cairo_rectangle_int_t& r, int32_t row) { return r.y < row; });
+    for (int32_t row = top; row < bottom; ++row) {
+        bool held = false;
+        for (; run != shape.end() && run->y == row; ++run)
+            held = held || (run->x <= left && run->x + run->width >= right);
+        if (!held)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -148,11 +214,15 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
     static void OnCompositedChanged(GdkScreen*, gpointer self);
 
-    // Copies a frame into the face, clearing what it does not cover.
-    void CopyToFace(const HostPixels& pixels, int32_t pixelWidth, int32_t pixelHeight);
+    // Copies a frame into the face, clearing what it does not cover, and
+    // returns the face's shape, taken from the rows while they are at hand.
+    std::vector<cairo_rectangle_int_t> CopyToFace(const HostPixels& pixels, int32_t pixelWidth,
+                                                  int32_t pixelHeight);
     // Recomputes the window's shape from the face, rescanning only the unit
     // rows [firstRow, endRow) and keeping the rest of the last shape.
     void UpdateShape(bool force, int32_t firstRow = 0, int32_t endRow = INT32_MAX);
+    // Gives the window the shape of these runs, unless it has it already.
+    void ApplyShape(std::vector<cairo_rectangle_int_t> rects, bool force);
     bool LeftButtonHeld() const;
 
     GtkHost::Impl& host_;
@@ -240,23 +310,35 @@ GtkNativeWindow::~GtkNativeWindow()
         cairo_surface_destroy(face_);
 }
 
-void GtkNativeWindow::CopyToFace(const HostPixels& pixels, int32_t pixelWidth, int32_t pixelHeight)
+std::vector<cairo_rectangle_int_t> GtkNativeWindow::CopyToFace(const HostPixels& pixels, int32_t pixelWidth,
+                                                               int32_t pixelHeight)
 {
     cairo_surface_flush(face_);
     uint8_t* dst = cairo_image_surface_get_data(face_);
-    const int dstStride = cairo_image_surface_get_stride(face_);
+    const size_t dstStride = size_t(cairo_image_surface_get_stride(face_));
     const int32_t w = pixels.data ? std::min(pixelWidth, pixels.width) : 0;
     const int32_t h = pixels.data ? std::min(pixelHeight, pixels.height) : 0;
     // A frame that covers the whole face overwrites every pixel, so the face
     // is only cleared where the pixels fall short of the window.
     if (w != pixelWidth || h != pixelHeight)
-        std::memset(dst, 0, size_t(dstStride) * size_t(pixelHeight));
-    if (pixels.data) {
-        for (int32_t row = 0; row < h && w > 0; ++row)
-            std::memcpy(dst + size_t(row) * size_t(dstStride),
-                        pixels.data + size_t(row) * size_t(pixels.stride), size_t(w) * 4);
+        std::memset(dst, 0, dstStride * size_t(pixelHeight));
+    // One row of units at a time: its pixel rows are copied, then scanned
+    // for the shape while they are still in the cache.
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(face_, &scaleX, &scaleY);
+    const int32_t scale = std::max(1, static_cast<int32_t>(scaleX));
+    const int32_t unitsWide = pixelWidth / scale;
+    std::vector<cairo_rectangle_int_t> rects;
+    std::vector<uint32_t> merged;
+    for (int32_t unitRow = 0; unitRow < pixelHeight / scale; ++unitRow) {
+        for (int32_t row = unitRow * scale; row < (unitRow + 1) * scale && row < h && w > 0; ++row)
+            std::memcpy(dst + size_t(row) * dstStride, pixels.data + size_t(row) * size_t(pixels.stride),
+                        size_t(w) * 4);
+        AppendShapeRuns(dst + size_t(unitRow) * size_t(scale) * dstStride, dstStride, unitRow, unitsWide,
+                        scale, merged, rects);
     }
     cairo_surface_mark_dirty(face_);
+    return rects;
 }
 
 void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height)
@@ -284,14 +366,29 @@ void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, in
         keep = false;
         partial = false;
     }
+    // The rows of units whose shape may change with a partial frame.
+    int32_t firstRow = INT32_MAX, endRow = 0;
     if (partial) {
         cairo_surface_flush(face_);
-        CopyChangedPixels(pixels, cairo_image_surface_get_data(face_),
-                          size_t(cairo_image_surface_get_stride(face_)), pixelWidth, pixelHeight);
+        uint8_t* data = cairo_image_surface_get_data(face_);
+        const size_t stride = size_t(cairo_image_surface_get_stride(face_));
+        for (const SkinRect& c : *pixels.changed) {
+            // Where the shape held every unit and every new pixel is drawn
+            // on, it stays as it was, without reading the face.
+            const bool stays = ShapeHolds(shapeRects_, c.left / scale, c.top / scale,
+                                          (c.right + scale - 1) / scale, (c.bottom + scale - 1) / scale) &&
+                               AllCovered(pixels, c, pixelWidth, pixelHeight);
+            if (!stays && CoverageChanges(data, stride, pixels, c, pixelWidth, pixelHeight)) {
+                firstRow = std::min(firstRow, c.top / scale);
+                endRow = std::max(endRow, (c.bottom + scale - 1) / scale);
+            }
+        }
+        CopyChangedPixels(pixels, data, stride, pixelWidth, pixelHeight);
         cairo_surface_mark_dirty(face_);
-    } else if (!keep) {
-        CopyToFace(pixels, pixelWidth, pixelHeight);
     }
+    std::vector<cairo_rectangle_int_t> shape;
+    if (!keep && !partial)
+        shape = CopyToFace(pixels, pixelWidth, pixelHeight);
 
     if (width != width_ || height != height_) {
         width_ = width;
@@ -301,22 +398,23 @@ void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, in
     }
     if (x != x_ || y != y_)
         Move(x, y);
+    // The face and its shape are those of the frame shown: nothing to paint
+    // again.
+    if (keep)
+        return;
     if (!partial) {
-        UpdateShape(false);
+        ApplyShape(std::move(shape), false);
         gtk_widget_queue_draw(window_);
         return;
     }
-    // The changed rectangles in units, rounded outwards: only their rows of
-    // the shape are scanned again and only they are painted again.
-    int32_t firstRow = INT32_MAX, endRow = 0;
+    // The changed rectangles in units, rounded outwards, are painted again;
+    // the shape is scanned again only in the rows where it may have changed.
     cairo_region_t* region = cairo_region_create();
     for (const SkinRect& c : *pixels.changed) {
         const cairo_rectangle_int_t units{c.left / scale, c.top / scale,
                                           (c.right + scale - 1) / scale - c.left / scale,
                                           (c.bottom + scale - 1) / scale - c.top / scale};
         cairo_region_union_rectangle(region, &units);
-        firstRow = std::min(firstRow, units.y);
-        endRow = std::max(endRow, units.y + units.height);
     }
     if (firstRow < endRow)
         UpdateShape(false, firstRow, endRow);
@@ -329,7 +427,6 @@ void GtkNativeWindow::UpdateShape(bool force, int32_t firstRow, int32_t endRow)
 {
     if (!face_)
         return;
-    // Runs of pixels whose alpha is not 0, row by row.
     // The shape is in the window's units: on a scaled window a unit belongs
     // to it when any of its pixels is not fully transparent.
     std::vector<cairo_rectangle_int_t> rects;
@@ -337,38 +434,24 @@ void GtkNativeWindow::UpdateShape(bool force, int32_t firstRow, int32_t endRow)
         if (kept.y < firstRow)
             rects.push_back(kept);
     const uint8_t* data = cairo_image_surface_get_data(face_);
-    const int stride = cairo_image_surface_get_stride(face_);
-    const int w = cairo_image_surface_get_width(face_);
-    const int h = cairo_image_surface_get_height(face_);
+    const size_t stride = size_t(cairo_image_surface_get_stride(face_));
     double scaleX = 1, scaleY = 1;
     cairo_surface_get_device_scale(face_, &scaleX, &scaleY);
-    const int scale = std::max(1, static_cast<int>(scaleX));
-    const int unitsW = w / scale;
-    std::vector<uint8_t> covered(size_t(std::max(unitsW, 0)));
-    const int unitsH = h / scale;
-    for (int unitRow = std::max(firstRow, 0); unitRow < std::min(endRow, unitsH); ++unitRow) {
-        std::fill(covered.begin(), covered.end(), uint8_t{0});
-        for (int row = unitRow * scale; row < (unitRow + 1) * scale; ++row) {
-            const uint32_t* px = reinterpret_cast<const uint32_t*>(data + size_t(row) * size_t(stride));
-            for (int col = 0; col < unitsW * scale; ++col) {
-                if ((px[col] >> 24) != 0)
-                    covered[size_t(col / scale)] = 1;
-            }
-        }
-        int col = 0;
-        while (col < unitsW) {
-            while (col < unitsW && !covered[size_t(col)])
-                ++col;
-            const int start = col;
-            while (col < unitsW && covered[size_t(col)])
-                ++col;
-            if (col > start)
-                rects.push_back(cairo_rectangle_int_t{start, unitRow, col - start, 1});
-        }
-    }
+    const int32_t scale = std::max(1, static_cast<int32_t>(scaleX));
+    const int32_t unitsWide = cairo_image_surface_get_width(face_) / scale;
+    const int32_t unitsHigh = cairo_image_surface_get_height(face_) / scale;
+    std::vector<uint32_t> merged;
+    for (int32_t unitRow = std::max(firstRow, 0); unitRow < std::min(endRow, unitsHigh); ++unitRow)
+        AppendShapeRuns(data + size_t(unitRow) * size_t(scale) * stride, stride, unitRow, unitsWide, scale,
+                        merged, rects);
     for (const cairo_rectangle_int_t& kept : shapeRects_)
-        if (kept.y >= endRow && kept.y < unitsH)
+        if (kept.y >= endRow && kept.y < unitsHigh)
             rects.push_back(kept);
+    ApplyShape(std::move(rects), force);
+}
+
+void GtkNativeWindow::ApplyShape(std::vector<cairo_rectangle_int_t> rects, bool force)
+{
     const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window_));
     const bool same =
         rects.size() == shapeRects_.size() &&

@@ -253,6 +253,22 @@ TEST_F(GtkHostTest, AFrameWithItsChangedRectanglesShowsThem)
     EXPECT_EQ(at(after, hole), at(before, hole)) << "the new hole shows what is under the window";
     EXPECT_EQ(at(after, green), kFace) << "pixels outside the changed rectangles stay as shown";
     EXPECT_EQ(after.At(236 + 150, 185 + 20), kFace);
+
+    // Then both holes filled, each its own changed rectangle: the window's
+    // shape takes them back.
+    for (const SkinRect& r : {kHole, hole})
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                frame[size_t(y) * kWidth + x] = 0xFF000000u | kFace;
+    pixels.changed = std::vector<SkinRect>{kHole, hole};
+    window->Window()->Present(pixels, 236, 185, kWidth, kHeight);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const Screenshot filled = TakeScreenshot();
+            return at(filled, hole) == kFace && at(filled, kHole) == kFace;
+        },
+        3000))
+        << "both holes show the window's face";
 }
 
 TEST_F(GtkHostTest, ClickReachesThePressHandlerAndCaptureHoldsThePointer)
