@@ -22,7 +22,10 @@ Runs RunsOf(const std::vector<std::string>& rows, int32_t scale)
     for (size_t y = 0; y < rows.size(); ++y)
         for (int32_t x = 0; x < width; ++x) {
             const char p = rows[y][size_t(x)];
-            const uint32_t value = p == '#' ? 0xFF336699u : p == '+' ? 0x01000000u : p == 'c' ? 0x00FFFFFFu : 0u;
+            const uint32_t value = p == '#'   ? 0xFF336699u
+                                   : p == '+' ? 0x01000000u
+                                   : p == 'c' ? 0x00FFFFFFu
+                                              : 0u;
             std::memcpy(&pixels[y * stride + size_t(x) * 4], &value, 4);
         }
     Runs runs;
