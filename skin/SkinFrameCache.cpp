@@ -42,22 +42,45 @@ SkinRect ToPixels(const SkinRect& units, const SkinSurface& target)
     return IsEmpty(pixels) ? SkinRect{} : pixels;
 }
 
+// Adds the pixels a step of this look draws on; false when it may draw
+// anywhere.
+bool AddPixelsOf(const SkinLook& look, const SkinSurface& target, std::vector<SkinRect>& pixels)
+{
+    const std::vector<SkinRect>* area = look.Area();
+    if (!area)
+        return false;
+    for (const SkinRect& units : *area) {
+        const SkinRect touched = ToPixels(units, target);
+        if (!IsEmpty(touched))
+            pixels.push_back(touched);
+    }
+    return true;
+}
+
 // Adds the pixels the steps of looks [from, to) draw on; false when one of
 // them may draw anywhere.
 bool AddDrawnPixels(const std::vector<SkinLook>& looks, size_t from, size_t to, const SkinSurface& target,
                     std::vector<SkinRect>& pixels)
 {
-    for (size_t i = from; i < to; ++i) {
-        const std::vector<SkinRect>* area = looks[i].Area();
-        if (!area)
+    for (size_t i = from; i < to; ++i)
+        if (!AddPixelsOf(looks[i], target, pixels))
             return false;
-        for (const SkinRect& units : *area) {
-            const SkinRect touched = ToPixels(units, target);
-            if (!IsEmpty(touched))
-                pixels.push_back(touched);
-        }
-    }
     return true;
+}
+
+bool Overlap(const SkinRect& a, const SkinRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Whether any of the rectangles meets any of the others.
+bool Meet(const std::vector<SkinRect>& some, const std::vector<SkinRect>& others)
+{
+    for (const SkinRect& a : some)
+        for (const SkinRect& b : others)
+            if (Overlap(a, b))
+                return true;
+    return false;
 }
 
 // Leaves one of each rectangle named more than once.
@@ -109,6 +132,40 @@ void SkinFrameCache::TakeSnapshot(SkinSurface& target, const std::vector<Step>& 
     m_kept.clear();
     for (size_t i = 0; i < count; ++i)
         m_kept.push_back(steps[i].look);
+}
+
+bool SkinFrameCache::FindDamage(const std::vector<Step>& steps, const SkinSurface& target,
+                                std::vector<SkinRect>& damage, std::vector<bool>& redraw) const
+{
+    const size_t from = m_kept.size();
+    redraw.assign(steps.size(), false);
+    // The steps whose look changed, where they drew and where they draw now.
+    for (size_t i = from; i < steps.size(); ++i) {
+        if (steps[i].look == m_last[i])
+            continue;
+        redraw[i] = true;
+        if (!AddPixelsOf(m_last[i], target, damage) || !AddPixelsOf(steps[i].look, target, damage))
+            return false;
+    }
+    // Every other step that draws on those pixels is drawn again, in full,
+    // so its pixels join them; until no further step meets them.
+    std::vector<SkinRect> pixels;
+    for (bool grew = !damage.empty(); grew;) {
+        grew = false;
+        for (size_t i = from; i < steps.size(); ++i) {
+            if (redraw[i])
+                continue;
+            pixels.clear();
+            if (!AddPixelsOf(steps[i].look, target, pixels))
+                return false;
+            if (Meet(pixels, damage)) {
+                redraw[i] = true;
+                damage.insert(damage.end(), pixels.begin(), pixels.end());
+                grew = true;
+            }
+        }
+    }
+    return true;
 }
 
 bool SkinFrameCache::RestoreSnapshot(SkinSurface& target, const std::vector<Step>& steps,
@@ -169,6 +226,25 @@ void SkinFrameCache::Compose(SkinSurface& target, std::vector<Step>& steps)
         if (!AddDrawnPixels(m_last, m_kept.size(), m_last.size(), target, *undo))
             undo.reset();
     }
+    // When the steps are those of the last frame: put back and draw again
+    // only the pixels of the steps that changed and of the steps that draw
+    // on them.
+    std::vector<SkinRect> damage;
+    std::vector<bool> redraw;
+    if (undo && steps.size() == m_last.size() && FindDamage(steps, target, damage, redraw) &&
+        RestoreSnapshot(target, steps, damage)) {
+        for (size_t i = m_kept.size(); i < steps.size(); ++i) {
+            if (!redraw[i])
+                continue;
+            if (steps[i].draw)
+                steps[i].draw(target);
+            ++m_drawn;
+        }
+        DropRepeats(damage);
+        m_changed = std::move(damage);
+        Remember(target, steps);
+        return;
+    }
     const size_t start = RestoreSnapshot(target, steps, undo) ? m_kept.size() : 0;
     // A run of first steps that held over two frames is likely to hold over
     // the next ones too: keep the pixels after it.
@@ -181,19 +257,27 @@ void SkinFrameCache::Compose(SkinSurface& target, std::vector<Step>& steps)
         ++m_drawn;
     }
 
-    m_last.clear();
-    for (Step& step : steps)
-        m_last.push_back(std::move(step.look));
     // Changed: what was put back and what was drawn on it. Groups that drew
     // where they drew last time name the same rectangles twice; the host
     // gets each once.
     if (start > 0 && undo) {
         m_changed = std::move(undo);
-        if (AddDrawnPixels(m_last, start, m_last.size(), target, *m_changed))
+        bool known = true;
+        for (size_t i = start; i < steps.size() && known; ++i)
+            known = AddPixelsOf(steps[i].look, target, *m_changed);
+        if (known)
             DropRepeats(*m_changed);
         else
             m_changed.reset();
     }
+    Remember(target, steps);
+}
+
+void SkinFrameCache::Remember(const SkinSurface& target, std::vector<Step>& steps)
+{
+    m_last.clear();
+    for (Step& step : steps)
+        m_last.push_back(std::move(step.look));
     m_target = &target;
     m_lastBuffer = target.BufferId();
     m_revision = target.Revision();

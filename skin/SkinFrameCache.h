@@ -108,6 +108,14 @@ public:
 
 private:
     void TakeSnapshot(SkinSurface& target, const std::vector<Step>& steps, size_t count);
+    // The pixels to put back and the steps after the kept ones to draw again
+    // when the surface holds the last frame: where the changed steps drew and
+    // draw, grown by every step that draws there. False when a step involved
+    // may draw anywhere.
+    bool FindDamage(const std::vector<Step>& steps, const SkinSurface& target, std::vector<SkinRect>& damage,
+                    std::vector<bool>& redraw) const;
+    // Takes the steps' looks as the last frame's, drawn on target.
+    void Remember(const SkinSurface& target, std::vector<Step>& steps);
     // Puts the kept pixels back, all of them or only those in the rectangles.
     bool RestoreSnapshot(SkinSurface& target, const std::vector<Step>& steps,
                          const std::optional<std::vector<SkinRect>>& only);

@@ -208,6 +208,7 @@ public:
         // frame it presented last.
         bool keep = pixels.unchanged && pixels.data && pixels.width >= width && pixels.height >= height;
         bool fresh = false;  // a new face holds no frame yet
+        const bool whole = !pixels.changed || !pixels.data || pixels.width < width || pixels.height < height;
         if (!face_ || faceWidth_ != width || faceHeight_ != height) {
             keep = false;
             fresh = true;
@@ -232,10 +233,19 @@ public:
         GdiFlush();
         auto* dst = static_cast<uint8_t*>(faceBits_);
         const size_t dstStride = size_t(width) * 4;
-        // A face holding the frame before takes just the pixels that changed.
-        if (!keep && !fresh && pixels.changed && pixels.data && pixels.width >= width &&
-            pixels.height >= height) {
+        // A face holding the frame before takes just the pixels that changed,
+        // and the window system is told that only their bounds changed.
+        RECT dirty{width, height, 0, 0};
+        const bool unchanged = keep && !fresh;
+        const bool partial = !keep && !fresh && !whole;
+        if (partial) {
             CopyChangedPixels(pixels, dst, dstStride, width, height);
+            for (const SkinRect& c : *pixels.changed) {
+                dirty.left = std::min<LONG>(dirty.left, std::max(c.left, 0));
+                dirty.top = std::min<LONG>(dirty.top, std::max(c.top, 0));
+                dirty.right = std::max<LONG>(dirty.right, std::min(c.right, width));
+                dirty.bottom = std::max<LONG>(dirty.bottom, std::min(c.bottom, height));
+            }
             keep = true;
         }
         // The frame's pixels are copied; only what lies beyond them is cleared.
@@ -248,11 +258,33 @@ public:
         }
         if (!keep)
             std::memset(dst + size_t(h) * dstStride, 0, size_t(height - h) * dstStride);
+        // The window system holds the face it was last given: a frame that
+        // changed nothing where the window already is needs no update.
+        const bool nothingChanged =
+            unchanged || (partial && (dirty.left >= dirty.right || dirty.top >= dirty.bottom));
+        RECT placed{};
+        if (nothingChanged && ::GetWindowRect(hwnd_, &placed) && placed.left == x && placed.top == y &&
+            placed.right - placed.left == width && placed.bottom - placed.top == height)
+            return;
         POINT at{x, y};
         SIZE size{width, height};
         POINT origin{0, 0};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        UpdateLayeredWindow(hwnd_, nullptr, &at, &size, faceDc_, &origin, 0, &blend, ULW_ALPHA);
+        UPDATELAYEREDWINDOWINFO update{};
+        update.cbSize = sizeof update;
+        update.pptDst = &at;
+        update.psize = &size;
+        update.hdcSrc = faceDc_;
+        update.pptSrc = &origin;
+        update.pblend = &blend;
+        update.dwFlags = ULW_ALPHA;
+        update.prcDirty = partial && !nothingChanged ? &dirty : nullptr;
+        // A window system that takes no dirty rectangle here gets the whole
+        // face.
+        if (!UpdateLayeredWindowIndirect(hwnd_, &update) && update.prcDirty) {
+            update.prcDirty = nullptr;
+            UpdateLayeredWindowIndirect(hwnd_, &update);
+        }
     }
 
     void Show() override { ShowWindow(hwnd_, owned_ ? SW_SHOWNOACTIVATE : SW_SHOW); }

@@ -97,20 +97,21 @@ TEST_F(FrameCache, AFrameAfterAnyChangeIsTheFrameDrawnFromScratch)
     }
 }
 
-TEST_F(FrameCache, AnUnchangedFrameIsNotDrawnAgainAndAChangeRedrawsFromItsGroupOn)
+TEST_F(FrameCache, AnUnchangedFrameIsNotDrawnAgainAndAChangeRedrawsOnlyTheGroupsWhereItDraws)
 {
     Main().ComposeFrame();
     Main().ComposeFrame();
     EXPECT_EQ(window_->FrameCache().StepsDrawn(), 0u);
 
-    // A drag of the H bezel thumb: after its first step, only the slider's
-    // group and the groups after it are drawn; everything before them comes
-    // from the kept pixels.
+    // A drag of the H bezel thumb: the slider's group is drawn again, with
+    // the few groups whose pixels meet its pixels (its label, the lists and
+    // the panel beside it); the rest of the frame stays as it was.
     Main().BezelSliders()[MainCtrl::kSldHBezel].MoveToStop(5);
     Main().ComposeFrame();
     Main().BezelSliders()[MainCtrl::kSldHBezel].MoveToStop(6);
     Main().ComposeFrame();
-    EXPECT_EQ(window_->FrameCache().StepsDrawn(), size_t(MainGroup::kCount - MainGroup::kBezelSliders));
+    EXPECT_GE(window_->FrameCache().StepsDrawn(), 1u);
+    EXPECT_LT(window_->FrameCache().StepsDrawn(), size_t(MainGroup::kCount) / 4);
     ExpectSameAsFromScratch("the H bezel thumb");
 }
 

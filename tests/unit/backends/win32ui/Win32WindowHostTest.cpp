@@ -120,6 +120,21 @@ TEST_F(Win32HostTest, WindowsShowTheirPixelsWhereTheyArePut)
     const SkinRect moved = main->GetWindowRect();
     EXPECT_EQ((std::vector<int32_t>{moved.left, moved.top, moved.right, moved.bottom}),
               (std::vector<int32_t>{200, 210, 240, 240}));
+    // A frame that changed nothing, or only some rectangles (none of them,
+    // too), still takes the window to where it is handed over.
+    HostPixels same = FaceOf(pixels, 40, 30);
+    same.unchanged = true;
+    HostPixels some = FaceOf(pixels, 40, 30);
+    some.changed = std::vector<SkinRect>{SkinRect{0, 0, 10, 10}};
+    HostPixels none = FaceOf(pixels, 40, 30);
+    none.changed = std::vector<SkinRect>{};
+    for (const HostPixels* frame : {&same, &some, &none}) {
+        const int32_t x = main->GetWindowRect().left + 30;
+        main->Present(*frame, x, 250, 40, 30);
+        EXPECT_EQ(main->GetWindowRect().left, x);
+        EXPECT_EQ(main->GetWindowRect().top, 250);
+    }
+    main->Move(200, 210);
     // With the button up, a move drag does nothing and returns at once, and
     // no capture is taken.
     main->BeginMoveDrag();
