@@ -44,57 +44,77 @@ protected:
         EXPECT_TRUE(cached == Frame()) << what << ": the cached frame differs from one drawn from scratch";
         window_->FrameCache() = kept;
     }
+
+    // Twelve changes one after another, each compared with the frame drawn
+    // from scratch; sizeSuffix names the skin folders drawn at this scale
+    // ("@2x" above 100 %).
+    void WalkChanges(const std::string& sizeSuffix = "")
+    {
+        const struct {
+            const char* what;
+            std::function<void()> change;
+            bool shows = true;  // the frame differs from the one before
+        } cases[] = {
+            {"a caption's text", [this] { Main().FixedLabels()[1].text = L"Another caption"; }},
+            {"a device in the list",
+             [this] {
+                 SkinLabel& label = Main().DeviceLabels()[0];
+                 label.text = L"COM7  Box 1";
+                 label.visible = true;
+             }},
+            {"the 1 x 4 display mode", [this] { PressAt(Main().DisplayModeRadios()[1].rect); }},
+            {"the 120 Hz frame rate", [this] { PressAt(Main().FrameRateRadios()[1].rect); }},
+            {"a resolution slider's thumb", [this] { Main().ResolutionSliders()[2].MoveToStop(3); }},
+            {"a greyed caption", [this] { Main().FixedLabels()[2].Disable(); }},
+            {"the H bezel value and preview",
+             [this] {
+                 Main().BezelSliders()[MainCtrl::kSldHBezel].MoveToStop(12);
+                 Main().SendMsg(MainMsg::kHBezel, 0);
+             }},
+            {"the busy shade", [this] { Main().SetBusy(true); }},
+            {"the busy shade gone", [this] { Main().SetBusy(false); }},
+            {"a disabled panel", [this] { Main().SetPanelEnabled(false); }},
+            {"text drawn outside the frame",
+             [this] {
+                 window_->Painter().DrawSkinText(window_->Surface(), L"stray", true, 40, 0xFFFFFF, 255, 0, 0,
+                                                 L"Arial", 400, 300, 700, 360);
+             },
+             false},
+            {"a replaced background file",
+             [this, &sizeSuffix] {
+                 const fs::path background =
+                     folder_.Skin("GUIFrameMain" + sizeSuffix + "/GUIFrameMainBK.qmg");
+                 fs::remove(background);
+                 fs::copy_file(folder_.Skin("GUIFrameSplash" + sizeSuffix + "/GUIFrameSplashBK.qmg"),
+                               background);
+             }},
+        };
+        for (const auto& c : cases) {
+            // Each change follows two like frames; the cache keeps the pixels
+            // before the change of the case before.
+            Main().ComposeFrame();
+            Main().ComposeFrame();
+            const std::vector<uint32_t> before = Frame();
+            c.change();
+            ExpectSameAsFromScratch(c.what);
+            EXPECT_EQ(before != Frame(), c.shows) << c.what;
+        }
+    }
 };
 
 TEST_F(FrameCache, AFrameAfterAnyChangeIsTheFrameDrawnFromScratch)
 {
-    const struct {
-        const char* what;
-        std::function<void()> change;
-        bool shows = true;  // the frame differs from the one before
-    } cases[] = {
-        {"a caption's text", [this] { Main().FixedLabels()[1].text = L"Another caption"; }},
-        {"a device in the list",
-         [this] {
-             SkinLabel& label = Main().DeviceLabels()[0];
-             label.text = L"COM7  Box 1";
-             label.visible = true;
-         }},
-        {"the 1 x 4 display mode", [this] { PressAt(Main().DisplayModeRadios()[1].rect); }},
-        {"the 120 Hz frame rate", [this] { PressAt(Main().FrameRateRadios()[1].rect); }},
-        {"a resolution slider's thumb", [this] { Main().ResolutionSliders()[2].MoveToStop(3); }},
-        {"a greyed caption", [this] { Main().FixedLabels()[2].Disable(); }},
-        {"the H bezel value and preview",
-         [this] {
-             Main().BezelSliders()[MainCtrl::kSldHBezel].MoveToStop(12);
-             Main().SendMsg(MainMsg::kHBezel, 0);
-         }},
-        {"the busy shade", [this] { Main().SetBusy(true); }},
-        {"the busy shade gone", [this] { Main().SetBusy(false); }},
-        {"a disabled panel", [this] { Main().SetPanelEnabled(false); }},
-        {"text drawn outside the frame",
-         [this] {
-             window_->Painter().DrawSkinText(window_->Surface(), L"stray", true, 40, 0xFFFFFF, 255, 0, 0,
-                                             L"Arial", 400, 300, 700, 360);
-         },
-         false},
-        {"a replaced background file",
-         [this] {
-             const fs::path background = folder_.Skin("GUIFrameMain/GUIFrameMainBK.qmg");
-             fs::remove(background);
-             fs::copy_file(folder_.Skin("GUIFrameSplash/GUIFrameSplashBK.qmg"), background);
-         }},
-    };
-    for (const auto& c : cases) {
-        // Each change follows two like frames; the cache keeps the pixels
-        // before the change of the case before.
-        Main().ComposeFrame();
-        Main().ComposeFrame();
-        const std::vector<uint32_t> before = Frame();
-        c.change();
-        ExpectSameAsFromScratch(c.what);
-        EXPECT_EQ(before != Frame(), c.shows) << c.what;
-    }
+    WalkChanges();
+}
+
+// At 125 % the twice-size skins are scaled down and edges fall between
+// pixels: the parts put back and drawn again still make the frame drawn from
+// scratch.
+TEST_F(FrameCache, AFrameAfterAnyChangeAt125PercentIsTheFrameDrawnFromScratch)
+{
+    host_.SetScale(1.25);
+    Main().SendMsg(WM_DPICHANGED);
+    WalkChanges("@2x");
 }
 
 TEST_F(FrameCache, AnUnchangedFrameIsNotDrawnAgainAndAChangeRedrawsOnlyTheGroupsWhereItDraws)
