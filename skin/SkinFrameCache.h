@@ -78,13 +78,15 @@ private:
 //   nobody drew on since, is already there and is not drawn again;
 // - the pixels after the run of first steps that stayed the same over two
 //   frames are kept, so a later frame that starts with the same run restores
-//   them and draws only the steps after it.
+//   them and draws only the steps after it;
+// - where every step after that run says where it draws, and the surface
+//   holds the frame before, only the pixels of the steps that changed are
+//   restored, grown by those of every step that draws on them, and only those
+//   steps are drawn again (in full, in their order).
 // Restored pixels are a copy of what the same steps drew, so a frame is
-// byte for byte the frame drawn from scratch. Where the steps drawn over the
-// kept pixels said where they draw, only that part is restored, and the frame
-// says which pixels changed (ChangedPixels), so a host copies just those. A
-// new surface (size, scale) or any drawing on it outside Compose makes the
-// cache start over.
+// byte for byte the frame drawn from scratch. The frame says which pixels
+// changed (ChangedPixels), so a host copies just those. A new surface (size,
+// scale) or any drawing on it outside Compose makes the cache start over.
 class SkinFrameCache {
 public:
     struct Step {
