@@ -12,6 +12,7 @@
 
 #include "backends/gtk/GtkHost.h"
 #include "backends/posix/PosixClock.h"
+#include "bench/FrameBench.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/SerialDevice.h"
 #include "skin/UiHost.h"
@@ -20,10 +21,7 @@
 
 namespace {
 
-class NoPorts : public SerialPortProvider {
-public:
-    std::unique_ptr<SerialDevice> OpenPort(int, SerialOpenError*) override { return nullptr; }
-};
+using framebench::NoPorts;
 
 // One started, enabled main window on its own X server.
 struct Fixture {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "backends/headless/VirtualClock.h"
+#include "bench/FrameBench.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/SerialDevice.h"
 #include "tests/support/HeadlessHost.h"
@@ -17,10 +18,7 @@
 
 namespace {
 
-class NoPorts : public SerialPortProvider {
-public:
-    std::unique_ptr<SerialDevice> OpenPort(int, SerialOpenError*) override { return nullptr; }
-};
+using framebench::NoPorts;
 
 // One started, enabled main window shared by the benchmarks, on a screen of
 // the given scale (2: at 200 %, drawn from the twice-size skins).
