@@ -217,21 +217,15 @@ void SkinFrameCache::Compose(SkinSurface& target, std::vector<Step>& steps)
 
     // The surface holds the last frame: the kept pixels where the last
     // frame's steps after them did not draw, when that frame started from the
-    // same kept steps and nothing else drew since. Putting back only where
-    // those steps drew is then enough.
-    std::optional<std::vector<SkinRect>> undo;
-    if (untouched && !m_kept.empty() && m_last.size() >= m_kept.size() &&
-        std::equal(m_kept.begin(), m_kept.end(), m_last.begin())) {
-        undo.emplace();
-        if (!AddDrawnPixels(m_last, m_kept.size(), m_last.size(), target, *undo))
-            undo.reset();
-    }
+    // same kept steps and nothing else drew since.
+    const bool holdsLast = untouched && !m_kept.empty() && m_last.size() >= m_kept.size() &&
+                           std::equal(m_kept.begin(), m_kept.end(), m_last.begin());
     // When the steps are those of the last frame: put back and draw again
     // only the pixels of the steps that changed and of the steps that draw
     // on them.
     std::vector<SkinRect> damage;
     std::vector<bool> redraw;
-    if (undo && steps.size() == m_last.size() && FindDamage(steps, target, damage, redraw) &&
+    if (holdsLast && steps.size() == m_last.size() && FindDamage(steps, target, damage, redraw) &&
         RestoreSnapshot(target, steps, damage)) {
         for (size_t i = m_kept.size(); i < steps.size(); ++i) {
             if (!redraw[i])
@@ -244,6 +238,14 @@ void SkinFrameCache::Compose(SkinSurface& target, std::vector<Step>& steps)
         m_changed = std::move(damage);
         Remember(target, steps);
         return;
+    }
+    // Otherwise putting back only where the last frame's steps after the
+    // kept ones drew is enough.
+    std::optional<std::vector<SkinRect>> undo;
+    if (holdsLast) {
+        undo.emplace();
+        if (!AddDrawnPixels(m_last, m_kept.size(), m_last.size(), target, *undo))
+            undo.reset();
     }
     const size_t start = RestoreSnapshot(target, steps, undo) ? m_kept.size() : 0;
     // A run of first steps that held over two frames is likely to hold over

@@ -366,6 +366,12 @@ void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, in
         keep = false;
         partial = false;
     }
+    // A changed rectangle in units, rounded outwards.
+    const auto units = [scale](const SkinRect& c) {
+        return cairo_rectangle_int_t{c.left / scale, c.top / scale,
+                                     (c.right + scale - 1) / scale - c.left / scale,
+                                     (c.bottom + scale - 1) / scale - c.top / scale};
+    };
     // The rows of units whose shape may change with a partial frame.
     int32_t firstRow = INT32_MAX, endRow = 0;
     if (partial) {
@@ -375,12 +381,12 @@ void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, in
         for (const SkinRect& c : *pixels.changed) {
             // Where the shape held every unit and every new pixel is drawn
             // on, it stays as it was, without reading the face.
-            const bool stays = ShapeHolds(shapeRects_, c.left / scale, c.top / scale,
-                                          (c.right + scale - 1) / scale, (c.bottom + scale - 1) / scale) &&
+            const cairo_rectangle_int_t u = units(c);
+            const bool stays = ShapeHolds(shapeRects_, u.x, u.y, u.x + u.width, u.y + u.height) &&
                                AllCovered(pixels, c, pixelWidth, pixelHeight);
             if (!stays && CoverageChanges(data, stride, pixels, c, pixelWidth, pixelHeight)) {
-                firstRow = std::min(firstRow, c.top / scale);
-                endRow = std::max(endRow, (c.bottom + scale - 1) / scale);
+                firstRow = std::min(firstRow, u.y);
+                endRow = std::max(endRow, u.y + u.height);
             }
         }
         CopyChangedPixels(pixels, data, stride, pixelWidth, pixelHeight);
@@ -411,10 +417,8 @@ void GtkNativeWindow::Present(const HostPixels& pixels, int32_t x, int32_t y, in
     // the shape is scanned again only in the rows where it may have changed.
     cairo_region_t* region = cairo_region_create();
     for (const SkinRect& c : *pixels.changed) {
-        const cairo_rectangle_int_t units{c.left / scale, c.top / scale,
-                                          (c.right + scale - 1) / scale - c.left / scale,
-                                          (c.bottom + scale - 1) / scale - c.top / scale};
-        cairo_region_union_rectangle(region, &units);
+        const cairo_rectangle_int_t u = units(c);
+        cairo_region_union_rectangle(region, &u);
     }
     if (firstRow < endRow)
         UpdateShape(false, firstRow, endRow);

@@ -236,7 +236,6 @@ public:
         // A face holding the frame before takes just the pixels that changed,
         // and the window system is told that only their bounds changed.
         RECT dirty{width, height, 0, 0};
-        const bool unchanged = keep && !fresh;
         const bool partial = !keep && !fresh && !whole;
         if (partial) {
             CopyChangedPixels(pixels, dst, dstStride, width, height);
@@ -246,22 +245,22 @@ public:
                 dirty.right = std::max<LONG>(dirty.right, std::min(c.right, width));
                 dirty.bottom = std::max<LONG>(dirty.bottom, std::min(c.bottom, height));
             }
-            keep = true;
-        }
-        // The frame's pixels are copied; only what lies beyond them is cleared.
-        const int32_t w = pixels.data ? std::clamp(pixels.width, 0, width) : 0;
-        const int32_t h = pixels.data ? std::clamp(pixels.height, 0, height) : 0;
-        for (int32_t row = 0; row < h && !keep; ++row) {
-            uint8_t* line = dst + size_t(row) * dstStride;
-            std::memcpy(line, pixels.data + size_t(row) * size_t(pixels.stride), size_t(w) * 4);
-            std::memset(line + size_t(w) * 4, 0, size_t(width - w) * 4);
-        }
-        if (!keep)
+        } else if (!keep) {
+            // The frame's pixels are copied; only what lies beyond them is
+            // cleared.
+            const int32_t w = pixels.data ? std::clamp(pixels.width, 0, width) : 0;
+            const int32_t h = pixels.data ? std::clamp(pixels.height, 0, height) : 0;
+            for (int32_t row = 0; row < h; ++row) {
+                uint8_t* line = dst + size_t(row) * dstStride;
+                std::memcpy(line, pixels.data + size_t(row) * size_t(pixels.stride), size_t(w) * 4);
+                std::memset(line + size_t(w) * 4, 0, size_t(width - w) * 4);
+            }
             std::memset(dst + size_t(h) * dstStride, 0, size_t(height - h) * dstStride);
+        }
         // The window system holds the face it was last given: a frame that
         // changed nothing where the window already is needs no update.
         const bool nothingChanged =
-            unchanged || (partial && (dirty.left >= dirty.right || dirty.top >= dirty.bottom));
+            keep || (partial && (dirty.left >= dirty.right || dirty.top >= dirty.bottom));
         RECT placed{};
         if (nothingChanged && ::GetWindowRect(hwnd_, &placed) && placed.left == x && placed.top == y &&
             placed.right - placed.left == width && placed.bottom - placed.top == height)
