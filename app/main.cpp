@@ -7,12 +7,12 @@
 #include "app/ZentileMasterApp.h"
 #include "backends/cairo/CairoDrawingBackend.h"
 #include "backends/gtk/GtkHost.h"
-#include "backends/gtk/XInputKeySource.h"
 #include "backends/posix/InstanceLock.h"
 #include "backends/posix/PosixAppendFile.h"
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/PosixFileSystem.h"
 #include "backends/posix/TermiosSerialPort.h"
+#include "backends/x11/XInputKeySource.h"
 #include "device/WireTrace.h"
 #include "skin/UiHost.h"
 

@@ -8,7 +8,7 @@
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/TermiosSerialPort.h"
 #ifdef ZENTILE_HAVE_XRANDR
-#include "backends/gtk/XRandrMonitors.h"
+#include "backends/x11/XRandrMonitors.h"
 #endif
 #include "device/WireTrace.h"
 #include "tools/zentilectl/CtlTrace.h"

@@ -1,4 +1,4 @@
-#include "backends/gtk/XRandrMonitors.h"
+#include "backends/x11/XRandrMonitors.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>

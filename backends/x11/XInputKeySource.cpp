@@ -1,4 +1,4 @@
-#include "backends/gtk/XInputKeySource.h"
+#include "backends/x11/XInputKeySource.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
