@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
+#include "align/AlignWall.h"
 #include "platform/DrawingBackend.h"
 
 namespace {
@@ -175,7 +177,9 @@ std::wstring MillimetresOf(const AlignPatternInfo& info, int bezel)
     return Widen(buffer);
 }
 
-std::wstring PanelText(const AlignPatternInfo& info)
+}  // namespace
+
+std::wstring AlignPatternText(const AlignPatternInfo& info)
 {
     std::wstring t;
     if (!info.offered.h && info.hLimit == 0)
@@ -188,19 +192,33 @@ std::wstring PanelText(const AlignPatternInfo& info)
             L"V bezel " + std::to_wstring(info.vBezel) + L"   (0 to " + std::to_wstring(info.vLimit) + L")\n";
     else
         t += L"V bezel: none in " + info.modeName + L"\n";
-    if (info.gapMm && info.panelWidthMm)
+    if (info.gapMm && info.panelWidthMm) {
         t += L"started from " + Number(*info.gapMm) + L" mm on " + Number(*info.panelWidthMm) +
-             L" mm panels of " + std::to_wstring(info.panelPixels) + L" pixels\n";
+             L" mm panels of " + std::to_wstring(info.panelPixels) + L" pixels";
+        // The gap in pixels, when the limit holds less of it.
+        const int largest = SettingsModel::ChoiceValue(SettingGroup::HLimit, SettingsModel::kHLimits - 1);
+        const int wanted =
+            BezelForGap(*info.gapMm, *info.panelWidthMm, info.panelPixels, std::numeric_limits<int>::max());
+        if (wanted > info.hLimit) {
+            t += L": " + std::to_wstring(wanted) + L" pixels, more than the H limit of " +
+                 std::to_wstring(info.hLimit) + L" allows; " +
+                 (info.hLimit < largest ? std::wstring(L"PgUp raises the limit") : L"no H limit is larger");
+        }
+        t += L"\n";
+    }
     t += info.status + L"\n";
-    t += L"\u2192 \u2190 H bezel \u00b11 (Shift \u00b110)    \u2191 \u2193 V bezel\n"
-         L"PgUp PgDn H limit    Home End V limit\n"
-         L"Enter keeps these values    Esc puts the box back as it was";
+    // Only the keys that act on this box's settings.
+    t += L"\u2192 \u2190 H bezel \u00b11 (Shift \u00b110)";
+    if (info.offered.v)
+        t += L"    \u2191 \u2193 V bezel";
+    t += L"\nPgUp PgDn H limit";
+    if (info.offered.v)
+        t += L"    Home End V limit";
+    t += L"\nEnter keeps these values    Esc puts the box back as it was";
     if (!info.monitorNote.empty())
         t += L"\n" + info.monitorNote;
     return t;
 }
-
-}  // namespace
 
 void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info)
 {
@@ -231,14 +249,43 @@ void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info)
         }
     }
 
-    // Diagonals both ways over the whole wall, crossing every seam.
+    // Diagonals both ways over the whole wall. A pair crosses exactly on the
+    // middle of every seam and on every crossing of seams, where the eye
+    // judges a step; the others follow at even spacing from the first such
+    // point (the panel's centre on a wall without seams).
+    std::vector<std::pair<int, int>> points;
+    for (int c = 1; c < columns; ++c)
+        for (int r = 0; r < rows; ++r)
+            points.emplace_back(c * pw, r * ph + ph / 2);
+    for (int r = 1; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            points.emplace_back(c * pw + pw / 2, r * ph);
+    for (int r = 1; r < rows; ++r)
+        for (int c = 1; c < columns; ++c)
+            points.emplace_back(c * pw, r * ph);
+    if (points.empty())
+        points.emplace_back(pw / 2, ph / 2);
+    // A rising line y = offset - x meets (x, y) at offset x + y; a falling
+    // line y = offset + x at offset y - x.
     const int spacing = std::max(32, ph / 2);
-    int colour = 0;
-    for (int offset = spacing / 2; offset < W + H; offset += spacing) {
-        Diagonal(px, offset, true, kDiagonals[colour % std::size(kDiagonals)]);
-        Diagonal(px, offset - W, false, kDiagonals[(colour + 3) % std::size(kDiagonals)]);
-        ++colour;
+    auto lattice = [spacing](int through, int from, int to) {
+        std::vector<int> offsets;
+        for (int o = from + ((through - from) % spacing + spacing) % spacing; o < to; o += spacing)
+            offsets.push_back(o);
+        return offsets;
+    };
+    std::vector<int> rising = lattice(points[0].first + points[0].second, 0, W + H);
+    std::vector<int> falling = lattice(points[0].second - points[0].first, -W, H);
+    for (const auto& [x, y] : points) {
+        if (std::find(rising.begin(), rising.end(), x + y) == rising.end())
+            rising.push_back(x + y);
+        if (std::find(falling.begin(), falling.end(), y - x) == falling.end())
+            falling.push_back(y - x);
     }
+    for (size_t i = 0; i < rising.size(); ++i)
+        Diagonal(px, rising[i], true, kDiagonals[i % std::size(kDiagonals)]);
+    for (size_t i = 0; i < falling.size(); ++i)
+        Diagonal(px, falling[i], false, kDiagonals[(i + 3) % std::size(kDiagonals)]);
 
     // Circles on the seams (centred on the seam at the middle of each panel
     // edge) and on every crossing; marks pointing at each seam from both sides.
@@ -302,7 +349,7 @@ void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info)
             body.bold = false;
             body.argb = info.failed ? 0xFFFF6060u : 0xFFE8E8E8u;
             const double top = by0 + pad + em * 2.0;
-            surface.DrawTextBlock(PanelText(info),
+            surface.DrawTextBlock(AlignPatternText(info),
                                   SkinRectF{bx0 + pad, top, bx1 - bx0 - 2 * pad, by1 - pad - top}, body);
         }
     }

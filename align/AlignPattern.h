@@ -27,6 +27,10 @@ struct AlignPatternInfo {
     double textScale = 1;  // the monitor's scale: the smallest text is this many times larger
 };
 
+// The words on every panel: the bezels with their limits, where a gap in
+// millimetres started, the status, and the keys that act on these settings.
+std::wstring AlignPatternText(const AlignPatternInfo& info);
+
 // Draws the full-screen pattern over the whole surface, split into
 // columns x rows panels: a grid of 1-pixel lines on whole pixels and a frame
 // around every panel, diagonals in distinct colours crossing every seam,

@@ -27,7 +27,8 @@ struct AlignPlatform {
     // The monitors, once a host exists.
     std::function<std::vector<DisplayMonitor>()> monitors;
     // Calls back, from any thread, with the status a quit signal ends the
-    // run with (130 for SIGINT, 143 for SIGTERM); may be left empty.
+    // run with (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP); may be left
+    // empty.
     std::function<void(std::function<void(int)>)> watchQuitSignals;
     // Said when createHost gives nothing.
     std::string noDisplayHint = "cannot open a display";

@@ -91,48 +91,53 @@ AlignRefusal RefusalFor(const BoxPacket& record, int com)
     const std::string port = "COM" + std::to_string(com);
     const std::string set = "zentilectl set --com " + std::to_string(com);
     AlignRefusal refusal;
-    if (Record::Clone(record)) {
-        refusal.reason = port + " shows Clone, which has no seam to align";
-        refusal.command = set + SetArgument(SettingGroup::Mode, 0) + " (or " +
-                          ChoiceArgument(SettingGroup::Mode, 1) + ", " +
-                          ChoiceArgument(SettingGroup::Mode, 2) + " as the wall is built)";
-        return refusal;
-    }
-    // The settings with an H limit above 0 (a limit of 0 is raised with the
-    // keys); what the model then offers decides.
+    // Every change the box needs goes into one command: the probe takes each
+    // change as zentilectl would make it, and the model decides what it then
+    // offers.
     SettingsModel probe(record);
+    std::string clone, why, options, layouts;
+    if (Record::Clone(record)) {
+        probe.Select(SettingGroup::Mode, 0);
+        clone = port + " shows Clone, which has no seam to align";
+        options += SetArgument(SettingGroup::Mode, 0);
+        layouts = " (or " + ChoiceArgument(SettingGroup::Mode, 1) + ", " +
+                  ChoiceArgument(SettingGroup::Mode, 2) + " as the wall is built)";
+    }
+    // A limit of 0 is raised with the keys.
     if (record[Record::kHLimit] == 0)
         probe.Select(SettingGroup::HLimit, 1);
-    if (SettingsModel::OfferedBezels(probe.Working()).h)
-        return refusal;
 
-    // The changes that make the model offer the bezel, tried on the panel as
-    // zentilectl would make them.
-    std::string why, options;
-    const std::optional<int> rate = SettingsModel::ChoiceWithValue(SettingGroup::FrameRate, 0);
-    if (Record::FrameRateBit(record) != 0 && rate) {
-        probe.Select(SettingGroup::FrameRate, *rate);
-        why += " at 120 Hz";
-        options += SetArgument(SettingGroup::FrameRate, *rate);
-    }
-    const int off = SettingsModel::kClockSyncs - 1;
-    if (Record::ClockSync(record) != uint32_t(SettingsModel::ChoiceValue(SettingGroup::ClockSync, off))) {
-        probe.Select(SettingGroup::ClockSync, off);
-        const std::optional<int> sync =
-            SettingsModel::ChoiceWithValue(SettingGroup::ClockSync, int(Record::ClockSync(record)));
-        why += std::string(why.empty() ? "" : " and") + " with clock sync " +
-               (sync ? ChoiceArgument(SettingGroup::ClockSync, *sync) : std::string("set"));
-        options += SetArgument(SettingGroup::ClockSync, off);
-    }
     if (!SettingsModel::OfferedBezels(probe.Working()).h) {
-        refusal.reason = port + " offers no bezel with its settings";
-        refusal.command = set + SetArgument(SettingGroup::Mode, 0) +
-                          SetArgument(SettingGroup::FrameRate, rate.value_or(0)) +
-                          SetArgument(SettingGroup::ClockSync, off);
-        return refusal;
+        const std::optional<int> rate = SettingsModel::ChoiceWithValue(SettingGroup::FrameRate, 0);
+        if (Record::FrameRateBit(record) != 0 && rate) {
+            probe.Select(SettingGroup::FrameRate, *rate);
+            why += " at 120 Hz";
+            options += SetArgument(SettingGroup::FrameRate, *rate);
+        }
+        const int off = SettingsModel::kClockSyncs - 1;
+        if (Record::ClockSync(record) != uint32_t(SettingsModel::ChoiceValue(SettingGroup::ClockSync, off))) {
+            probe.Select(SettingGroup::ClockSync, off);
+            const std::optional<int> sync =
+                SettingsModel::ChoiceWithValue(SettingGroup::ClockSync, int(Record::ClockSync(record)));
+            why += std::string(why.empty() ? "" : " and") + " with clock sync " +
+                   (sync ? ChoiceArgument(SettingGroup::ClockSync, *sync) : std::string("set"));
+            options += SetArgument(SettingGroup::ClockSync, off);
+        }
+        if (!SettingsModel::OfferedBezels(probe.Working()).h) {
+            refusal.reason = port + " offers no bezel with its settings";
+            refusal.command = set + SetArgument(SettingGroup::Mode, 0) +
+                              SetArgument(SettingGroup::FrameRate, rate.value_or(0)) +
+                              SetArgument(SettingGroup::ClockSync, off);
+            return refusal;
+        }
     }
-    refusal.reason = port + " offers no bezel" + why;
-    refusal.command = set + options;
+    if (options.empty())
+        return refusal;
+    if (clone.empty())
+        refusal.reason = port + " offers no bezel" + why;
+    else
+        refusal.reason = clone + (why.empty() ? "" : ", and offers no bezel" + why);
+    refusal.command = set + options + layouts;
     return refusal;
 }
 

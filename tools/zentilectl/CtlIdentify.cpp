@@ -28,8 +28,9 @@ extern "C" void CatchStopSignal(int signal)
     std::signal(signal, SIG_DFL);
 }
 
-// While it lives, SIGINT and SIGTERM only ask the command to stop, so that the
-// pattern on the screens can still be switched off.
+// While it lives, SIGINT, SIGTERM and SIGHUP (a closed terminal or a dropped
+// SSH session) only ask the command to stop, so that the pattern on the
+// screens can still be switched off.
 class StopSignals {
 public:
     StopSignals()
@@ -37,23 +38,36 @@ public:
         g_caughtSignal = 0;
         previousInt_ = std::signal(SIGINT, CatchStopSignal);
         previousTerm_ = std::signal(SIGTERM, CatchStopSignal);
+#ifdef SIGHUP
+        previousHup_ = std::signal(SIGHUP, CatchStopSignal);
+#endif
     }
     ~StopSignals()
     {
         std::signal(SIGINT, previousInt_ == SIG_ERR ? SIG_DFL : previousInt_);
         std::signal(SIGTERM, previousTerm_ == SIG_ERR ? SIG_DFL : previousTerm_);
+#ifdef SIGHUP
+        std::signal(SIGHUP, previousHup_ == SIG_ERR ? SIG_DFL : previousHup_);
+#endif
         g_caughtSignal = 0;
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    bool Caught() const { return g_caughtSignal != 0; }
+    bool Caught() const
+    {
+        return g_caughtSignal != 0;
+    }
     // The shell's status for a program ended by the signal: 128 + its number.
-    int ExitStatus() const { return 128 + int(g_caughtSignal); }
+    int ExitStatus() const
+    {
+        return 128 + int(g_caughtSignal);
+    }
 
 private:
     void (*previousInt_)(int) = SIG_DFL;
     void (*previousTerm_)(int) = SIG_DFL;
+    void (*previousHup_)(int) = SIG_DFL;
 };
 
 // Seconds as a decimal number ("3", "0.5") from 0.1 to 3600, to milliseconds.

@@ -240,7 +240,7 @@ TEST_F(AlignOnXvfb, ADigitChoosesAmongSeveralBoxes)
 
 TEST_F(AlignOnXvfb, SignalsPutTheStartRecordBackAndEndWithTheirStatus)
 {
-    for (auto [signo, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    for (auto [signo, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}, std::pair{SIGHUP, 129}}) {
         SCOPED_TRACE(status);
         Simulator sim({ReadyBox()});
         ASSERT_TRUE(sim.Ready()) << sim.Log();

@@ -118,6 +118,12 @@ TEST(AlignWall, RefusesWhatHasNoBezelAndNamesTheCommandThatGivesOne)
         {"clock sync DP1", 0, false, false, 50,
          "COM3 offers no bezel with clock sync DP1; this makes the bezel adjustable: zentilectl set --com 3 "
          "--clock-sync OFF"},
+        {"clone at 120 Hz with clock sync DP1: every change in one command", 0, true, true, 50,
+         "COM3 shows Clone, which has no seam to align, and offers no bezel at 120 Hz and with clock sync "
+         "DP1; "
+         "this makes the bezel adjustable: zentilectl set --com 3 --mode 1x2 --frame-rate 60 --clock-sync "
+         "OFF "
+         "(or 1x4, 2x2 as the wall is built)"},
         {"both", 1, false, true, 0,
          "COM3 offers no bezel at 120 Hz and with clock sync DP2; this makes the bezel adjustable: "
          "zentilectl set "

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "align/AlignPattern.h"
 #include "tests/support/TestPlatform.h"
@@ -106,6 +109,100 @@ TEST(AlignPattern, DiagonalsRunOnAcrossEverySeam)
     }
     EXPECT_GE(crossings, 6);
     EXPECT_GE(continued * 10, crossings * 8);
+}
+
+// Where the eye judges a step, on the middle of every seam and on every
+// crossing of seams, a rising and a falling diagonal cross exactly: each is
+// three pixels thick, centred on the point's row at the point's column, and
+// runs on through it in one colour.
+TEST(AlignPattern, DiagonalsCrossOnEverySeamsMiddleAndEveryCrossing)
+{
+    struct Wall {
+        int width, height, columns, rows;
+    };
+    for (const Wall& w :
+         {Wall{3840, 1080, 2, 1}, Wall{7680, 1080, 4, 1}, Wall{3840, 2160, 2, 2}, Wall{2732, 768, 2, 1}}) {
+        SCOPED_TRACE(std::to_string(w.width) + " x " + std::to_string(w.height));
+        Frame f = Draw(w.width, w.height, w.columns, w.rows);
+        const int pw = w.width / w.columns, ph = w.height / w.rows;
+        std::vector<std::pair<int, int>> points;
+        for (int c = 1; c < w.columns; ++c)
+            for (int r = 0; r < w.rows; ++r)
+                points.emplace_back(c * pw, r * ph + ph / 2);
+        for (int r = 1; r < w.rows; ++r)
+            for (int c = 0; c < w.columns; ++c)
+                points.emplace_back(c * pw + pw / 2, r * ph);
+        for (int r = 1; r < w.rows; ++r)
+            for (int c = 1; c < w.columns; ++c)
+                points.emplace_back(c * pw, r * ph);
+        for (const auto& [x, y] : points) {
+            for (int dir : {-1, 1}) {  // rising (y falls as x grows), falling
+                // Inside the innermost ring, on both sides of the point.
+                const uint32_t c = f.At(x + 3, y + 3 * dir);
+                for (int d : {-4, -3, 3, 4}) {
+                    const int ly = y + d * dir;
+                    EXPECT_EQ(f.At(x + d, ly - 1), c) << x << "," << y << " d " << d;
+                    EXPECT_EQ(f.At(x + d, ly), c) << x << "," << y << " d " << d;
+                    EXPECT_EQ(f.At(x + d, ly + 1), c) << x << "," << y << " d " << d;
+                    EXPECT_NE(f.At(x + d, ly - 2), c) << x << "," << y << " d " << d;
+                    EXPECT_NE(f.At(x + d, ly + 2), c) << x << "," << y << " d " << d;
+                }
+            }
+        }
+    }
+}
+
+AlignPatternInfo TextInfo(int rows, BezelsOffered offered)
+{
+    AlignPatternInfo info;
+    info.rows = rows;
+    info.hLimit = 50;
+    info.vLimit = 15;
+    info.offered = offered;
+    info.modeName = rows > 1 ? L"Stretch 2 x 2" : L"Stretch 1 x 2";
+    return info;
+}
+
+TEST(AlignPatternText, ListsOnlyTheKeysThatActOnTheseSettings)
+{
+    const std::wstring side = AlignPatternText(TextInfo(1, {true, false}));
+    EXPECT_NE(side.find(L"H bezel \u00b11"), std::wstring::npos);
+    EXPECT_NE(side.find(L"PgUp PgDn H limit"), std::wstring::npos);
+    EXPECT_EQ(side.find(L"\u2191 \u2193 V bezel"), std::wstring::npos) << side;
+    EXPECT_EQ(side.find(L"Home End"), std::wstring::npos) << side;
+
+    const std::wstring square = AlignPatternText(TextInfo(2, {true, true}));
+    EXPECT_NE(square.find(L"\u2191 \u2193 V bezel"), std::wstring::npos);
+    EXPECT_NE(square.find(L"Home End V limit"), std::wstring::npos);
+}
+
+TEST(AlignPatternText, AGapTheLimitCapsSaysWhichKeyRaisesIt)
+{
+    struct Case {
+        double gapMm;
+        int hLimit;
+        const wchar_t* says;  // nullptr: nothing about the limit
+    };
+    const Case cases[] = {
+        {5, 50, nullptr},  // 18 pixels
+        {20, 50, L": 73 pixels, more than the H limit of 50 allows; PgUp raises the limit"},
+        {80, 250, L": 291 pixels, more than the H limit of 250 allows; no H limit is larger"},
+    };
+    for (const Case& c : cases) {
+        AlignPatternInfo info = TextInfo(1, {true, false});
+        info.hLimit = c.hLimit;
+        info.gapMm = c.gapMm;
+        info.panelWidthMm = 527;
+        info.panelPixels = 1920;
+        const std::wstring text = AlignPatternText(info);
+        const size_t line = text.find(L"started from ");
+        ASSERT_NE(line, std::wstring::npos);
+        const std::wstring rest = text.substr(line, text.find(L'\n', line) - line);
+        if (c.says)
+            EXPECT_NE(rest.find(c.says), std::wstring::npos) << std::string(rest.begin(), rest.end());
+        else
+            EXPECT_EQ(rest.find(L"H limit"), std::wstring::npos) << std::string(rest.begin(), rest.end());
+    }
 }
 
 TEST(AlignPattern, CirclesSitOnSeamsAndCrossingsAndEveryPanelHasText)

@@ -154,7 +154,11 @@ extern "C" void KeepSignal(int) {}
 
 TEST_F(ZentileCtlWall, IdentifyInterruptedSwitchesThePatternOffAndExitsAsTheSignal)
 {
-    for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    std::vector<std::pair<int, int>> signals = {{SIGINT, 130}, {SIGTERM, 143}};
+#ifdef SIGHUP
+    signals.emplace_back(SIGHUP, 129);
+#endif
+    for (const auto& [signal, status] : signals) {
         SCOPED_TRACE(signal);
         ports.lines.clear();
         boxes.clear();
