@@ -7,8 +7,6 @@
 #include "device/SettingsRecord.h"
 #include "tools/cmdline/CommandLine.h"
 
-namespace {
-// Accepts decimal or 0x-prefixed hexadecimal within [lo, hi].
 bool ParseNumber(const std::string& text, long lo, long hi, long& out)
 {
     if (text.empty())
@@ -30,6 +28,7 @@ bool ParseNumber(const std::string& text, long lo, long hi, long& out)
     return true;
 }
 
+namespace {
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -166,7 +165,8 @@ std::optional<BoxSimOptions> ParseBoxSimOptions(const std::vector<std::string>& 
     }
     CommandLine line;
     CommandLineError problem;
-    if (!ParseCommandLine(args, 0, {{"--dir", "--stall"}, {"--box"}, {"--json", "--quiet"}}, line, problem)) {
+    if (!ParseCommandLine(args, 0, {{"--dir", "--stall", "--control"}, {"--box"}, {"--json", "--quiet"}},
+                          line, problem)) {
         // Anything the simulator does not know is an argument it does not take.
         error = problem.kind == CommandLineError::UnknownOption ? "unknown argument '" + problem.option + "'"
                                                                 : problem.Text();
@@ -196,6 +196,13 @@ std::optional<BoxSimOptions> ParseBoxSimOptions(const std::vector<std::string>& 
         return std::nullopt;
     }
     options.dir = *dir;
+    if (const std::string* control = line.Value("--control")) {
+        if (control->empty()) {
+            error = "--control needs a path";
+            return std::nullopt;
+        }
+        options.control = *control;
+    }
     const std::vector<std::string>& specs = line.Values("--box");
     if (specs.empty()) {
         error = "at least one --box is required";
@@ -219,11 +226,12 @@ std::optional<BoxSimOptions> ParseBoxSimOptions(const std::vector<std::string>& 
 std::string BoxSimUsage()
 {
     return "usage: zentile-boxsim --dir DIR --box SPEC [--box SPEC ...] [--json] [--quiet] [--stall MS]\n"
+           "                      [--control FIFO]\n"
            "       zentile-boxsim --help | --version\n"
            "\n"
            "Simulates Zentile controller boxes, each on its own pseudo-terminal, linked\n"
            "as DIR/COM<n> (point ZENTILE_COM_DIR at DIR). Prints a line starting with\n"
-           "\"ready\" once every link exists; SIGINT or SIGTERM removes the links.\n"
+           "\"ready\" once every link exists; SIGINT, SIGTERM or SIGHUP removes the links.\n"
            "\n"
            "Options:\n"
            "  --dir DIR     folder for the COM<n> links (created when missing)\n"
@@ -233,7 +241,8 @@ std::string BoxSimUsage()
            "                  id=N          box ID byte (default: position of this --box, from 1)\n"
            "                  record=HEX    initial 16-byte settings record, 32 hex digits; bytes\n"
            "                                0, 2, 3 and 15 are replaced in answers (default:\n"
-           "                                Stretch 1 x 2, 60 Hz, stops 0, H limit 50, V limit 15)\n"
+           "                                Stretch 1 x 2, clock sync DP1, 60 Hz, resolution\n"
+           "                                stops 0, H limit 50, V limit 15, bezels 0)\n"
            "                  fault=NAME    none, noanswer, wrongecho, noend, resync, split\n"
            "                  faultcount=N  spoil only the first N answers (default: all)\n"
            "                  faultevery=N  spoil every Nth answer only, N, 2N, ... (default 1)\n"
@@ -242,12 +251,15 @@ std::string BoxSimUsage()
            "  --json        log one JSON object per line instead of readable text\n"
            "  --quiet       log nothing but the ready line\n"
            "  --stall MS    drop a partial request idle longer than MS (default 50)\n"
+           "  --control FIFO  make a named pipe at FIFO and take lines from it while running:\n"
+           "                \"pull N\" unplugs the box on COM N (its link goes, a client's open\n"
+           "                port hangs up), \"plug N\" plugs it in again with the settings it had\n"
            "  --help        print this help\n"
            "  --version     print the program's name and version\n"
            "\n"
            "Numbers may be decimal or 0x-prefixed hex. A hardware or software reset\n"
            "restores the box's initial record; the box keeps its current ID. Apply-end\n"
            "stores the bezel bytes it carries.\n"
-           "Exit status: 0 after SIGINT/SIGTERM, --help or --version, 1 on a runtime\n"
+           "Exit status: 0 after SIGINT/SIGTERM/SIGHUP, --help or --version, 1 on a runtime\n"
            "failure, 2 on a wrong command line.\n";
 }

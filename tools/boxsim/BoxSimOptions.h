@@ -14,6 +14,7 @@ struct BoxSimOptions {
     bool help = false;             // print usage and exit
     bool version = false;          // print name and version and exit
     int stallMs = 50;              // copied into every box
+    std::string control;           // a FIFO made here, read for "pull N" and "plug N"; empty: none
 };
 
 constexpr int kMaxComPort = 14;
@@ -26,3 +27,7 @@ std::optional<BoxSimOptions> ParseBoxSimOptions(const std::vector<std::string>& 
 std::optional<BoxConfig> ParseBoxSpec(const std::string& spec, int slot, std::string& error);
 
 std::string BoxSimUsage();
+
+// A number as the simulator takes it, decimal or 0x-prefixed hexadecimal,
+// within [lo, hi].
+bool ParseNumber(const std::string& text, long lo, long hi, long& out);

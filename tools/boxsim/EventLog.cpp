@@ -124,3 +124,21 @@ std::string EventLog::Warning(int com, const std::string& text) const
         return JsonLine({{"event", "warning"}, {"com", com}, {"text", text}});
     return "COM" + std::to_string(com) + " warning: " + text;
 }
+
+std::string EventLog::Pulled(int com) const
+{
+    if (quiet_)
+        return {};
+    if (json_)
+        return JsonLine({{"event", "pulled"}, {"com", com}});
+    return "COM" + std::to_string(com) + " pulled";
+}
+
+std::string EventLog::Plugged(int com, const std::string& link, const std::string& pts) const
+{
+    if (quiet_)
+        return {};
+    if (json_)
+        return JsonLine({{"event", "plugged"}, {"com", com}, {"link", link}, {"pts", pts}});
+    return "COM" + std::to_string(com) + " plugged in again: " + link + " -> " + pts;
+}

@@ -7,8 +7,8 @@
 #include "tools/boxsim/BoxModel.h"
 
 // The simulator's log lines, readable or one JSON object per line. Every JSON
-// line has an "event" key: "ready", "request", "dropped", "open", "close" or
-// "warning".
+// line has an "event" key: "ready", "request", "dropped", "open", "close",
+// "pulled", "plugged" or "warning".
 
 struct ReadyBox {
     int com = 0;
@@ -26,6 +26,9 @@ public:
     std::string Event(int com, const BoxEvent& event, int stallMs) const;
     std::string Client(int com, bool opened) const;
     std::string Warning(int com, const std::string& text) const;
+    // The box was unplugged, or plugged in again at link on pts.
+    std::string Pulled(int com) const;
+    std::string Plugged(int com, const std::string& link, const std::string& pts) const;
 
 private:
     std::string Request(int com, const BoxEvent& event) const;

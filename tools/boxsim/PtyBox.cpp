@@ -52,6 +52,7 @@ void PtyBox::MakeRaw()
 
 bool PtyBox::Start(const std::string& dir, std::string& error)
 {
+    dir_ = dir;
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0) {
         error = Errno("posix_openpt");
@@ -114,6 +115,37 @@ void PtyBox::RemoveLink()
         unlink(link_.c_str());
 }
 
+void PtyBox::Pull()
+{
+    if (Pulled())
+        return;
+    RemoveLink();
+    for (int* fd : {&watch_, &slave_, &master_}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
+    pending_.clear();
+    clients_ = 0;
+    Emit(log_.Pulled(Com()));
+}
+
+bool PtyBox::Plug(std::string& error)
+{
+    if (!Pulled())
+        return true;
+    if (!Start(dir_, error)) {
+        for (int* fd : {&watch_, &slave_, &master_}) {
+            if (*fd >= 0)
+                close(*fd);
+            *fd = -1;
+        }
+        return false;
+    }
+    Emit(log_.Plugged(Com(), link_, pts_));
+    return true;
+}
+
 std::vector<BoxEvent> PtyBox::ReadRequests(int64_t nowMs)
 {
     std::vector<BoxEvent> events;
@@ -156,6 +188,8 @@ void PtyBox::ReadClientChanges(int& opened, int& closed)
 
 void PtyBox::Service(int64_t nowMs)
 {
+    if (Pulled())
+        return;
     // Requests first, then the opens and closes: a client's open is queued
     // before anything it writes, so every client whose bytes were just read
     // is already counted. Answers scheduled here for a client that has closed
@@ -217,6 +251,8 @@ void PtyBox::WriteDue(int64_t nowMs)
 std::optional<int64_t> PtyBox::NextDeadline() const
 {
     std::optional<int64_t> next;
+    if (Pulled())
+        return next;
     if (!pending_.empty())
         next = pending_.front().dueMs;
     if (auto stall = model_.StallDeadline()) {

@@ -36,6 +36,13 @@ public:
     bool Start(const std::string& dir, std::string& error);
     // Removes the link if it still points at this box's terminal.
     void RemoveLink();
+    // Unplugs the box as a pulled cable would: the link goes, the terminal
+    // closes (a client that holds the port sees it hang up) and answers not
+    // yet written are lost. Plug gives it a new terminal and the link again;
+    // the box keeps its settings and ID.
+    void Pull();
+    bool Plug(std::string& error);
+    bool Pulled() const { return master_ < 0; }
 
     int MasterFd() const { return master_; }
     int WatchFd() const { return watch_; }
@@ -72,6 +79,7 @@ private:
     int slave_ = -1;  // held open, never read
     int watch_ = -1;
     std::string pts_;
+    std::string dir_;
     std::string link_;
     bool linked_ = false;
     int clients_ = 0;

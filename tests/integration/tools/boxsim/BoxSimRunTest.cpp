@@ -263,6 +263,51 @@ TEST_F(BoxSimRun, ExclusiveClientCanOpenThePortAgain)
     EXPECT_EQ(code, 0) << (code < 14 ? meaning[code] : "?");
 }
 
+// A pulled box: its link goes, a client holding the port sees it hang up,
+// the other box carries on; plugged in again it answers with the settings it
+// had. Lines the pipe cannot carry out are said and change nothing.
+TEST_F(BoxSimRun, TheControlPipePullsABoxAndPlugsItInAgain)
+{
+    const std::string control = dir_ + "/control";
+    SimProcess sim;
+    ASSERT_TRUE(
+        sim.Start({"--dir", dir_, "--json", "--control", control, "--box", "com=3,id=4", "--box", "com=5"}));
+    ASSERT_TRUE(sim.WaitForLine("{\"event\":\"ready\"", 5000)) << sim.Stderr();
+    auto say = [&](const std::string& line) { std::ofstream(control) << line << "\n"; };
+
+    const Bytes settings = Hex("0054440282800000040511962d090aaa");
+    Port held(Link(3));
+    ASSERT_TRUE(held.ok());
+    ASSERT_EQ(held.Transact(settings).size(), 16u);
+
+    say("pull COM3");
+    ASSERT_TRUE(sim.WaitForLine("{\"event\":\"pulled\",\"com\":3}", 3000)) << sim.Stderr();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Link(3))));
+    pollfd p{held.fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    EXPECT_TRUE(p.revents & (POLLHUP | POLLERR)) << p.revents;
+    EXPECT_EQ(Port(Link(5)).Transact(kQuery).size(), 16u) << "the other box is still there";
+
+    say("plug 3");
+    ASSERT_TRUE(sim.WaitForLine("\"event\":\"plugged\",\"com\":3", 3000)) << sim.Stderr();
+    const Bytes q = Port(Link(3)).Transact(kQuery);
+    ASSERT_EQ(q.size(), 16u);
+    EXPECT_EQ(q[3], 4);
+    EXPECT_EQ(Bytes(q.begin() + 4, q.begin() + 15), Bytes(settings.begin() + 4, settings.begin() + 15));
+
+    say("pull 7");
+    say("unplug 3");
+    say("pull 5");
+    ASSERT_TRUE(sim.WaitForLine("{\"event\":\"pulled\",\"com\":5}", 3000));
+    const std::string err = sim.Stderr();
+    EXPECT_NE(err.find("control: 'pull 7' is not"), std::string::npos) << err;
+    EXPECT_NE(err.find("control: 'unplug 3' is not"), std::string::npos) << err;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(Link(3))));
+    EXPECT_EQ(sim.Stop(SIGTERM, 3000), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(control)))
+        << "the pipe it made goes";
+}
+
 TEST_F(BoxSimRun, SignalsRemoveLinksAndStaleLinksAreReplaced)
 {
     for (int sig : {SIGTERM, SIGINT}) {
