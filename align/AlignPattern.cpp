@@ -200,9 +200,9 @@ std::wstring AlignPatternText(const AlignPatternInfo& info)
         const int wanted =
             BezelForGap(*info.gapMm, *info.panelWidthMm, info.panelPixels, std::numeric_limits<int>::max());
         if (wanted > info.hLimit) {
-            t += L": " + std::to_wstring(wanted) + L" pixels, more than the H limit of " +
-                 std::to_wstring(info.hLimit) + L" allows; " +
-                 (info.hLimit < largest ? std::wstring(L"PgUp raises the limit") : L"no H limit is larger");
+            t += L"\n" + std::to_wstring(wanted) + L" pixels, above the H limit of " +
+                 std::to_wstring(info.hLimit) +
+                 (info.hLimit < largest ? L": PgUp raises it" : L", the largest there is");
         }
         t += L"\n";
     }

@@ -160,6 +160,7 @@ AlignPatternInfo TextInfo(int rows, BezelsOffered offered)
     info.vLimit = 15;
     info.offered = offered;
     info.modeName = rows > 1 ? L"Stretch 2 x 2" : L"Stretch 1 x 2";
+    info.status = L"on the box";
     return info;
 }
 
@@ -185,8 +186,8 @@ TEST(AlignPatternText, AGapTheLimitCapsSaysWhichKeyRaisesIt)
     };
     const Case cases[] = {
         {5, 50, nullptr},  // 18 pixels
-        {20, 50, L": 73 pixels, more than the H limit of 50 allows; PgUp raises the limit"},
-        {80, 250, L": 291 pixels, more than the H limit of 250 allows; no H limit is larger"},
+        {20, 50, L"73 pixels, above the H limit of 50: PgUp raises it"},
+        {80, 250, L"291 pixels, above the H limit of 250, the largest there is"},
     };
     for (const Case& c : cases) {
         AlignPatternInfo info = TextInfo(1, {true, false});
@@ -197,7 +198,8 @@ TEST(AlignPatternText, AGapTheLimitCapsSaysWhichKeyRaisesIt)
         const std::wstring text = AlignPatternText(info);
         const size_t line = text.find(L"started from ");
         ASSERT_NE(line, std::wstring::npos);
-        const std::wstring rest = text.substr(line, text.find(L'\n', line) - line);
+        // Up to the status line.
+        const std::wstring rest = text.substr(line, text.find(info.status, line) - line);
         if (c.says)
             EXPECT_NE(rest.find(c.says), std::wstring::npos) << std::string(rest.begin(), rest.end());
         else
