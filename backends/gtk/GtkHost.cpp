@@ -4,8 +4,10 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -13,6 +15,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "backends/posix/PosixClock.h"
 #include "backends/shared/ChangedPixels.h"
@@ -753,6 +757,20 @@ gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
 // ---------------------------------------------------------------------------
 // Host
 
+namespace {
+
+// A program cannot go on without its display (the X server ended, or the
+// connection to it broke): one line that says so, in place of Xlib's and
+// GDK's, then the end GDK gives it.
+int DisplayWentAway(Display* display)
+{
+    std::fprintf(stderr, "%s: the X display %s went away\n", program_invocation_short_name,
+                 DisplayString(display));
+    _exit(1);
+}
+
+}  // namespace
+
 std::unique_ptr<GtkHost> GtkHost::Create(DrawingBackend& drawing, FileSystem& files)
 {
     // Windows, pointer drags and global keys need X11; on a Wayland session
@@ -766,6 +784,7 @@ std::unique_ptr<GtkHost> GtkHost::Create(DrawingBackend& drawing, FileSystem& fi
         return nullptr;
     if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
         return nullptr;
+    XSetIOErrorHandler(DisplayWentAway);
     return std::unique_ptr<GtkHost>(new GtkHost(drawing, files));
 }
 

@@ -316,6 +316,24 @@ TEST(ZentileMasterHighDensity, UnderGdkScale2TheFrameIsDrawnAtTheScreensResoluti
     EXPECT_LE(first90 - last10, 2u) << "the edge ramps: the frame is stretched, not drawn at 2x";
 }
 
+TEST(ZentileMasterDisplay, ADisplayThatGoesAwayEndsTheProgramWithOneLine)
+{
+    Scratch scratch;
+    setenv("XDG_RUNTIME_DIR", scratch.Path().c_str(), 1);
+    auto server = std::make_unique<Display>();
+    ASSERT_TRUE(server->Ready()) << "Xvfb did not start";
+    if (!server->Own())
+        GTEST_SKIP() << "the display is the user's, not ours to end";
+    Process master(ZENTILE_MASTER_PATH, scratch.Path(), "master");
+    XWindow main;
+    ASSERT_TRUE(WaitFor([&] { return FindShown(master.Pid(), kMainWidth, kMainHeight, main); }, 15s))
+        << master.Err();
+    const std::string name = server->Display();
+    server.reset();
+    EXPECT_EQ(master.WaitExit(10s), 1);
+    EXPECT_EQ(master.Err(), "ZentileMaster: the X display " + name + " went away\n");
+}
+
 TEST(ZentileMasterCommandLine, ArgumentsAndAMissingDisplayEndAtOnceWithAClearLine)
 {
     Scratch scratch;
