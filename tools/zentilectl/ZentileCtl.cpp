@@ -13,6 +13,8 @@
 #include "device/ResolutionLists.h"
 #include "device/SettingsRecord.h"
 #include "tools/zentilectl/CtlCommon.h"
+#include "tools/zentilectl/CtlConfirm.h"
+#include "tools/zentilectl/CtlScan.h"
 #include "tools/zentilectl/SettingsEdit.h"
 
 namespace {
@@ -497,12 +499,8 @@ int RunList(const CtlContext& ctx, bool json)
                                                                   : p.openError.reason)
                     << "\n";
         }
-        if (p.outcome == PortProbe::NoAnswer) {
-            ctx.err << "zentilectl: " << ComName(p.com) << " opened but "
-                    << (p.cause.Any() ? FailureCause(p.answer, p.cause) : DescribeAnswerFailure(p.answer))
-                    << "; ports above it were not searched\n";
-        }
     }
+    ReportDiscoveryStop(ctx, probes);
     if (permissionDenied) {
         ctx.err << "zentilectl: some ports could not be opened: permission denied\n";
         if (!ctx.Text().PermissionHint().empty())
@@ -549,10 +547,11 @@ std::string ZentileCtlUsage(const std::string& command)
 }
 
 int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock,
-                  std::ostream& out, std::ostream& err, DoctorSystem* system, MonitorsOpener openMonitors)
+                  std::ostream& out, std::ostream& err, DoctorSystem* system, MonitorsOpener openMonitors,
+                  ConfirmSystem* confirm)
 {
     const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
-    const CtlContext ctx{ports, clock, out, err, system, json, std::move(openMonitors)};
+    const CtlContext ctx{ports, clock, out, err, system, json, std::move(openMonitors), confirm};
     if (args.empty())
         return UsageError(ctx, "", "no command given");
     const std::string& command = args[0];
@@ -566,6 +565,8 @@ int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& port
         out << VersionText("zentilectl");
         return CtlExit::kOk;
     }
+    if (command == kWatchdogCommand && confirm && args.size() == 1)
+        return RunConfirmWatchdog(ctx);
     if (!CommandUsages().count(command))
         return UsageError(ctx, "", "unknown command '" + command + "'");
     if (AsksForHelp(args, 1)) {
