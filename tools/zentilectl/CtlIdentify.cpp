@@ -122,7 +122,11 @@ int RunIdentify(const CtlContext& ctx, const std::vector<std::string>& args)
 
     if (target.all) {
         // Every port, so that a silent one hides no box above it.
-        const std::vector<FoundBox> boxes = ScanBoxes(ctx);
+        std::vector<ScannedPort> ports;
+        const std::vector<FoundBox> boxes = ScanBoxes(ctx, &ports);
+        for (const ScannedPort& p : ports)
+            if (p.probe.outcome == PortProbe::NoAnswer && p.probe.answer != AnswerFailure::TimedOut)
+                failed.push_back(ComName(p.probe.com));
         if (boxes.empty()) {
             ctx.err << "zentilectl: no box found on COM1 to COM14\n";
             return stop.Caught() ? stop.ExitStatus() : CtlExit::kFailure;

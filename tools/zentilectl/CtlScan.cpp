@@ -51,8 +51,10 @@ std::string BoxName(int com, int id)
     return ComName(com) + " (ID " + std::to_string(id) + ")";
 }
 
-std::vector<FoundBox> ScanBoxes(const CtlContext& ctx, std::vector<ScannedPort>* ports)
+std::vector<FoundBox> ScanBoxes(const CtlContext& ctx, std::vector<ScannedPort>* ports, bool* portFailed)
 {
+    if (portFailed)
+        *portFailed = false;
     const std::vector<ScannedPort> scanned = ScanEveryPort(ctx.ports, ctx.clock);
     std::vector<FoundBox> boxes;
     bool permissionDenied = false;
@@ -63,8 +65,14 @@ std::vector<FoundBox> ScanBoxes(const CtlContext& ctx, std::vector<ScannedPort>*
                 boxes.push_back(FoundBox{p.com, port.record});
                 break;
             case PortProbe::NoAnswer:
-                ctx.err << "zentilectl: " << ComName(p.com) << ": no box answered ("
-                        << FailureCause(p.answer, p.cause) << "); the other ports were still searched\n";
+                if (p.answer == AnswerFailure::TimedOut) {
+                    ctx.err << "zentilectl: " << ComName(p.com) << ": no box answered ("
+                            << FailureCause(p.answer, p.cause) << "); the other ports were still searched\n";
+                } else {
+                    ReportAnswerFailure(ctx, p.com, p.answer, p.cause);
+                    if (portFailed)
+                        *portFailed = true;
+                }
                 break;
             case PortProbe::OpenFailed:
                 if (p.openError.kind == SerialOpenError::Permission)

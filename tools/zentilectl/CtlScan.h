@@ -21,9 +21,12 @@ struct FoundBox {
 };
 
 // Every port from COM1 to COM14, each silent port and each port that did not
-// open named on stderr (neither is a failure by itself). ports: every port
+// open named on stderr (neither is a failure by itself: it may be another
+// serial device). A port whose answer was broken or that failed while it was
+// read is reported as show reports it and sets portFailed. ports: every port
 // that exists, as the scan saw it.
-std::vector<FoundBox> ScanBoxes(const CtlContext& ctx, std::vector<ScannedPort>* ports = nullptr);
+std::vector<FoundBox> ScanBoxes(const CtlContext& ctx, std::vector<ScannedPort>* ports = nullptr,
+                                bool* portFailed = nullptr);
 
 // "COM5 (ID 2)".
 std::string BoxName(int com, int id);

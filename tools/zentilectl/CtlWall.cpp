@@ -93,8 +93,7 @@ struct Match {
 // what its port showed). IDs that two boxes share match nothing.
 void MatchWall(const CtlContext& ctx, const std::string& file, const std::vector<WallBox>& wall,
                const std::vector<FoundBox>& boxes, const std::vector<ScannedPort>& ports,
-               const std::string& extra, std::vector<Match>& matched, std::vector<const WallBox*>& missing,
-               bool& hintPortFailed)
+               const std::string& extra, std::vector<Match>& matched, std::vector<const WallBox*>& missing)
 {
     std::map<int, std::vector<const FoundBox*>> byId;
     for (const FoundBox& b : boxes)
@@ -102,7 +101,6 @@ void MatchWall(const CtlContext& ctx, const std::string& file, const std::vector
     std::set<int> wanted;
     for (const WallBox& w : wall)
         wanted.insert(w.id);
-    hintPortFailed = false;
     for (const WallBox& w : wall) {
         const auto found = byId.find(w.id);
         if (found == byId.end() || found->second.size() != 1) {
@@ -112,7 +110,6 @@ void MatchWall(const CtlContext& ctx, const std::string& file, const std::vector
                     if (p.probe.com == w.com && p.probe.outcome != PortProbe::Found) {
                         port += p.probe.outcome == PortProbe::NoAnswer ? ", which did not answer"
                                                                        : ", which did not open";
-                        hintPortFailed = true;
                     }
                 ctx.err << "zentilectl: box ID " << w.id << ": not found (" << port << ")\n";
             }
@@ -165,7 +162,12 @@ bool ReadPresetOrWall(const CtlContext& ctx, const std::string& file, SettingsCh
 
 int DumpWall(const CtlContext& ctx, const std::string* output)
 {
-    const std::vector<FoundBox> boxes = ScanBoxes(ctx);
+    bool portFailed = false;
+    const std::vector<FoundBox> boxes = ScanBoxes(ctx, nullptr, &portFailed);
+    if (portFailed) {
+        ctx.err << "zentilectl: no wall file written: a box on that port would be missing from it\n";
+        return CtlExit::kFailure;
+    }
     if (boxes.empty()) {
         ctx.err << "zentilectl: no box found on COM1 to COM14\n";
         return CtlExit::kFailure;
@@ -209,8 +211,7 @@ int LoadWall(const CtlContext& ctx, const std::string& file, const std::vector<W
     }
     std::vector<Match> matched;
     std::vector<const WallBox*> missing;
-    bool hintPortFailed = false;
-    MatchWall(ctx, file, wall, boxes, ports, "left as it is", matched, missing, hintPortFailed);
+    MatchWall(ctx, file, wall, boxes, ports, "left as it is", matched, missing);
     if (matched.empty()) {
         ctx.err << "zentilectl: no box of " << file << " was found; nothing was loaded\n";
         return CtlExit::kFailure;
@@ -286,9 +287,10 @@ int CheckEveryPort(const CtlContext& ctx, const std::string& file, bool json)
     if (!ReadPresetOrWall(ctx, file, preset, wall, isWall))
         return CtlExit::kUsage;
     std::vector<ScannedPort> ports;
-    const std::vector<FoundBox> boxes = ScanBoxes(ctx, &ports);
+    bool failed = false;
+    const std::vector<FoundBox> boxes = ScanBoxes(ctx, &ports, &failed);
 
-    bool refused = false, differs = false, failed = false;
+    bool refused = false, differs = false;
     auto count = [&](BoxCheckResult r) {
         refused = refused || r == BoxCheckResult::Refused;
         differs = differs || r == BoxCheckResult::Differs;
@@ -307,7 +309,7 @@ int CheckEveryPort(const CtlContext& ctx, const std::string& file, bool json)
         ReportSharedIds(ctx, boxes, wanted);
         std::vector<Match> matched;
         std::vector<const WallBox*> missing;
-        MatchWall(ctx, file, wall, boxes, ports, "not checked", matched, missing, failed);
+        MatchWall(ctx, file, wall, boxes, ports, "not checked", matched, missing);
         for (const Match& m : matched)
             count(CheckBoxRecord(ctx, m.box->com, m.box->record, m.want->changes, file, json));
         for (const WallBox* w : missing) {
