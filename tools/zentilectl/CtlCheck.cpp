@@ -108,7 +108,7 @@ BoxCheckResult CheckBoxRecord(const CtlContext& ctx, int com, const BoxPacket& r
     else
         PrintText(ctx, c, preset);
     return ShownSettingsJson(c.box) == ShownSettingsJson(c.expected) ? BoxCheckResult::Matches
-                                                                      : BoxCheckResult::Differs;
+                                                                     : BoxCheckResult::Differs;
 }
 
 int RunCheck(const CtlContext& ctx, const std::vector<std::string>& args)

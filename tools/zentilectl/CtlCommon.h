@@ -33,8 +33,8 @@ struct CtlContext {
     std::ostream& out;
     std::ostream& err;
     DoctorSystem* system = nullptr;
-    bool json = false;            // --json was given: failures are also written as a JSON object on out
-    MonitorsOpener openMonitors;  // empty: this build has no desktop monitors to set
+    bool json = false;                 // --json was given: failures are also written as a JSON object on out
+    MonitorsOpener openMonitors;       // empty: this build has no desktop monitors to set
     ConfirmSystem* confirm = nullptr;  // null: this build cannot keep a watchdog (no --confirm)
 
     // The system's lines of the tool; the Linux ones without a system.

@@ -20,10 +20,10 @@ constexpr uint32_t kWatchSliceMs = 1000;
 constexpr uint32_t kFilePollMs = 100;
 
 // The lines between the command and its watchdog.
-constexpr const char* kBoxOrder = "box";          // "box <com> <32 hex digits>": a box and its earlier record
-constexpr const char* kWatchOrder = "watch";      // "watch <ms>": the time the user has; the list is complete
-constexpr const char* kWatchingReply = "watching";  // the watchdog holds the records
-constexpr const char* kStartOrder = "start";      // the change is made: the time runs from now
+constexpr const char* kBoxOrder = "box";      // "box <com> <32 hex digits>": a box and its earlier record
+constexpr const char* kWatchOrder = "watch";  // "watch <ms>": the time the user has; the list is complete
+constexpr const char* kWatchingReply = "watching";     // the watchdog holds the records
+constexpr const char* kStartOrder = "start";           // the change is made: the time runs from now
 constexpr const char* kStandDownOrder = "stand-down";  // kept, or put back by the command itself
 
 uint64_t NowMs(Clock& clock)
@@ -51,9 +51,9 @@ bool ParseRecord(const std::string& hex, BoxPacket& record)
         uint8_t value = 0;
         for (char c : hex.substr(2 * i, 2)) {
             const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                              : (c >= 'a' && c <= 'f')                   ? c - 'a' + 10
-                              : (c >= 'A' && c <= 'F')                   ? c - 'A' + 10
-                                                                         : -1;
+                              : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                              : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                          : -1;
             if (digit < 0)
                 return false;
             value = uint8_t(value * 16 + digit);
@@ -86,7 +86,8 @@ void PrintChange(const CtlContext& ctx, const HeldBox& box, const BoxPacket& now
             << "):";
     bool any = false;
     if (box.earlier[Record::kBoxId] != now[Record::kBoxId]) {
-        ctx.err << "\n  Box ID:      " << int(box.earlier[Record::kBoxId]) << " -> " << int(now[Record::kBoxId]);
+        ctx.err << "\n  Box ID:      " << int(box.earlier[Record::kBoxId]) << " -> "
+                << int(now[Record::kBoxId]);
         any = true;
     }
     for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
@@ -117,7 +118,8 @@ bool ParseConfirmOptions(const CtlContext& ctx, const std::string& command, cons
         return !file;
     }
     if (!ParseSeconds(*seconds, options.seconds)) {
-        status = InvalidValue(ctx, command, "--confirm", "'" + *seconds + "' is not a number of seconds from 1 to 3600");
+        status = InvalidValue(ctx, command, "--confirm",
+                              "'" + *seconds + "' is not a number of seconds from 1 to 3600");
         return false;
     }
     if (a.Has("--dry-run")) {
@@ -133,8 +135,9 @@ bool ParseConfirmOptions(const CtlContext& ctx, const std::string& command, cons
     if (file) {
         std::error_code error;
         if (file->empty() || std::filesystem::exists(*file, error)) {
-            status = InvalidValue(ctx, command, "--confirm-file",
-                                  "'" + *file + "' is there already; name a file that the change's keeper creates");
+            status = InvalidValue(
+                ctx, command, "--confirm-file",
+                "'" + *file + "' is there already; name a file that the change's keeper creates");
             return false;
         }
         options.file = *file;
@@ -171,7 +174,8 @@ bool PutBackBoxes(const CtlContext& ctx, const std::vector<HeldBox>& boxes)
 {
     std::vector<std::string> failed;
     for (const HeldBox& box : boxes) {
-        const std::string name = ComName(box.com) + " (ID " + std::to_string(box.earlier[Record::kBoxId]) + ")";
+        const std::string name =
+            ComName(box.com) + " (ID " + std::to_string(box.earlier[Record::kBoxId]) + ")";
         BoxSession session(ctx.ports, ctx.clock);
         bool read = false;
         if (!OpenTargetBoxes(ctx, session, BoxTarget{box.com, false}, read)) {
@@ -192,7 +196,8 @@ bool PutBackBoxes(const CtlContext& ctx, const std::vector<HeldBox>& boxes)
     return failed.empty();
 }
 
-ConfirmRun::ConfirmRun(const CtlContext& ctx, ConfirmOptions options) : ctx_(ctx), options_(std::move(options))
+ConfirmRun::ConfirmRun(const CtlContext& ctx, ConfirmOptions options)
+    : ctx_(ctx), options_(std::move(options))
 {}
 
 ConfirmRun::~ConfirmRun() = default;
@@ -216,7 +221,8 @@ bool ConfirmRun::Hold(std::vector<HeldBox> boxes)
     std::string reply;
     if (sent && watchdog_->Receive(kWatchdogAnswerMs, reply) == LineWait::Line && reply == kWatchingReply)
         return true;
-    ctx_.err << "zentilectl: --confirm: the watchdog did not take the earlier settings; nothing was changed\n";
+    ctx_.err
+        << "zentilectl: --confirm: the watchdog did not take the earlier settings; nothing was changed\n";
     StandDown();
     return false;
 }
@@ -350,6 +356,7 @@ int RunConfirmWatchdog(const CtlContext& ctx)
         deadline = NowMs(ctx.clock) + ms;
     for (uint64_t now = NowMs(ctx.clock); now < deadline; now = NowMs(ctx.clock))
         ctx.clock.SleepMs(uint32_t(std::min<uint64_t>(kWatchSliceMs, deadline - now)));
-    ctx.err << "zentilectl: the command ended before the change was kept: putting the earlier settings back\n";
+    ctx.err
+        << "zentilectl: the command ended before the change was kept: putting the earlier settings back\n";
     return PutBackBoxes(ctx, boxes) ? CtlExit::kPutBack : CtlExit::kFailure;
 }

@@ -69,7 +69,8 @@ bool ReadWall(const Json& doc, std::vector<WallBox>& wall, std::string& why)
         }
         std::string reason;
         if (!entry.contains("settings") || !entry["settings"].is_object()) {
-            why = "box ID " + std::to_string(box.id) + ": settings: an object like the one dump --com N writes";
+            why =
+                "box ID " + std::to_string(box.id) + ": settings: an object like the one dump --com N writes";
             return false;
         }
         if (!PresetChanges(entry["settings"], box.changes, reason)) {
@@ -246,8 +247,8 @@ int LoadWall(const CtlContext& ctx, const std::string& file, const std::vector<W
         if (!OpenTargetBoxes(ctx, session, BoxTarget{m.box->com, false}, read) ||
             !EditRecord(session.Confirmed(), m.want->changes, edited, error)) {
             if (read)  // the box answers other settings than a moment ago
-                ctx.err << "zentilectl: " << file << ": box ID " << m.want->id << ": " << PresetKey(error.field)
-                        << ": " << error.reason << "\n";
+                ctx.err << "zentilectl: " << file << ": box ID " << m.want->id << ": "
+                        << PresetKey(error.field) << ": " << error.reason << "\n";
             failed = true;
         } else {
             session.Working() = edited;
