@@ -37,7 +37,8 @@ std::vector<pid_t> Watchdogs()
             continue;
         std::error_code ec;
         const std::string exe = std::filesystem::read_symlink(entry.path() / "exe", ec).string();
-        if (!ec && exe == ours && ReadAll(entry.path() / "cmdline").find("confirm-watchdog") != std::string::npos)
+        if (!ec && exe == ours &&
+            ReadAll(entry.path() / "cmdline").find("confirm-watchdog") != std::string::npos)
             found.push_back(pid_t(std::stoi(name)));
     }
     return found;
@@ -129,10 +130,18 @@ TEST(ZentileCtlConfirmEndToEnd, EveryWayOutKeepsOrPutsBackAndLeavesNothingRunnin
         {"n", {"--com", "3"}, [](TerminalRun& t) { t.Type("n\n"); }, 4, false, "(the answer was 'n')"},
         {"end of input", {"--com", "3"}, [](TerminalRun& t) { t.Type("\x04"); }, 4, false, "(end of input)"},
         {"SIGHUP", {"--com", "3"}, [](TerminalRun& t) { t.Signal(SIGHUP); }, 128 + SIGHUP, false, ""},
-        {"box pulled", {"--all"}, [&sim](TerminalRun&) { std::filesystem::remove(sim.Dir() + "/COM5"); }, 1,
-         false, "zentilectl: could not put back COM5 (ID 2)\n"},
-        {"confirm file", {"--com", "3", "--confirm-file", file},
-         [&file](TerminalRun&) { std::ofstream(file) << "ok\n"; }, 0, true, "zentilectl: kept\n"},
+        {"box pulled",
+         {"--all"},
+         [&sim](TerminalRun&) { std::filesystem::remove(sim.Dir() + "/COM5"); },
+         1,
+         false,
+         "zentilectl: could not put back COM5 (ID 2)\n"},
+        {"confirm file",
+         {"--com", "3", "--confirm-file", file},
+         [&file](TerminalRun&) { std::ofstream(file) << "ok\n"; },
+         0,
+         true,
+         "zentilectl: kept\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
