@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -135,6 +136,10 @@ bool PosixConfirmSystem::InputIsTerminal()
 
 LineWait PosixConfirmSystem::ReadAnswer(uint32_t ms, std::string& line)
 {
+    // Keys typed before the question (while the change was sent) answer
+    // nothing.
+    tcflush(0, TCIFLUSH);
+    pending_.clear();
     return ReadLine(0, pending_, ms, line);
 }
 
