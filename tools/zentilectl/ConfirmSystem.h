@@ -31,6 +31,9 @@ public:
     virtual ~ConfirmSystem() = default;
     // Whether standard input is a terminal, where a user can answer.
     virtual bool InputIsTerminal() = 0;
+    // Forgets what was typed on standard input so far: keys pressed while the
+    // change was sent answer nothing.
+    virtual void DiscardInput() = 0;
     // The next line typed on standard input within ms, without its line end.
     virtual LineWait ReadAnswer(uint32_t ms, std::string& line) = 0;
     // Starts the watchdog: this program again with the command

@@ -278,6 +278,7 @@ int ConfirmRun::Ask(const std::vector<HeldBox>& now)
         }
         reason = options_.file + " did not appear within " + std::to_string(options_.seconds) + " s";
     } else {
+        ctx_.confirm->DiscardInput();
         ctx_.err << "Keep these settings? Type y and Enter within " << options_.seconds
                  << " s; anything else, or nothing, puts them back." << std::endl;
         std::string answer;

@@ -134,12 +134,14 @@ bool PosixConfirmSystem::InputIsTerminal()
     return isatty(0) == 1;
 }
 
-LineWait PosixConfirmSystem::ReadAnswer(uint32_t ms, std::string& line)
+void PosixConfirmSystem::DiscardInput()
 {
-    // Keys typed before the question (while the change was sent) answer
-    // nothing.
     tcflush(0, TCIFLUSH);
     pending_.clear();
+}
+
+LineWait PosixConfirmSystem::ReadAnswer(uint32_t ms, std::string& line)
+{
     return ReadLine(0, pending_, ms, line);
 }
 

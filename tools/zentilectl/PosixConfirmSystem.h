@@ -12,6 +12,7 @@ public:
     explicit PosixConfirmSystem(std::string traceFile) : traceFile_(std::move(traceFile)) {}
 
     bool InputIsTerminal() override;
+    void DiscardInput() override;
     LineWait ReadAnswer(uint32_t ms, std::string& line) override;
     std::unique_ptr<WatchdogHandle> StartWatchdog(std::string& why) override;
     void BecomeWatchdog() override;

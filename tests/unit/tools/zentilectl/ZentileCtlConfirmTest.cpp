@@ -41,6 +41,7 @@ public:
     bool becameWatchdog = false;
 
     bool InputIsTerminal() override { return terminal; }
+    void DiscardInput() override {}
     LineWait ReadAnswer(uint32_t ms, std::string& line) override
     {
         if (whileWaiting)
