@@ -50,7 +50,8 @@ SessionResult BoxSession::FailRequest(const BoxPacket& request, SessionStep step
 SessionResult BoxSession::Connect()
 {
     BoxPacket answer = answer_;
-    RunDiscovery(devices_, clock_, answer);
+    probes_.clear();
+    RunDiscovery(devices_, clock_, answer, &probes_);
     Change(SessionChange::AnswerRead, {}, [&] { answer_ = answer; });
     if (devices_.count == 0)
         return Fail(SessionStep::Discovery, -1, AnswerFailure::NoLink);

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "device/BoxLink.h"
 #include "device/BoxPacket.h"
@@ -83,6 +84,8 @@ public:
     // Discovery on COM1 to COM14, then the first box found becomes selected
     // and current and its answer to a query goes into the three records.
     SessionResult Connect();
+    // What the last Connect's discovery saw on each port it tried.
+    const std::vector<PortProbe>& DiscoveryProbes() const { return probes_; }
     // Closes every link and forgets the boxes (selection back to the first).
     void Disconnect();
     // Makes list position slot selected and current; when its link is open,
@@ -135,4 +138,5 @@ private:
     BoxPacket answer_;
     Commit commit_;
     std::atomic<bool> stop_{false};
+    std::vector<PortProbe> probes_;
 };

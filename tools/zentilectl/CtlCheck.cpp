@@ -8,20 +8,11 @@
 #include "device/BoxSession.h"
 #include "device/SettingsRecord.h"
 #include "tools/zentilectl/CtlCommon.h"
+#include "tools/zentilectl/CtlWall.h"
 #include "tools/zentilectl/SettingsEdit.h"
-
-namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A field of show's text: its label column ("  H bezel:     ") and value.
-struct ShownLine {
-    std::string label;
-    std::string value;
-};
-
-// The settings lines of show for a record: every line but the first (COM
-// port, box ID and firmware, which load does not set) and the raw bytes.
 std::vector<ShownLine> ShownSettings(const BoxPacket& record)
 {
     std::ostringstream text;
@@ -42,6 +33,8 @@ std::vector<ShownLine> ShownSettings(const BoxPacket& record)
     }
     return lines;
 }
+
+namespace {
 
 // The settings members of show --json for a record, without com, firmware, id
 // and the raw bytes.
@@ -99,6 +92,25 @@ void PrintJson(const CtlContext& ctx, const BoxCheck& c)
 
 }  // namespace
 
+BoxCheckResult CheckBoxRecord(const CtlContext& ctx, int com, const BoxPacket& record,
+                              const SettingsChanges& changes, const std::string& preset, bool json)
+{
+    BoxCheck c{com, record[Record::kBoxId], record, {}};
+    EditError error;
+    if (!EditRecord(c.box, changes, c.expected, error)) {
+        // load would refuse this preset for this box.
+        ctx.err << "zentilectl: " << preset << ": " << PresetKey(error.field) << ": " << error.reason
+                << " (for the box on " << ComName(c.com) << ")\n";
+        return BoxCheckResult::Refused;
+    }
+    if (json)
+        PrintJson(ctx, c);
+    else
+        PrintText(ctx, c, preset);
+    return ShownSettingsJson(c.box) == ShownSettingsJson(c.expected) ? BoxCheckResult::Matches
+                                                                     : BoxCheckResult::Differs;
+}
+
 int RunCheck(const CtlContext& ctx, const std::vector<std::string>& args)
 {
     CommandLine a;
@@ -112,6 +124,8 @@ int RunCheck(const CtlContext& ctx, const std::vector<std::string>& args)
     if (!ParseBoxTarget(ctx, "check", a, true, target, status))
         return status;
     const std::string& preset = a.positional[0];
+    if (target.all)
+        return CheckEveryPort(ctx, preset, a.Has("--json"));
     SettingsChanges changes;
     if (!ReadPresetFile(ctx, preset, changes))
         return CtlExit::kUsage;
@@ -135,20 +149,10 @@ int RunCheck(const CtlContext& ctx, const std::vector<std::string>& args)
                 continue;
             }
         }
-        BoxCheck c{entry.comNumber, session.Confirmed()[Record::kBoxId], session.Confirmed(), {}};
-        EditError error;
-        if (!EditRecord(c.box, changes, c.expected, error)) {
-            // load would refuse this preset for this box.
-            ctx.err << "zentilectl: " << preset << ": " << PresetKey(error.field) << ": " << error.reason
-                    << " (for the box on " << ComName(c.com) << ")\n";
-            invalid = true;
-            continue;
-        }
-        if (a.Has("--json"))
-            PrintJson(ctx, c);
-        else
-            PrintText(ctx, c, preset);
-        differs = differs || ShownSettingsJson(c.box) != ShownSettingsJson(c.expected);
+        const BoxCheckResult result =
+            CheckBoxRecord(ctx, entry.comNumber, session.Confirmed(), changes, preset, a.Has("--json"));
+        invalid = invalid || result == BoxCheckResult::Refused;
+        differs = differs || result == BoxCheckResult::Differs;
     }
     if (invalid)
         return CtlExit::kUsage;

@@ -15,7 +15,9 @@
 #include "tools/zentilectl/DoctorSystem.h"
 
 class BoxSession;
+class ConfirmSystem;
 class PanelMonitors;
+struct ApplyPlan;
 struct SessionResult;
 struct SettingsChanges;
 
@@ -31,8 +33,9 @@ struct CtlContext {
     std::ostream& out;
     std::ostream& err;
     DoctorSystem* system = nullptr;
-    bool json = false;            // --json was given: failures are also written as a JSON object on out
-    MonitorsOpener openMonitors;  // empty: this build has no desktop monitors to set
+    bool json = false;                 // --json was given: failures are also written as a JSON object on out
+    MonitorsOpener openMonitors;       // empty: this build has no desktop monitors to set
+    ConfirmSystem* confirm = nullptr;  // null: this build cannot keep a watchdog (no --confirm)
 
     // The system's lines of the tool; the Linux ones without a system.
     const CtlSystemText& Text() const
@@ -47,6 +50,7 @@ constexpr int kOk = 0;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 constexpr int kDiffers = 3;  // check: a box's settings differ from the preset
+constexpr int kPutBack = 4;  // --confirm: the change was not kept and every box was put back
 }  // namespace CtlExit
 
 std::string ComName(int com);
@@ -123,3 +127,27 @@ void ReportSessionStepFailure(const CtlContext& ctx, const BoxSession& session, 
 // Reads a preset as load takes it; false, reported with the file name, when it
 // cannot be read or is not a valid preset.
 bool ReadPresetFile(const CtlContext& ctx, const std::string& file, SettingsChanges& changes);
+// A preset's text as one JSON value; false, with the reason, when it is not
+// one or an object names a member twice.
+bool ParsePresetText(const std::string& text, nlohmann::ordered_json& doc, std::string& error);
+// The changes a preset's object asks for; false, with the reason ("mode: 'x'
+// is not a valid value"), for a wrong type, value or key.
+bool PresetChanges(const nlohmann::ordered_json& preset, SettingsChanges& changes, std::string& why);
+// The requests of a plan as --dry-run prints them: one line each, or one JSON
+// array.
+void PrintPlan(const CtlContext& ctx, const ApplyPlan& plan, bool json);
+
+// A field of show's text: its label column ("  H bezel:     ") and value.
+struct ShownLine {
+    std::string label;
+    std::string value;
+};
+// The settings lines of show for a record: every line but the first (COM
+// port, box ID and firmware, which load does not set) and the raw bytes.
+std::vector<ShownLine> ShownSettings(const BoxPacket& record);
+
+// check: one box's record against what the changes make of it, printed as
+// check prints it (--json: one object).
+enum class BoxCheckResult { Matches, Differs, Refused };
+BoxCheckResult CheckBoxRecord(const CtlContext& ctx, int com, const BoxPacket& record,
+                              const SettingsChanges& changes, const std::string& preset, bool json);

@@ -12,6 +12,9 @@
 #include "device/BoxSession.h"
 #include "device/SettingsRecord.h"
 #include "tools/zentilectl/CtlCommon.h"
+#include "tools/zentilectl/CtlConfirm.h"
+#include "tools/zentilectl/CtlScan.h"
+#include "tools/zentilectl/CtlWall.h"
 #include "tools/zentilectl/SettingsEdit.h"
 
 namespace {
@@ -93,6 +96,7 @@ bool OpenOneBox(const CtlContext& ctx, BoxSession& session, int com)
 bool OpenEveryBox(const CtlContext& ctx, BoxSession& session)
 {
     const SessionResult r = session.Connect();
+    ReportDiscoveryStop(ctx, session.DiscoveryProbes());
     if (!r.Ok()) {
         ReportSessionFailure(ctx, session, r);
         return false;
@@ -100,29 +104,10 @@ bool OpenEveryBox(const CtlContext& ctx, BoxSession& session)
     return true;
 }
 
-// The plan as --dry-run prints it: one line per request, or one JSON array.
-void PrintPlan(const CtlContext& ctx, const ApplyPlan& plan, bool json)
-{
-    if (!json) {
-        ctx.out << plan.Describe();
-        return;
-    }
-    Json requests = Json::array();
-    for (size_t i = 0; i < plan.requests.size(); ++i) {
-        const PlannedRequest& p = plan.requests[i];
-        const char* name = p.query ? "query" : BoxProtocol::CommandName(p.code);
-        requests.push_back({{"com", p.com},
-                            {"code", p.code},
-                            {"name", name ? name : "unknown"},
-                            {"value", p.query ? Json(nullptr) : Json(p.value)},
-                            {"bytes", BoxProtocol::HexBytes(plan.Bytes(i), "")}});
-    }
-    ctx.out << JsonLine(requests) << "\n";
-}
-
 // Queries, changes, checks and applies: the body of set and load.
 int Configure(const CtlContext& ctx, const std::string& command, const Target& target,
-              const SettingsChanges& changes, bool dryRun, bool json, const std::string& source)
+              const SettingsChanges& changes, bool dryRun, bool json, const std::string& source,
+              const ConfirmOptions& confirm)
 {
     if (target.all && changes.id)
         return UsageError(ctx, command, "--id names one box; it cannot go with --all");
@@ -148,23 +133,41 @@ int Configure(const CtlContext& ctx, const std::string& command, const Target& t
         return CtlExit::kOk;
     }
 
+    ConfirmRun confirmRun(ctx, confirm);
+    std::vector<HeldBox> held;
+    if (confirmRun.Active() && (!ReadSessionBoxes(ctx, session, held) || !confirmRun.Hold(held)))
+        return CtlExit::kFailure;
     const SessionResult r = target.all ? session.ApplyToEveryBox() : session.Apply();
     if (!r.Ok()) {
         ReportSessionFailure(ctx, session, r);
-        return CtlExit::kFailure;
+        session.Disconnect();
+        return confirmRun.Active() ? confirmRun.PutBackAfterFailure() : CtlExit::kFailure;
     }
+    // What the command prints once the change stays.
+    std::ostringstream result;
     const int com = devices.entries[devices.selectedDevice].comNumber;
     if (json) {
-        ctx.out << SettingsJson(com, session.Confirmed()) << "\n";
+        result << SettingsJson(com, session.Confirmed()) << "\n";
     } else {
         if (target.all) {
-            ctx.out << "applied to " << int(devices.count) << (devices.count == 1 ? " box:" : " boxes:");
+            result << "applied to " << int(devices.count) << (devices.count == 1 ? " box:" : " boxes:");
             for (int i = 0; i < devices.count; ++i)
-                ctx.out << " " << ComName(devices.entries[size_t(i)].comNumber);
-            ctx.out << "\n";
+                result << " " << ComName(devices.entries[size_t(i)].comNumber);
+            result << "\n";
         }
-        PrintSettingsText(ctx.out, com, session.Confirmed());
+        PrintSettingsText(result, com, session.Confirmed());
     }
+    if (confirmRun.Active()) {
+        std::vector<HeldBox> now;
+        const bool read = ReadSessionBoxes(ctx, session, now);
+        // The ports are free for putting back, here or in the watchdog.
+        session.Disconnect();
+        if (!read)
+            return confirmRun.PutBackAfterFailure();
+        if (const int status = confirmRun.Ask(now); status != CtlExit::kOk)
+            return status;
+    }
+    ctx.out << result.str();
     return CtlExit::kOk;
 }
 
@@ -256,10 +259,31 @@ bool PresetText(const Json& v, bool resolution, std::string& text)
     return false;
 }
 
-// Parses a preset's text. False, with the reason, when it is not one JSON
-// value or an object names a member twice (which of the two would count is
-// not for the tool to guess).
-bool ParsePreset(const std::string& text, Json& doc, std::string& error)
+// Reads a preset file into changes; false, reported with the file name, when
+// it is not valid JSON or holds a wrong type or an unknown value.
+bool ReadPreset(const CtlContext& ctx, const std::string& file, SettingsChanges& c)
+{
+    auto fail = [&](const std::string& why) {
+        ctx.err << "zentilectl: " << file << ": " << why << "\n";
+        return false;
+    };
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return fail("cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    Json doc;
+    std::string error;
+    if (!ParsePresetText(text.str(), doc, error))
+        return fail("not valid JSON: " + error);
+    if (!PresetChanges(doc, c, error))
+        return fail(error);
+    return true;
+}
+
+}  // namespace
+
+bool ParsePresetText(const std::string& text, Json& doc, std::string& error)
 {
     std::vector<std::set<std::string>> open;  // the keys of each object being read
     std::string twice;
@@ -290,25 +314,16 @@ bool ParsePreset(const std::string& text, Json& doc, std::string& error)
     return true;
 }
 
-// Reads a preset file into changes; false, reported with the file name, when
-// it is not valid JSON or holds a wrong type or an unknown value.
-bool ReadPreset(const CtlContext& ctx, const std::string& file, SettingsChanges& c)
+bool PresetChanges(const Json& doc, SettingsChanges& c, std::string& why)
 {
-    auto fail = [&](const std::string& why) {
-        ctx.err << "zentilectl: " << file << ": " << why << "\n";
+    auto fail = [&](const std::string& reason) {
+        why = reason;
         return false;
     };
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return fail("cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc;
-    std::string error;
-    if (!ParsePreset(text.str(), doc, error))
-        return fail("not valid JSON: " + error);
     if (!doc.is_object())
         return fail("a preset is a JSON object, not " + KindName(doc));
+    if (doc.contains("boxes"))
+        return fail("a wall file (its boxes are matched by box ID): use it with --all");
 
     static const std::set<std::string> ignored = {"firmware", "id", "raw", "com"};
     for (auto member = doc.begin(); member != doc.end(); ++member) {
@@ -344,12 +359,30 @@ bool ReadPreset(const CtlContext& ctx, const std::string& file, SettingsChanges&
     return true;
 }
 
-}  // namespace
+void PrintPlan(const CtlContext& ctx, const ApplyPlan& plan, bool json)
+{
+    if (!json) {
+        ctx.out << plan.Describe();
+        return;
+    }
+    Json requests = Json::array();
+    for (size_t i = 0; i < plan.requests.size(); ++i) {
+        const PlannedRequest& p = plan.requests[i];
+        const char* name = p.query ? "query" : BoxProtocol::CommandName(p.code);
+        requests.push_back({{"com", p.com},
+                            {"code", p.code},
+                            {"name", name ? name : "unknown"},
+                            {"value", p.query ? Json(nullptr) : Json(p.value)},
+                            {"bytes", BoxProtocol::HexBytes(plan.Bytes(i), "")}});
+    }
+    ctx.out << JsonLine(requests) << "\n";
+}
 
 int RunSet(const CtlContext& ctx, const std::vector<std::string>& args)
 {
     OptionSet options{SettingOptions(), {}, {"--all", "--dry-run", "--json"}};
     options.values.insert("--com");
+    AddConfirmOptions(options);
     CommandLine a;
     int status = 0;
     if (!ParseCommand(ctx, "set", args, options, a, status))
@@ -362,14 +395,19 @@ int RunSet(const CtlContext& ctx, const std::vector<std::string>& args)
     SettingsChanges changes;
     if (!ReadSettingOptions(ctx, a, changes, status))
         return status;
-    return Configure(ctx, "set", target, changes, a.Has("--dry-run"), a.Has("--json"), "");
+    ConfirmOptions confirm;
+    if (!ParseConfirmOptions(ctx, "set", a, confirm, status))
+        return status;
+    return Configure(ctx, "set", target, changes, a.Has("--dry-run"), a.Has("--json"), "", confirm);
 }
 
 int RunLoad(const CtlContext& ctx, const std::vector<std::string>& args)
 {
     CommandLine a;
     int status = 0;
-    if (!ParseCommand(ctx, "load", args, {{"--com"}, {}, {"--all", "--dry-run", "--json"}}, a, status))
+    OptionSet options{{"--com"}, {}, {"--all", "--dry-run", "--json"}};
+    AddConfirmOptions(options);
+    if (!ParseCommand(ctx, "load", args, options, a, status))
         return status;
     if (a.positional.size() != 1)
         return UsageError(ctx, "load",
@@ -377,19 +415,32 @@ int RunLoad(const CtlContext& ctx, const std::vector<std::string>& args)
     Target target;
     if (!ParseTarget(ctx, "load", a, true, target, status))
         return status;
+    ConfirmOptions confirm;
+    if (!ParseConfirmOptions(ctx, "load", a, confirm, status))
+        return status;
     SettingsChanges changes;
     changes.bezelsWhereOffered = true;
-    if (!ReadPreset(ctx, a.positional[0], changes))
+    if (target.all) {
+        std::vector<WallBox> wall;
+        bool isWall = false;
+        if (!ReadPresetOrWall(ctx, a.positional[0], changes, wall, isWall))
+            return CtlExit::kUsage;
+        if (isWall)
+            return LoadWall(ctx, a.positional[0], wall, a.Has("--dry-run"), a.Has("--json"), confirm);
+    } else if (!ReadPreset(ctx, a.positional[0], changes)) {
         return CtlExit::kUsage;
+    }
     return Configure(ctx, "load", target, changes, a.Has("--dry-run"), a.Has("--json"),
-                     a.positional[0] + ": ");
+                     a.positional[0] + ": ", confirm);
 }
 
 int RunReset(const CtlContext& ctx, const std::vector<std::string>& args)
 {
     CommandLine a;
     int status = 0;
-    if (!ParseCommand(ctx, "reset", args, {{"--com"}, {}, {"--hard", "--soft", "--json"}}, a, status))
+    OptionSet options{{"--com"}, {}, {"--hard", "--soft", "--json"}};
+    AddConfirmOptions(options);
+    if (!ParseCommand(ctx, "reset", args, options, a, status))
         return status;
     if (!a.positional.empty())
         return UsageError(ctx, "reset", "unexpected argument '" + a.positional[0] + "'");
@@ -398,14 +449,27 @@ int RunReset(const CtlContext& ctx, const std::vector<std::string>& args)
         return status;
     if (a.Has("--hard") == a.Has("--soft"))
         return UsageError(ctx, "reset", "reset needs one of --hard and --soft");
+    ConfirmOptions confirm;
+    if (!ParseConfirmOptions(ctx, "reset", a, confirm, status))
+        return status;
 
     BoxSession session(ctx.ports, ctx.clock);
     if (!OpenOneBox(ctx, session, target.com))
         return CtlExit::kFailure;
+    ConfirmRun confirmRun(ctx, confirm);
+    if (!confirmRun.Hold({HeldBox{target.com, session.Confirmed()}}))
+        return CtlExit::kFailure;
     const SessionResult r = session.Reset(a.Has("--hard") ? ResetKind::Hardware : ResetKind::Software);
     if (!r.Ok()) {
         ReportSessionFailure(ctx, session, r);
-        return CtlExit::kFailure;
+        session.Disconnect();
+        return confirmRun.Active() ? confirmRun.PutBackAfterFailure() : CtlExit::kFailure;
+    }
+    if (confirmRun.Active()) {
+        const HeldBox now{target.com, session.Confirmed()};
+        session.Disconnect();
+        if (const int status = confirmRun.Ask({now}); status != CtlExit::kOk)
+            return status;
     }
     if (a.Has("--json"))
         ctx.out << SettingsJson(target.com, session.Confirmed()) << "\n";
@@ -461,13 +525,15 @@ int RunDump(const CtlContext& ctx, const std::vector<std::string>& args)
 {
     CommandLine a;
     int status = 0;
-    if (!ParseCommand(ctx, "dump", args, {{"--com", "--output"}, {}, {}}, a, status))
+    if (!ParseCommand(ctx, "dump", args, {{"--com", "--output"}, {}, {"--all"}}, a, status))
         return status;
     if (!a.positional.empty())
         return UsageError(ctx, "dump", "unexpected argument '" + a.positional[0] + "'");
     Target target;
-    if (!ParseTarget(ctx, "dump", a, false, target, status))
+    if (!ParseTarget(ctx, "dump", a, true, target, status))
         return status;
+    if (target.all)
+        return DumpWall(ctx, a.Value("--output"));
 
     BoxSession session(ctx.ports, ctx.clock);
     if (!OpenOneBox(ctx, session, target.com))

@@ -10,6 +10,7 @@
 
 #include "device/BoxSession.h"
 #include "tools/zentilectl/CtlCommon.h"
+#include "tools/zentilectl/CtlScan.h"
 
 namespace {
 
@@ -112,21 +113,12 @@ int RunIdentify(const CtlContext& ctx, const std::vector<std::string>& args)
                             "'" + *seconds + "' is not a number of seconds from 0.1 to 3600");
 
     const StopSignals stop;
-    BoxSession session(ctx.ports, ctx.clock);
-    bool firstRead = false;
-    if (!OpenTargetBoxes(ctx, session, target, firstRead))
-        return stop.Caught() ? stop.ExitStatus() : CtlExit::kFailure;
-
-    const DeviceList& devices = session.Devices();
     std::vector<std::string> failed;
-    if (!firstRead)  // it answered discovery, so it still takes its turn
-        failed.push_back(ComName(devices.entries[0].comNumber));
-    for (int i = 0; i < devices.count && !stop.Caught(); ++i) {
-        const BoxEntry& entry = devices.entries[size_t(i)];
-        if (!entry.link.IsOpen())
-            continue;
+    // One box's turn: pattern on, the wait, pattern off.
+    auto show = [&](BoxSession& session, int slot) {
+        const BoxEntry& entry = session.Devices().entries[size_t(slot)];
         const std::string box = ComName(entry.comNumber);
-        const SessionResult on = session.PatternOn(i, BoxProtocol::kPatternOn);
+        const SessionResult on = session.PatternOn(slot, BoxProtocol::kPatternOn);
         if (on.Ok()) {
             ctx.out << box << " (ID " << int(entry.boxId) << "): test pattern" << std::endl;
             WaitShowing(ctx.clock, showMs, stop);
@@ -135,11 +127,43 @@ int RunIdentify(const CtlContext& ctx, const std::vector<std::string>& args)
         }
         // Also after a failed pattern-on: the box may have taken the request
         // and lost only its answer.
-        const SessionResult off = session.PatternOff(i);
+        const SessionResult off = session.PatternOff(slot);
         if (!off.Ok())
             ReportSessionStepFailure(ctx, session, off);
         if ((!on.Ok() || !off.Ok()) && std::find(failed.begin(), failed.end(), box) == failed.end())
             failed.push_back(box);
+    };
+
+    if (target.all) {
+        // Every port, so that a silent one hides no box above it.
+        std::vector<ScannedPort> ports;
+        const std::vector<FoundBox> boxes = ScanBoxes(ctx, &ports);
+        for (const ScannedPort& p : ports)
+            if (p.probe.outcome == PortProbe::NoAnswer && p.probe.answer != AnswerFailure::TimedOut)
+                failed.push_back(ComName(p.probe.com));
+        if (boxes.empty()) {
+            ctx.err << "zentilectl: no box found on COM1 to COM14\n";
+            return stop.Caught() ? stop.ExitStatus() : CtlExit::kFailure;
+        }
+        for (size_t i = 0; i < boxes.size() && !stop.Caught(); ++i) {
+            BoxSession session(ctx.ports, ctx.clock);
+            BoxEntry& entry = session.Devices().entries[0];
+            if (!entry.link.Open(boxes[i].com)) {
+                ReportOpenFailure(ctx, boxes[i].com, entry.link.LastOpenError());
+                failed.push_back(ComName(boxes[i].com));
+                continue;
+            }
+            entry.comNumber = uint8_t(boxes[i].com);
+            entry.boxId = uint8_t(boxes[i].Id());
+            session.Devices().count = 1;
+            show(session, 0);
+        }
+    } else {
+        BoxSession session(ctx.ports, ctx.clock);
+        bool firstRead = false;
+        if (!OpenTargetBoxes(ctx, session, target, firstRead))
+            return stop.Caught() ? stop.ExitStatus() : CtlExit::kFailure;
+        show(session, 0);
     }
 
     if (stop.Caught()) {

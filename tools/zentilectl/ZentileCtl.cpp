@@ -13,6 +13,8 @@
 #include "device/ResolutionLists.h"
 #include "device/SettingsRecord.h"
 #include "tools/zentilectl/CtlCommon.h"
+#include "tools/zentilectl/CtlConfirm.h"
+#include "tools/zentilectl/CtlScan.h"
 #include "tools/zentilectl/SettingsEdit.h"
 
 namespace {
@@ -25,17 +27,18 @@ constexpr const char* kToolUsage =
     "commands:\n"
     "  list [--json]                              find the boxes on COM1 to COM14 and list them\n"
     "  show --com N [--json]                      read the settings of the box on COM N (1 to 255)\n"
-    "  set (--com N | --all) [settings] [--dry-run] [--json]\n"
+    "  set (--com N | --all) [settings] [--dry-run | --confirm S] [--json]\n"
     "                                             change settings, as Apply in the control centre\n"
-    "  reset --com N (--hard | --soft) [--json]   hardware or software reset\n"
+    "  reset --com N (--hard | --soft) [--confirm S] [--json]\n"
+    "                                             hardware or software reset\n"
     "  pattern (--com N | --all) (test | rgbw | off)\n"
     "                                             test pattern, RGBW pattern or pattern off\n"
-    "  dump --com N [--output FILE]               save a box's settings as a preset (JSON)\n"
-    "  load (--com N | --all) FILE [--dry-run] [--json]\n"
-    "                                             apply a preset made by dump\n"
+    "  dump (--com N | --all) [--output FILE]     save a box's settings as a preset, or the wall's (JSON)\n"
+    "  load (--com N | --all) FILE [--dry-run | --confirm S] [--json]\n"
+    "                                             apply a preset or a wall file made by dump\n"
     "  doctor [--json]                            say what is on each of COM1 to COM14 and why\n"
     "  identify (--com N | --all) [--seconds S]   each box shows its test pattern in turn\n"
-    "  check (--com N | --all) PRESET [--json]    compare the boxes' settings with a preset\n"
+    "  check (--com N | --all) PRESET [--json]    compare the boxes' settings with a preset or wall file\n"
     "  monitors --com N [--output NAME] (--apply | --remove | --dry-run)\n"
     "                                             one desktop monitor per panel (Linux, X11)\n"
     "\n"
@@ -46,7 +49,15 @@ constexpr const char* kToolUsage =
 
 constexpr const char* kToolUsageEnd =
     "Exit status: 0 success, 1 a box or port failed, 2 wrong usage or an invalid value;\n"
-    "check: 3 when a box's settings differ from the preset.\n";
+    "check: 3 when a box's settings differ from the preset or a box of a wall file is missing;\n"
+    "--confirm: 4 when the change was not kept and every box was put back.\n";
+
+constexpr const char* kConfirmHelp =
+    "--confirm S: after the change, shows what changed and asks 'Keep these settings?'; without a\n"
+    "'y' and Enter within S seconds (1 to 3600) every changed box is put back as it was, with the\n"
+    "requests an apply makes (exit 4). A watchdog process, started before the change, puts them\n"
+    "back at the deadline if the command is gone (hang-up, kill). Standard input must be a\n"
+    "terminal, unless --confirm-file PATH names a file whose appearance keeps the change.\n";
 
 // The choices of a setting group as the help lists them: "DP1, DP2 or OFF";
 // names typed without their spaces quoted, and their aliases after them.
@@ -105,37 +116,53 @@ const std::map<std::string, std::string>& CommandUsages()
          "usage: zentilectl list [--json]\n"
          "Finds the boxes on COM1 to COM14, as the control centre's Serial COM switch does, and\n"
          "lists slot, COM port, firmware and box ID. A port that opens but does not answer within\n"
-         "20 s ends the search.\n"},
+         "20 s ends the search; a line on stderr (with --json also a {\"warning\": ...} line) then names\n"
+         "it and the ports not searched. dump --all, identify --all and check --all look at every port.\n"},
         {"show",
          "usage: zentilectl show --com N [--json]\n"
          "Queries the box on COM N and prints its settings, decoded, and its 16 raw bytes.\n"},
-        {"set", std::string("usage: zentilectl set (--com N | --all) [settings] [--dry-run] [--json]\n"
-                            "Queries the box, changes the settings given and sends them as Apply does:\n"
-                            "settings (when they changed), set-ID (when --id differs), apply-end, query.\n"
-                            "With --all: every box found, as Apply with Device Setting Sync.\n"
-                            "--dry-run only queries and prints the requests that would be sent.\n") +
-                    SettingsHelp()},
+        {"set",
+         std::string("usage: zentilectl set (--com N | --all) [settings] [--dry-run | --confirm S] [--json]\n"
+                     "Queries the box, changes the settings given and sends them as Apply does:\n"
+                     "settings (when they changed), set-ID (when --id differs), apply-end, query.\n"
+                     "With --all: every box found, as Apply with Device Setting Sync (discovery stops\n"
+                     "at the first silent port and says so).\n"
+                     "--dry-run only queries and prints the requests that would be sent.\n") +
+             kConfirmHelp + SettingsHelp()},
         {"reset",
-         "usage: zentilectl reset --com N (--hard | --soft) [--json]\n"
-         "Hardware or software reset of the box on COM N, then its settings as show prints them.\n"},
+         std::string(
+             "usage: zentilectl reset --com N (--hard | --soft) [--confirm S] [--json]\n"
+             "Hardware or software reset of the box on COM N, then its settings as show prints them.\n") +
+             kConfirmHelp},
         {"pattern",
          "usage: zentilectl pattern (--com N | --all) (test | rgbw | off)\n"
          "Switches the test pattern or the RGBW pattern on, or the pattern off, then queries the box.\n"
-         "With --all every box found in turn; 'pattern --all off' is the ESC hot key.\n"},
+         "With --all every box found in turn; 'pattern --all off' is the ESC hot key. Discovery\n"
+         "stops at the first silent port and says so.\n"},
         {"dump",
-         "usage: zentilectl dump --com N [--output FILE]\n"
+         "usage: zentilectl dump (--com N | --all) [--output FILE]\n"
          "Writes the box's settings as a JSON preset (the object 'show --json' prints) to FILE or\n"
-         "standard output.\n"},
+         "standard output. With --all: a wall file, every box found on COM1 to COM14 (a silent port\n"
+         "is named and passed over) with its box ID, its COM port as a hint and its settings:\n"
+         "{\"boxes\": [{\"id\": 1, \"com\": 3, \"settings\": {...}}, ...]}. Boxes that share an ID are\n"
+         "refused with the 'zentilectl set --com N --id M' that tells them apart.\n"},
         {"load",
-         "usage: zentilectl load (--com N | --all) FILE [--dry-run] [--json]\n"
-         "Applies a preset made by dump, as set does. The keys mode, clock_sync, frame_rate, dp1,\n"
-         "dp2 ({\"index\": n} or a number), h_limit, v_limit, h_bezel and v_bezel are used; firmware,\n"
-         "id, raw and com are ignored, so a preset keeps a box's ID; only a box reporting an ID\n"
-         "outside 1 to 6 is given ID 1 (with --com), as the control centre's Apply gives it.\n"},
+         std::string(
+             "usage: zentilectl load (--com N | --all) FILE [--dry-run | --confirm S] [--json]\n"
+             "Applies a preset made by dump, as set does. The keys mode, clock_sync, frame_rate, dp1,\n"
+             "dp2 ({\"index\": n} or a number), h_limit, v_limit, h_bezel and v_bezel are used; firmware,\n"
+             "id, raw and com are ignored, so a preset keeps a box's ID; only a box reporting an ID\n"
+             "outside 1 to 6 is given ID 1 (with --com), as the control centre's Apply gives it.\n"
+             "A wall file (dump --all) goes with --all: every port is looked at and each box found\n"
+             "gets the settings of its box ID, wherever it is plugged in. A box whose ID the file\n"
+             "does not hold is left as it is; a box of the file that is not found fails the load\n"
+             "(exit 1) after the others; boxes that share an ID refuse it.\n") +
+             kConfirmHelp},
         {"doctor", ""},  // the system's text (CtlSystemText::DoctorUsage)
         {"identify",
          "usage: zentilectl identify (--com N | --all) [--seconds S]\n"
-         "One box after the other: switches the test pattern on for S seconds (default 3, 0.1 to\n"
+         "One box after the other (with --all every box on COM1 to COM14, past a silent port):\n"
+         "switches the test pattern on for S seconds (default 3, 0.1 to\n"
          "3600), prints which box shows it ('COM3 (ID 1): test pattern'), then switches it off.\n"
          "Every box gets pattern-off, also one whose pattern-on failed and also on Ctrl-C (a second\n"
          "Ctrl-C ends at once). After a failure the other boxes still follow; exit 1 names each box\n"
@@ -144,9 +171,11 @@ const std::map<std::string, std::string>& CommandUsages()
          "usage: zentilectl check (--com N | --all) PRESET [--json]\n"
          "Compares each box's settings with what 'load --com N PRESET' would make them and prints\n"
          "every field that differs, named as show names it (--json: one object per box). The box ID\n"
-         "and firmware are not compared. Only queries are sent.\n"
-         "Exit status: 0 every box matches, 3 a setting differs, 1 a box failed, 2 wrong usage or a\n"
-         "preset that is missing or not valid.\n"},
+         "and firmware are not compared. Only queries are sent. With --all every port is looked at;\n"
+         "a silent port is named but is no failure. With a wall file each box is matched by its ID\n"
+         "and a box of the file that is not found is a difference (\"box ID 2: not found\").\n"
+         "Exit status: 0 every box matches, 3 a setting differs or a box is missing, 1 a box or\n"
+         "port failed, 2 wrong usage or a preset that is missing or not valid.\n"},
         {"monitors",
          "usage: zentilectl monitors --com N [--output NAME] (--apply | --remove | --dry-run)\n"
          "On an X11 desktop: --apply makes one RandR monitor per panel of the box's display mode on\n"
@@ -497,12 +526,8 @@ int RunList(const CtlContext& ctx, bool json)
                                                                   : p.openError.reason)
                     << "\n";
         }
-        if (p.outcome == PortProbe::NoAnswer) {
-            ctx.err << "zentilectl: " << ComName(p.com) << " opened but "
-                    << (p.cause.Any() ? FailureCause(p.answer, p.cause) : DescribeAnswerFailure(p.answer))
-                    << "; ports above it were not searched\n";
-        }
     }
+    ReportDiscoveryStop(ctx, probes);
     if (permissionDenied) {
         ctx.err << "zentilectl: some ports could not be opened: permission denied\n";
         if (!ctx.Text().PermissionHint().empty())
@@ -549,10 +574,11 @@ std::string ZentileCtlUsage(const std::string& command)
 }
 
 int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock,
-                  std::ostream& out, std::ostream& err, DoctorSystem* system, MonitorsOpener openMonitors)
+                  std::ostream& out, std::ostream& err, DoctorSystem* system, MonitorsOpener openMonitors,
+                  ConfirmSystem* confirm)
 {
     const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
-    const CtlContext ctx{ports, clock, out, err, system, json, std::move(openMonitors)};
+    const CtlContext ctx{ports, clock, out, err, system, json, std::move(openMonitors), confirm};
     if (args.empty())
         return UsageError(ctx, "", "no command given");
     const std::string& command = args[0];
@@ -566,6 +592,8 @@ int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& port
         out << VersionText("zentilectl");
         return CtlExit::kOk;
     }
+    if (command == kWatchdogCommand && confirm && args.size() == 1)
+        return RunConfirmWatchdog(ctx);
     if (!CommandUsages().count(command))
         return UsageError(ctx, "", "unknown command '" + command + "'");
     if (AsksForHelp(args, 1)) {

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/SerialDevice.h"
 
+class ConfirmSystem;
 class CtlSystemText;
 class DoctorSystem;
 class PanelMonitors;
@@ -17,12 +18,15 @@ class PanelMonitors;
 // diagnoses the ports, lets the boxes identify themselves, checks them against
 // a preset and splits the desktop into one monitor per panel. Returns the
 // process exit status: 0 success, 1 a box or port failed, 2 a usage error or an
-// invalid value, 3 when check finds a difference. `doctor` needs the system
+// invalid value, 3 when check finds a difference, 4 when a change made with
+// --confirm was not kept and was put back. `doctor` needs the system
 // questions answered (null: doctor reports that it cannot run); `monitors`
-// needs openMonitors (empty: monitors says the system has none).
+// needs openMonitors (empty: monitors says the system has none); --confirm
+// needs confirm (null: it is refused).
 int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock,
                   std::ostream& out, std::ostream& err, DoctorSystem* system = nullptr,
-                  std::function<std::unique_ptr<PanelMonitors>(std::string& why)> openMonitors = {});
+                  std::function<std::unique_ptr<PanelMonitors>(std::string& why)> openMonitors = {},
+                  ConfirmSystem* confirm = nullptr);
 
 // The usage of the tool ("") or of one command, with the system's lines
 // (the Linux ones without text).

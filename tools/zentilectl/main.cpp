@@ -12,6 +12,7 @@
 #endif
 #include "device/WireTrace.h"
 #include "tools/zentilectl/CtlTrace.h"
+#include "tools/zentilectl/PosixConfirmSystem.h"
 #include "tools/zentilectl/PosixDoctorSystem.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
@@ -32,9 +33,10 @@ int main(int argc, char** argv)
     if (!warning.empty())
         std::cerr << "zentilectl: " << warning << "\n";
     PosixDoctorSystem system;
+    PosixConfirmSystem confirm(trace);
 #ifdef ZENTILE_HAVE_XRANDR
-    return RunZentileCtl(args, *ports, clock, std::cout, std::cerr, &system, OpenXRandrMonitors);
+    return RunZentileCtl(args, *ports, clock, std::cout, std::cerr, &system, OpenXRandrMonitors, &confirm);
 #else
-    return RunZentileCtl(args, *ports, clock, std::cout, std::cerr, &system);
+    return RunZentileCtl(args, *ports, clock, std::cout, std::cerr, &system, {}, &confirm);
 #endif
 }

@@ -138,7 +138,7 @@ TEST_F(ZentileCtlWall, IdentifyGoesOnPastAFailingBoxAndStillSwitchesItsPatternOf
     }
 }
 
-TEST_F(ZentileCtlWall, IdentifyStillLightsAFirstBoxThatMissedTheQueryAfterDiscovery)
+TEST_F(ZentileCtlWall, IdentifyStillLightsAFirstBoxThatFallsSilentAfterTheScan)
 {
     FakeBox& first = AddBox(3, 1);
     FakeBox& second = AddBox(5, 2);
@@ -146,7 +146,7 @@ TEST_F(ZentileCtlWall, IdentifyStillLightsAFirstBoxThatMissedTheQueryAfterDiscov
     EXPECT_EQ(Run({"identify", "--all", "--seconds", "1"}), 1);
     EXPECT_EQ(first.Codes(), (Codes{{3, 1}, {4, 1}}));
     EXPECT_EQ(second.Codes(), (Codes{{3, 2}, {4, 2}}));
-    EXPECT_NE(err.str().find("COM3: query"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("COM3: Switch to pattern on is fail"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("identify failed on COM3\n"), std::string::npos) << err.str();
 }
 
@@ -255,8 +255,8 @@ TEST_F(ZentileCtlWall, CheckAllComparesEveryBoxButNotItsIdOrFirmware)
               std::string::npos)
         << out.str();
 
-    // A box that does not answer fails the check, whatever the others show.
-    second.Spoil({BoxFault::None, BoxFault::NoAnswer});  // found, then silent
+    // A box whose answer is broken fails the check, whatever the others show.
+    second.Spoil({BoxFault::NoEnd});
     EXPECT_EQ(Run({"check", "--all", preset}), 1);
     EXPECT_NE(err.str().find("COM5"), std::string::npos) << err.str();
     EXPECT_TRUE(first.requests.empty() && second.requests.empty()) << "check sends queries only";
