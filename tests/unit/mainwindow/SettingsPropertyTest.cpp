@@ -550,4 +550,83 @@ TEST_F(SettingsProperty, ApplySendsWhatThePanelShowsAndTheWindowAgreesWithZentil
         kSequences, events, edits, windowOnly, refused, seed);
 }
 
+// --- sequences the property test found -----------------------------------------------
+
+constexpr int32_t kFrameRateRadioX = 398, kModeRadioX = 180;
+
+// The settings command the selected box took last.
+Bytes LastSettingsSent(const FakeBox& box)
+{
+    for (auto it = box.requests.rbegin(); it != box.requests.rend(); ++it)
+        if ((*it)[0] == BoxProtocol::kSettings)
+            return *it;
+    return {};
+}
+
+BoxPacket AsPacket(const Bytes& bytes)
+{
+    BoxPacket p;
+    std::copy_n(bytes.begin(), std::min(bytes.size(), p.bytes.size()), p.bytes.begin());
+    return p;
+}
+
+BoxPacket BoxRecord(int mode, uint32_t rate, uint8_t dp1, uint8_t dp2)
+{
+    BoxPacket r = Record::InitialWorkingRecord();
+    Record::SetModeIndex(r, mode);
+    Record::SetClockSync(r, 2);
+    Record::SetFrameRateBit(r, rate);
+    r[Record::kDp1Resolution] = dp1;
+    r[Record::kDp2Resolution] = dp2;
+    r[Record::kHLimit] = 100;
+    r[Record::kVLimit] = 30;
+    r[Record::kEnd] = BoxProtocol::kEndMarker;
+    return r;
+}
+
+// A DP2 slider held at 60 Hz while a hot key reads back a box at 120 Hz: the
+// release and Apply send the DP2 stop the 120 Hz slider shows, within its
+// five-entry list.
+TEST_F(SettingsProperty, AHotKeyWhileADp2SliderIsHeldSendsTheShownDp2Stop)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect(BoxRecord(0, 1, 1, 0)));  // Stretch 1 x 2 at 120 Hz
+    Click(kFrameRateRadioX, RadioRowY(0));                    // "60 Hz"
+    PressAndDrag(MainCtrl::kSldDp2At60, 10);
+    Post(MainMsg::kPatternHotKey, '1');
+    LetGo();
+    Click(kFrameRateRadioX, RadioRowY(1));  // "120 Hz"
+    ClickAndRun(kApplyX, kButtonY);
+
+    const Bytes sent = LastSettingsSent(Selected());
+    ASSERT_EQ(sent.size(), 16u);
+    EXPECT_EQ(Record::FrameRateBit(AsPacket(sent)), 1u);
+    EXPECT_EQ(int(sent[Record::kDp2Resolution]), Res(MainCtrl::kSldDp2At120).GetStopIndex());
+    EXPECT_LT(int(sent[Record::kDp2Resolution]), SettingsModel::kResolutionStops[1]);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// Stretch 1 x 2 chosen over a box in 2 x 2 and DP2 moved; a hot key reads the
+// box back, and the Pattern switch goes on and off: the DP2 slider stays
+// usable on its stop, and Apply sends that stop with "Stretch 1 x 2".
+TEST_F(SettingsProperty, PatternOffAfterAHotKeyLeavesTheDp2SliderWhereApplySendsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect(BoxRecord(2, 0, 3, 3)));  // Stretch 2 x 2, DP1 = DP2 = 3
+    Click(kModeRadioX, RadioRowY(0));                         // "Stretch 1 x 2"
+    PressAndDrag(MainCtrl::kSldDp2At60, 7);
+    LetGo();
+    Post(MainMsg::kPatternHotKey, '1');
+    Click(kPatternSwitchX, kPatternSwitchY);
+    Click(kPatternSwitchX, kPatternSwitchY);
+    ASSERT_FALSE(Main().Gate().PatternActive());
+    EXPECT_EQ(Res(MainCtrl::kSldDp2At60).Frame(), 0) << "DP2 has a resolution of its own in 1 x 2";
+    ClickAndRun(kApplyX, kButtonY);
+
+    const Bytes sent = LastSettingsSent(Selected());
+    ASSERT_EQ(sent.size(), 16u);
+    EXPECT_EQ(Record::Mode(AsPacket(sent)), 0);
+    EXPECT_EQ(int(sent[Record::kDp2Resolution]), Res(MainCtrl::kSldDp2At60).GetStopIndex());
+    EXPECT_EQ(int(sent[Record::kDp2Resolution]), 7);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
 }  // namespace
