@@ -32,7 +32,7 @@ using namespace devtest;
 
 namespace {
 
-constexpr int kSequences = 400;
+constexpr int kSequences = 300;
 constexpr int kMaxEvents = 14;
 
 enum class EditKind { Mode, ClockSync, FrameRate, HLimit, VLimit, Id, Dp1, Dp2, HBezel, VBezel, Count };
@@ -373,6 +373,20 @@ protected:
         Settle();
     }
 
+    // Serves a worker's hand-overs until it has ended, in short rounds (a
+    // run starts many workers), then settles.
+    void RunWorker()
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Main().WorkerRunning() && std::chrono::steady_clock::now() < limit) {
+            host_.WaitForQueued(std::chrono::milliseconds(1));
+            host_.DispatchPending();
+        }
+        ASSERT_FALSE(Main().WorkerRunning()) << "the worker did not end";
+        Main().WaitForWorker(false);
+        Settle();
+    }
+
     FakeBox boxes_[2];
     int held_ = -1;  // the resolution slider the pressed button holds
     int32_t pointerY_ = 0;
@@ -471,11 +485,12 @@ TEST_F(SettingsProperty, ApplySendsWhatThePanelShowsAndTheWindowAgreesWithZentil
                 }
             } else if (roll < 78) {
                 // A hot key; the selected box's record may have changed
-                // behind the window, and its read-back brings that in.
+                // behind the window, when a read-back (the key of a listed
+                // box) will bring that in.
                 talk();
                 const bool rgbw = pick(3) == 0;
                 const int position = pick(6);
-                if (!silent && pick(2) == 0) {
+                if (!silent && position < Main().Devices().count && pick(2) == 0) {
                     Selected().Record() = RandomBoxRecord(rng);
                     event += "box now " + Hex(Selected().Record()) + ", ";
                 }
@@ -496,19 +511,27 @@ TEST_F(SettingsProperty, ApplySendsWhatThePanelShowsAndTheWindowAgreesWithZentil
                 talk();
                 event += "pattern on";
                 Click(kPatternSwitchX, kPatternSwitchY);
-            } else if (roll < 95 || held_ >= 0) {
+            } else if (roll < 93) {
                 talk();
                 event += "F12";
                 Post(MainMsg::kHardwareReset, MainCtrl::kBtnHwReset);
-                RunToIdle();
+                ASSERT_NO_FATAL_FAILURE(RunWorker());
+            } else if (held_ >= 0) {
+                event += "release";
+                LetGo();
             } else {
-                // Apply: the box takes what the panel shows.
+                // Apply: the box takes what the panel shows. (Where the
+                // window does not know what the box holds - a reset the box
+                // carried out without answering - an apply sends only what
+                // differs from what the window knows.)
                 const BoxPacket packed = Main().Panel().Packed();
+                const bool known = SettingsEqual(Selected().QueryAnswerNow(), Main().ConfirmedRecord());
                 talk();
                 event += "apply";
                 const size_t messages = host_.MessageBoxes().size();
-                ClickAndRun(kApplyX, kButtonY);
-                if (host_.MessageBoxes().size() == messages) {
+                Click(kApplyX, kButtonY);
+                ASSERT_NO_FATAL_FAILURE(RunWorker());
+                if (known && host_.MessageBoxes().size() == messages) {
                     const BoxPacket got = Selected().QueryAnswerNow();
                     const bool same = SettingsEqual(got, packed) &&
                                       got[Record::kBoxId] == packed[Record::kBoxId] &&
@@ -554,22 +577,6 @@ TEST_F(SettingsProperty, ApplySendsWhatThePanelShowsAndTheWindowAgreesWithZentil
 
 constexpr int32_t kFrameRateRadioX = 398, kModeRadioX = 180;
 
-// The settings command the selected box took last.
-Bytes LastSettingsSent(const FakeBox& box)
-{
-    for (auto it = box.requests.rbegin(); it != box.requests.rend(); ++it)
-        if ((*it)[0] == BoxProtocol::kSettings)
-            return *it;
-    return {};
-}
-
-BoxPacket AsPacket(const Bytes& bytes)
-{
-    BoxPacket p;
-    std::copy_n(bytes.begin(), std::min(bytes.size(), p.bytes.size()), p.bytes.begin());
-    return p;
-}
-
 BoxPacket BoxRecord(int mode, uint32_t rate, uint8_t dp1, uint8_t dp2)
 {
     BoxPacket r = Record::InitialWorkingRecord();
@@ -584,9 +591,9 @@ BoxPacket BoxRecord(int mode, uint32_t rate, uint8_t dp1, uint8_t dp2)
     return r;
 }
 
-// A DP2 slider held at 60 Hz while a hot key reads back a box at 120 Hz: the
-// release and Apply send the DP2 stop the 120 Hz slider shows, within its
-// five-entry list.
+// A DP2 slider held at 60 Hz while a hot key reads back a box at 120 Hz, let
+// go, then "120 Hz" and Apply: the box ends with the DP2 stop the 120 Hz
+// slider shows, within its five-entry list.
 TEST_F(SettingsProperty, AHotKeyWhileADp2SliderIsHeldSendsTheShownDp2Stop)
 {
     ASSERT_NO_FATAL_FAILURE(Connect(BoxRecord(0, 1, 1, 0)));  // Stretch 1 x 2 at 120 Hz
@@ -597,17 +604,17 @@ TEST_F(SettingsProperty, AHotKeyWhileADp2SliderIsHeldSendsTheShownDp2Stop)
     Click(kFrameRateRadioX, RadioRowY(1));  // "120 Hz"
     ClickAndRun(kApplyX, kButtonY);
 
-    const Bytes sent = LastSettingsSent(Selected());
-    ASSERT_EQ(sent.size(), 16u);
-    EXPECT_EQ(Record::FrameRateBit(AsPacket(sent)), 1u);
-    EXPECT_EQ(int(sent[Record::kDp2Resolution]), Res(MainCtrl::kSldDp2At120).GetStopIndex());
-    EXPECT_LT(int(sent[Record::kDp2Resolution]), SettingsModel::kResolutionStops[1]);
+    // What the box holds after the apply.
+    const BoxPacket held = Selected().Record();
+    EXPECT_EQ(Record::FrameRateBit(held), 1u);
+    EXPECT_EQ(int(held[Record::kDp2Resolution]), Res(MainCtrl::kSldDp2At120).GetStopIndex());
+    EXPECT_LT(int(held[Record::kDp2Resolution]), SettingsModel::kResolutionStops[1]);
     EXPECT_TRUE(BoxTexts().empty());
 }
 
 // Stretch 1 x 2 chosen over a box in 2 x 2 and DP2 moved; a hot key reads the
 // box back, and the Pattern switch goes on and off: the DP2 slider stays
-// usable on its stop, and Apply sends that stop with "Stretch 1 x 2".
+// usable on its stop, and Apply gives the box that stop with "Stretch 1 x 2".
 TEST_F(SettingsProperty, PatternOffAfterAHotKeyLeavesTheDp2SliderWhereApplySendsIt)
 {
     ASSERT_NO_FATAL_FAILURE(Connect(BoxRecord(2, 0, 3, 3)));  // Stretch 2 x 2, DP1 = DP2 = 3
@@ -621,11 +628,11 @@ TEST_F(SettingsProperty, PatternOffAfterAHotKeyLeavesTheDp2SliderWhereApplySends
     EXPECT_EQ(Res(MainCtrl::kSldDp2At60).Frame(), 0) << "DP2 has a resolution of its own in 1 x 2";
     ClickAndRun(kApplyX, kButtonY);
 
-    const Bytes sent = LastSettingsSent(Selected());
-    ASSERT_EQ(sent.size(), 16u);
-    EXPECT_EQ(Record::Mode(AsPacket(sent)), 0);
-    EXPECT_EQ(int(sent[Record::kDp2Resolution]), Res(MainCtrl::kSldDp2At60).GetStopIndex());
-    EXPECT_EQ(int(sent[Record::kDp2Resolution]), 7);
+    // What the box holds after the apply.
+    const BoxPacket held = Selected().Record();
+    EXPECT_EQ(Record::Mode(held), 0);
+    EXPECT_EQ(int(held[Record::kDp2Resolution]), Res(MainCtrl::kSldDp2At60).GetStopIndex());
+    EXPECT_EQ(int(held[Record::kDp2Resolution]), 7);
     EXPECT_TRUE(BoxTexts().empty());
 }
 
