@@ -381,6 +381,7 @@ bool SettingsModel::Shows(const BoxPacket& record) const
         shown[Record::kHLimit] = 0;
     shown[Record::kHBezel] = StopByte(choices_.hBezel);
     shown[Record::kVBezel] = StopByte(choices_.vBezel);
+    shown[Record::kBoxId] = record[Record::kBoxId];
     return shown == record;
 }
 

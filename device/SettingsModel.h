@@ -188,7 +188,8 @@ public:
     BoxPacket Packed() const;
     // Whether the panel shows the record's settings: each chosen group's
     // value (the H limit "0" too), the resolutions of the record's frame rate
-    // and the bezel values.
+    // and the bezel values. The ID is left out: an apply to every box sends
+    // none, and the pack writes the chosen one.
     bool Shows(const BoxPacket& record) const;
 
     // Each edit writes its field at once and returns what else a view shows

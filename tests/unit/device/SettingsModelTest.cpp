@@ -443,6 +443,9 @@ TEST(SettingsModelPanel, ReportsOfTheRateNotShownAndWhatThePanelShows)
     EXPECT_TRUE(zero.Shows(limit));
     limit[Record::kHLimit] = 100;
     EXPECT_FALSE(zero.Shows(limit)) << "the H limit \"0\" is shown, not packed";
+    BoxPacket otherId = BezelReady();
+    otherId[Record::kBoxId] = 5;
+    EXPECT_TRUE(SettingsModel(BezelReady()).Shows(otherId)) << "an apply to every box sends no ID";
 }
 
 // A panel over its owner's record edits that record in place; a copy
