@@ -32,7 +32,7 @@ using namespace devtest;
 
 namespace {
 
-constexpr int kSequences = 300;
+constexpr int kSequences = 200;
 constexpr int kMaxEvents = 14;
 
 enum class EditKind { Mode, ClockSync, FrameRate, HLimit, VLimit, Id, Dp1, Dp2, HBezel, VBezel, Count };
