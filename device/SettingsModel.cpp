@@ -373,6 +373,18 @@ BoxPacket SettingsModel::Packed() const
     return r;
 }
 
+bool SettingsModel::Shows(const BoxPacket& record) const
+{
+    BoxPacket shown = record;
+    Pack(choices_, shown);
+    if (choices_.hLimit == 0)
+        shown[Record::kHLimit] = 0;
+    shown[Record::kHBezel] = StopByte(choices_.hBezel);
+    shown[Record::kVBezel] = StopByte(choices_.vBezel);
+    shown[Record::kBoxId] = record[Record::kBoxId];
+    return shown == record;
+}
+
 SettingsEffect SettingsModel::Show(const SettingsEffect& e)
 {
     if (e.hBezelToZero || e.newHLimit)
@@ -409,6 +421,28 @@ void SettingsModel::MoveDp2(int32_t stop)
 {
     choices_.dp2[Record::FrameRateBit(*working_)] = stop;
     SetDp2(*working_, stop);
+}
+
+SettingsEffect SettingsModel::MoveDp1(int rate, int32_t stop)
+{
+    if (rate == FrameRateIndex(*working_))
+        return MoveDp1(stop);
+    if (rate == 0 || rate == 1)
+        choices_.dp1[size_t(rate)] = stop;
+    return {};
+}
+
+void SettingsModel::MoveDp2(int rate, int32_t stop)
+{
+    if (rate == FrameRateIndex(*working_))
+        MoveDp2(stop);
+    else if (rate == 0 || rate == 1)
+        choices_.dp2[size_t(rate)] = stop;
+}
+
+SettingsEffect SettingsModel::OfferAgain()
+{
+    return Show(SettingsEffect{.bezelOffer = true, .resolutionOffer = true});
 }
 
 void SettingsModel::MoveHBezel(int32_t stop)

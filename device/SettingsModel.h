@@ -186,6 +186,11 @@ public:
     // Bezels are not packed: their edits keep bytes 13 and 14 current. Other
     // bits and bytes stay.
     BoxPacket Packed() const;
+    // Whether the panel shows the record's settings: each chosen group's
+    // value (the H limit "0" too), the resolutions of the record's frame rate
+    // and the bezel values. The ID is left out: an apply to every box sends
+    // none, and the pack writes the chosen one.
+    bool Shows(const BoxPacket& record) const;
 
     // Each edit writes its field at once and returns what else a view shows
     // anew. A new H limit puts the H bezel to 0, the H limit 0 both bezels; a
@@ -197,8 +202,18 @@ public:
     // The resolution sliders of the working record's frame rate.
     SettingsEffect MoveDp1(int32_t stop);
     void MoveDp2(int32_t stop);
+    // A resolution slider of the given frame rate: of the working record's
+    // rate, the edit above; of the other rate (a slider held while the rate
+    // changed, let go now), its stop is kept for that rate and nothing of the
+    // rate shown moves: no record byte, no bezel, no other slider.
+    SettingsEffect MoveDp1(int rate, int32_t stop);
+    void MoveDp2(int rate, int32_t stop);
     void MoveHBezel(int32_t stop);
     void MoveVBezel(int32_t stop);
+    // The offers of the working record shown again, as after the panel was
+    // locked: which bezels and whether DP2 follows DP1 (where it does, DP2
+    // goes onto DP1's stop, as the view's slider does).
+    SettingsEffect OfferAgain();
 
 private:
     // The positions an edit's effect moves; returns the effect.

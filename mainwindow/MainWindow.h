@@ -173,6 +173,9 @@ private:
     // off on every box.
     void PatternOnListedBox(WParam virtualKey, WParam firstKey, uint8_t onCode);
     void PatternOffEveryBox();
+    // Runs a hot key's sequence, whose read-back of the selected box leaves
+    // the working record as the panel made it.
+    void KeepingThePanel(const std::function<void()>& sequence);
 
     struct WorkerState;
     // Closes every link and hides the list entries (no reload, no frame).

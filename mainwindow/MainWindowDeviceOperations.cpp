@@ -115,8 +115,9 @@ void MainWindow::CommitSessionChange(SessionChange change, const SessionResult& 
         switch (change) {
             case SessionChange::RecordsRead:
                 // A reset shows what the box reports now; an apply leaves the
-                // panel as the user set it.
-                if (m_workerKind != kOpApply) {
+                // panel as the user set it, unless the box reports settings
+                // other than the panel's (it did not take them all).
+                if (m_workerKind != kOpApply || !m_panel.Shows(m_session.Working())) {
                     LoadPanel();
                 }
                 break;

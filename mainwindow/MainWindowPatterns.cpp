@@ -35,7 +35,7 @@ void MainWindow::SwitchTestPattern(int switchIndex, uint8_t onCode, WParam index
             serialSwitch.Enable();
             m_gate.SetPatternActive(false);
             exitButton.Enable();
-            ShowPanel(SettingsEffect{.bezelOffer = true, .resolutionOffer = true});
+            ShowPanel(m_panel.OfferAgain());
         } else {
             ShowDeviceError(StepTexts(result.failed).message);
             patternSwitch.SetCheckedIfEnabled(true);
@@ -58,7 +58,7 @@ void MainWindow::PatternOnListedBox(WParam virtualKey, WParam firstKey, uint8_t 
                                 : 0;
     if (position >= WParam(m_session.Count()))
         return;
-    m_session.PatternOnListedBox(int(position), onCode);
+    KeepingThePanel([&] { m_session.PatternOnListedBox(int(position), onCode); });
 }
 
 void MainWindow::PatternOffEveryBox()
@@ -67,6 +67,17 @@ void MainWindow::PatternOffEveryBox()
         return;
     if (!m_gate.ClaimEscape())
         return;
-    m_session.PatternOffEveryBox();
+    KeepingThePanel([&] { m_session.PatternOffEveryBox(); });
     m_gate.ReleaseEscape();
+}
+
+// The hot keys read the selected box back into the confirmed record, which
+// says what the box holds; the panel, and the working record an apply sends,
+// stay as the user set them, so no control shows one thing while an apply
+// would send another.
+void MainWindow::KeepingThePanel(const std::function<void()>& sequence)
+{
+    const BoxPacket working = m_session.Working();
+    sequence();
+    m_session.Working() = working;
 }

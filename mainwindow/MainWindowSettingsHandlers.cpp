@@ -29,6 +29,12 @@ int Choice(WParam k)
     return k < 64 ? static_cast<int>(k) : -1;
 }
 
+// The frame rate whose pair a resolution slider belongs to (0: 60 Hz).
+int SliderRate(WParam index)
+{
+    return index == MainCtrl::kSldDp1At120 || index == MainCtrl::kSldDp2At120 ? 1 : 0;
+}
+
 }  // namespace
 
 // --- radio groups and resolutions --------------------------------
@@ -45,19 +51,21 @@ void MainWindow::OnSettingChoice(SettingGroup group, WParam k)
 }
 
 // A DP2 slider that follows DP1 moves without reporting: byte 9 changes only
-// when the DP2 slider itself reports or at apply time. No frame here: the
-// mouse handler that posted composes.
+// when the DP2 slider itself reports or at apply time. A slider of the pair
+// not shown reports only when it was held while the frame rate changed; its
+// stop stays with its own rate. No frame here: the mouse handler that posted
+// composes.
 void MainWindow::OnDp1Resolution(WParam index)
 {
     if (IsDp1Slider(index))
-        ShowPanel(m_panel.MoveDp1(ResolutionSliders()[index].GetStopIndex()));
+        ShowPanel(m_panel.MoveDp1(SliderRate(index), ResolutionSliders()[index].GetStopIndex()));
     ClearPending(ResolutionSliders(), index);
 }
 
 void MainWindow::OnDp2Resolution(WParam index)
 {
     if (IsDp2Slider(index))
-        m_panel.MoveDp2(ResolutionSliders()[index].GetStopIndex());
+        m_panel.MoveDp2(SliderRate(index), ResolutionSliders()[index].GetStopIndex());
     ClearPending(ResolutionSliders(), index);
 }
 

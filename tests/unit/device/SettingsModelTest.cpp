@@ -395,6 +395,59 @@ TEST(SettingsModelPanel, PositionsFollowTheEditsAsTheSlidersDo)
     EXPECT_EQ(panel.Working()[Record::kHBezel], 0) << "the rebuilt slider reports 0";
 }
 
+// A slider of the rate not shown (let go after the rate changed under it)
+// keeps its stop for its own rate and moves nothing of the rate shown; the
+// offers shown again put a following DP2 onto DP1 when the record changed
+// beneath the panel; the panel shows a record when packing it over that
+// record changes nothing, bezels and the H limit "0" included.
+TEST(SettingsModelPanel, ReportsOfTheRateNotShownAndWhatThePanelShows)
+{
+    SettingsModel panel(BezelReady());  // Stretch 2 x 2 at 60 Hz, DP1 = DP2 = 5
+    EXPECT_TRUE(panel.Shows(BezelReady()));
+    EXPECT_EQ(panel.MoveDp1(1, 3), SettingsEffect{});
+    panel.MoveDp2(1, 4);
+    EXPECT_EQ(panel.Working(), BezelReady()) << "no byte and no bezel of the rate shown";
+    EXPECT_EQ(panel.Choices().dp1, (std::array<int32_t, 2>{5, 3}));
+    EXPECT_EQ(panel.Choices().dp2, (std::array<int32_t, 2>{5, 4}));
+    panel.MoveDp1(0, 9);  // the rate shown: an edit
+    EXPECT_EQ(panel.Working()[Record::kDp1Resolution], 9);
+    EXPECT_EQ(panel.Working()[Record::kHBezel], 0);
+    EXPECT_EQ(panel.Choices().dp2, (std::array<int32_t, 2>{9, 4}));
+    EXPECT_FALSE(panel.Shows(BezelReady()));
+
+    BoxPacket owner = BezelReady();
+    SettingsModel view(&owner);
+    view.Select(SettingGroup::Mode, 0);
+    view.MoveDp2(7);
+    Record::SetModeIndex(owner, 2);  // written beneath the panel
+    EXPECT_EQ(view.OfferAgain(), (SettingsEffect{.bezelOffer = true, .resolutionOffer = true}));
+    EXPECT_EQ(view.Choices().dp2[0], 5);
+
+    const struct {
+        const char* name;
+        std::function<void(BoxPacket&)> change;
+    } others[] = {
+        {"another H bezel", [](BoxPacket& r) { r[Record::kHBezel] = 21; }},
+        {"another V limit", [](BoxPacket& r) { r[Record::kVLimit] = 45; }},
+        {"another DP2", [](BoxPacket& r) { r[Record::kDp2Resolution] = 6; }},
+    };
+    for (const auto& c : others) {
+        SCOPED_TRACE(c.name);
+        BoxPacket r = BezelReady();
+        c.change(r);
+        EXPECT_FALSE(SettingsModel(BezelReady()).Shows(r));
+    }
+    SettingsModel zero(BezelReady());
+    zero.Select(SettingGroup::HLimit, 0);
+    BoxPacket limit = zero.Working();
+    EXPECT_TRUE(zero.Shows(limit));
+    limit[Record::kHLimit] = 100;
+    EXPECT_FALSE(zero.Shows(limit)) << "the H limit \"0\" is shown, not packed";
+    BoxPacket otherId = BezelReady();
+    otherId[Record::kBoxId] = 5;
+    EXPECT_TRUE(SettingsModel(BezelReady()).Shows(otherId)) << "an apply to every box sends no ID";
+}
+
 // A panel over its owner's record edits that record in place; a copy
 // edits a record of its own, and an assignment writes the owner's record.
 TEST(SettingsModelPanel, APanelOverARecordEditsItInPlace)

@@ -100,6 +100,10 @@ TEST_F(DeviceConnection, FailedConnectionShowsMessage0AndLeavesEverythingClosedT
         EXPECT_FALSE(Connected());
         EXPECT_EQ(SwitchState(MainCtrl::kSwSerialCom), 0);
         EXPECT_FALSE(PanelEnabled());
+        // Every failed try disables the panel again: a selected button stays
+        // selected and disabled (3), so the selection stays in sight.
+        EXPECT_EQ(Main().DisplayModeRadios()[0].Frame(), 3);
+        EXPECT_EQ(Main().DisplayModeRadios()[1].Frame(), 2);
         EXPECT_EQ(Main().Devices().count, 0);
         EXPECT_EQ(Main().WorkingRecord(), workingBefore);
         for (auto& [com, line] : ports_.lines)

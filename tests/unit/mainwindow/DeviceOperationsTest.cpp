@@ -422,9 +422,9 @@ TEST_F(DeviceOperations, AReleaseAfterAResetReportsOneResolutionSlider)
 }
 
 // A hot key's read-back takes a bezel that another program set into the
-// working record without reloading the panel, whose slider still shows 0. A
-// new DP1 resolution then puts the byte to 0 as the panel shows it, and the
-// next apply sends 0 rather than the hidden value.
+// confirmed record; the panel is not reloaded, and its slider and the working
+// record keep 0. A new DP1 resolution keeps the byte at 0 as the panel shows
+// it, and the next apply sends 0 rather than the box's value.
 TEST_F(DeviceOperations, ANewDp1ResolutionSendsTheZeroBezelThePanelShowsOverAReadBackValue)
 {
     FakeBox box;
@@ -434,7 +434,8 @@ TEST_F(DeviceOperations, ANewDp1ResolutionSendsTheZeroBezelThePanelShowsOverARea
 
     box.Record()[Record::kHBezel] = 6;  // changed behind the window's back
     Post(MainMsg::kPatternHotKey, 0x31);
-    ASSERT_EQ(Main().WorkingRecord()[Record::kHBezel], 6);
+    ASSERT_EQ(Main().ConfirmedRecord()[Record::kHBezel], 6);
+    ASSERT_EQ(Main().WorkingRecord()[Record::kHBezel], 0);
     ASSERT_EQ(Main().BezelSliders()[MainCtrl::kSldHBezel].GetStopIndex(), 0) << "the panel was not reloaded";
 
     Native().Press(210, 600);
