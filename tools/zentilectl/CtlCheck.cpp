@@ -6,13 +6,12 @@
 #include <sstream>
 
 #include "device/BoxSession.h"
+#include "device/PresetJson.h"
+#include "device/SettingsEdit.h"
 #include "device/SettingsRecord.h"
 #include "tools/zentilectl/CtlCommon.h"
-#include "tools/zentilectl/SettingsEdit.h"
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // A field of show's text: its label column ("  H bezel:     ") and value.
 struct ShownLine {
@@ -43,16 +42,6 @@ std::vector<ShownLine> ShownSettings(const BoxPacket& record)
     return lines;
 }
 
-// The settings members of show --json for a record, without com, firmware, id
-// and the raw bytes.
-Json ShownSettingsJson(const BoxPacket& record)
-{
-    Json members = Json::parse(SettingsJson(0, record));
-    for (const char* key : {"com", "firmware", "id", "raw"})
-        members.erase(key);
-    return members;
-}
-
 struct BoxCheck {
     int com = 0;
     int id = 0;
@@ -81,20 +70,7 @@ void PrintText(const CtlContext& ctx, const BoxCheck& c, const std::string& pres
 
 void PrintJson(const CtlContext& ctx, const BoxCheck& c)
 {
-    const Json box = ShownSettingsJson(c.box);
-    const Json expected = ShownSettingsJson(c.expected);
-    Json differences = Json::object();
-    for (auto it = box.begin(); it != box.end(); ++it) {
-        const auto other = expected.find(it.key());
-        if (other == expected.end() || *other != it.value())
-            differences[it.key()] = {{"box", it.value()},
-                                     {"preset", other == expected.end() ? Json(nullptr) : *other}};
-    }
-    ctx.out << JsonLine({{"com", c.com},
-                         {"id", c.id},
-                         {"matches", differences.empty()},
-                         {"differences", differences}})
-            << "\n";
+    ctx.out << JsonLine(CheckObject(c.com, c.id, c.box, c.expected)) << "\n";
 }
 
 }  // namespace
@@ -148,7 +124,7 @@ int RunCheck(const CtlContext& ctx, const std::vector<std::string>& args)
             PrintJson(ctx, c);
         else
             PrintText(ctx, c, preset);
-        differs = differs || ShownSettingsJson(c.box) != ShownSettingsJson(c.expected);
+        differs = differs || ComparedSettings(c.box) != ComparedSettings(c.expected);
     }
     if (invalid)
         return CtlExit::kUsage;

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "MainWindowTestSupport.h"
+#include "device/SettingsEdit.h"
 #include "device/SettingsModel.h"
 #include "device/SettingsRecord.h"
-#include "tools/zentilectl/SettingsEdit.h"
 
 using namespace mwtest;
 
