@@ -14,11 +14,13 @@ void InitLibrary()
     (void)done;
 }
 
+// The library's words for rc, without their full stop.
 std::string ErrorText(int rc)
 {
-    if (rc == MOSQ_ERR_ERRNO)
-        return std::strerror(errno);
-    return mosquitto_strerror(rc);
+    std::string text = rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
 }
 
 }  // namespace
@@ -120,7 +122,7 @@ void MosquittoBroker::OnConnect(mosquitto*, void* self, int rc)
             broker->events_.connected();
     } else if (broker->events_.disconnected) {
         broker->events_.disconnected("the broker refused the connection: " +
-                                     std::string(mosquitto_connack_string(rc)));
+                                     std::string(mosquitto_connack_string(rc)));  // its words name the reason
     }
 }
 
