@@ -56,6 +56,9 @@ bool MosquittoBroker::Start(Events events, std::string& error)
     if (rc == MOSQ_ERR_SUCCESS && !settings_.willTopic.empty())
         rc = mosquitto_will_set(client_, settings_.willTopic.c_str(), int(settings_.willPayload.size()),
                                 settings_.willPayload.data(), 1, true);
+    // Commands and results are small packets: none waits for another.
+    if (rc == MOSQ_ERR_SUCCESS)
+        rc = mosquitto_int_option(client_, MOSQ_OPT_TCP_NODELAY, 1);
     if (rc == MOSQ_ERR_SUCCESS)
         rc = mosquitto_reconnect_delay_set(client_, unsigned(settings_.reconnectMinSeconds),
                                            unsigned(settings_.reconnectMaxSeconds), true);

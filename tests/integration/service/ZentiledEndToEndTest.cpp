@@ -76,7 +76,8 @@ protected:
         sim = new Simulator({"com=3,fw=30,id=1", "com=5,fw=30,id=1"});
         port = FreeLoopbackPort();
         std::ofstream(Dir() + "/mosquitto.conf")
-            << "listener " << port << " 127.0.0.1\nallow_anonymous true\npersistence false\n";
+            << "listener " << port
+            << " 127.0.0.1\nallow_anonymous true\npersistence false\nset_tcp_nodelay true\n";
         StartBroker();
         daemon = new Process({ZENTILED_PATH, "--broker", "mqtt://127.0.0.1:" + std::to_string(port), "--node",
                               "it", "--poll", "60", "--rescan", "60", "--trace", Dir() + "/daemon.trace"},
