@@ -239,6 +239,11 @@ bool ParseBrokerUrl(const std::string& url, BrokerAddress& address, std::string&
         error = "'" + url + "' is not mqtt://host:port or mqtts://host:port";
         return false;
     }
+    // Not repeated in the error: what stands before the @ may be a password.
+    if (rest.find('@') != std::string::npos) {
+        error = "a login goes in --username and --password-file, not in the broker's URL";
+        return false;
+    }
     if (!rest.empty() && rest.back() == '/')
         rest.pop_back();
     const size_t colon = rest.rfind(':');

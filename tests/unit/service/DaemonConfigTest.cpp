@@ -82,6 +82,7 @@ TEST_F(DaemonConfigTest, WhatItCannotTakeIsOneLineNamingIt)
         {{"--config", File("d.conf", R"({"node": 7})")}, "node: a string"},
         {{"--broker", "http://x"}, "--broker: 'http://x' is not mqtt://host:port"},
         {{"--broker", "mqtt://x:99999"}, "the port is not a number"},
+        {{"--broker", "mqtt://wall:s3cret@broker"}, "not in the broker's URL"},
         {{"--node", "a/b"}, "--node: 'a/b' is not a node name"},
         {{"--topic-prefix", "zentile/#"}, "--topic-prefix"},
         {{"--poll", "0"}, "--poll"},
