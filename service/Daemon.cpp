@@ -136,6 +136,7 @@ void Daemon::PublishEverything()
 void Daemon::OnConnected()
 {
     connected_ = true;
+    disconnectCauses_.clear();
     log_("broker: connected to " + config_.broker);
     for (const char* command : {"set", "set/+", "reset", "pattern", "identify", "load", "check"}) {
         std::string error;
@@ -153,7 +154,8 @@ void Daemon::OnConnected()
 
 void Daemon::OnDisconnected(const std::string& why)
 {
-    if (connected_ || why.find("refused") != std::string::npos)
+    // Each cause once until the next connection, not at every attempt.
+    if (disconnectCauses_.insert(why).second)
         log_("broker: " + why + "; trying again");
     connected_ = false;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,5 +95,6 @@ private:
     std::map<std::string, std::string> discovery_;  // topic -> payload, as last published
     std::vector<Identify> identifies_;
     bool connected_ = false;
+    std::set<std::string> disconnectCauses_;  // logged since the last connection
     uint64_t nextRescanMs_ = 0;
 };

@@ -124,8 +124,10 @@ void MosquittoBroker::OnConnect(mosquitto*, void* self, int rc)
         if (broker->events_.connected)
             broker->events_.connected();
     } else if (broker->events_.disconnected) {
-        broker->events_.disconnected("the broker refused the connection: " +
-                                     std::string(mosquitto_connack_string(rc)));  // its words name the reason
+        std::string why = mosquitto_connack_string(rc);  // its words name the reason
+        if (!why.empty() && why.back() == '.')
+            why.pop_back();
+        broker->events_.disconnected("the broker refused the connection: " + why);
     }
 }
 
