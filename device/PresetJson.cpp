@@ -104,15 +104,15 @@ bool ReadSettingMember(const std::string& key, const Json& value, bool preset, S
     const SettingGroupRow* row = RowWithPresetKey(key);
     const bool resolution = key == "dp1" || key == "dp2";
     const bool bezel = key == "h_bezel" || key == "v_bezel";
-    if (!row && !resolution && !bezel) {
-        error = "unknown key \"" + key + "\"";
-        return false;
-    }
     if (preset && bezel && value.is_null())
         return true;  // a bezel on no stop: the box's value stays
     std::string s;
     if (!PresetText(value, resolution, s))
         return fail(KindName(value) + " is not a valid value");
+    if (!row && !resolution && !bezel) {
+        error = "unknown key \"" + key + "\"";
+        return false;
+    }
     if (row) {
         int v = 0;
         if (!ParseChoiceName(row->group, s, v))
