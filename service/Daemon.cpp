@@ -173,6 +173,11 @@ uint64_t Daemon::RunDue()
             ++i;
         }
     }
+    if (portExists_ && now >= nextWatchMs_) {
+        if (PortsChanged())
+            nextRescanMs_ = now;
+        nextWatchMs_ = now + kPortWatchMs;
+    }
     if (now >= nextRescanMs_) {
         Rescan();
         now = NowMs();
@@ -191,7 +196,26 @@ uint64_t Daemon::RunDue()
             next = std::min(next, box.nextPollMs);
     for (const Identify& identify : identifies_)
         next = std::min(next, identify.endMs);
+    if (portExists_)
+        next = std::min(next, nextWatchMs_);
     return next > now ? next - now : 0;
+}
+
+bool Daemon::PortsChanged()
+{
+    bool changed = false;
+    for (int com = kFirstPort; com <= kLastPort; ++com) {
+        const bool exists = portExists_(com);
+        const auto last = present_.find(com);
+        if (last != present_.end() && last->second != exists) {
+            changed = true;
+            log_(ComName(com) + (exists ? ": port appeared" : ": port vanished"));
+            if (!exists && boxes_[com].known)
+                SetStatus(com, kOffline);
+        }
+        present_[com] = exists;
+    }
+    return changed;
 }
 
 void Daemon::Rescan()

@@ -42,6 +42,12 @@ public:
     // Returns the milliseconds until something is due next.
     uint64_t RunDue();
 
+    // How to see a port appear or vanish without opening it (a device path
+    // that exists); looked at every kPortWatchMs. A change is a rescan at
+    // once, and a box whose port vanished is offline.
+    static constexpr uint64_t kPortWatchMs = 2000;
+    void WatchPorts(std::function<bool(int com)> portExists) { portExists_ = std::move(portExists); }
+
     // Before the program ends: every pattern an identify switched on goes off,
     // and the node says it is offline.
     void Shutdown();
@@ -71,6 +77,8 @@ private:
     void PublishEverything();
 
     void Rescan();
+    // True when a port appeared or vanished since the last look.
+    bool PortsChanged();
     // The box's state after a job or query: status, record, drift.
     void TakeOutcome(int com, const JobOutcome& outcome);
     void TakeRecord(int com, const BoxPacket& record);
@@ -97,4 +105,7 @@ private:
     bool connected_ = false;
     std::set<std::string> disconnectCauses_;  // logged since the last connection
     uint64_t nextRescanMs_ = 0;
+    std::function<bool(int com)> portExists_;
+    std::map<int, bool> present_;
+    uint64_t nextWatchMs_ = 0;
 };

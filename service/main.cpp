@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -65,6 +66,10 @@ int main(int argc, char** argv)
 
     ServiceLoop loop;
     Daemon daemon(config, broker, *ports, clock, log);
+    daemon.WatchPorts([](int com) {
+        std::error_code ec;
+        return std::filesystem::exists(TermiosSerialPortProvider::DevicePath(com), ec);
+    });
     QuitSignalWatch::Start([&loop](int status) { loop.Quit(status); });
     if (!broker.Start(loop.BrokerEvents(), error)) {
         log(error);

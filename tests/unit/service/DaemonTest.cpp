@@ -192,6 +192,22 @@ TEST_F(ServiceTest, APortAnotherProgramHoldsIsBusyAndAPulledBoxIsOffline)
     EXPECT_EQ(r["error"]["failure"], "missing") << r;
 }
 
+TEST_F(ServiceTest, APortThatAppearsOrVanishesIsLookedAtWithinTheWatch)
+{
+    Start();
+    daemon->WatchPorts([this](int com) { return ports.lines.count(com) > 0; });
+    daemon->RunDue();
+    FakeBox third;
+    third.config.id = 3;
+    third.Attach(*ports.Add(7));
+    Advance(Daemon::kPortWatchMs / 1000.0);
+    EXPECT_EQ(broker.retained[Topic(7, "status")], "online") << "found before the next rescan";
+    ports.lines.erase(5);
+    Advance(Daemon::kPortWatchMs / 1000.0);
+    EXPECT_EQ(broker.retained[Topic(5, "status")], "offline");
+    EXPECT_EQ(broker.retained[Topic(3, "status")], "online");
+}
+
 TEST_F(ServiceTest, APollPublishesWhatChangedBesideItAndTheDriftFromItsPreset)
 {
     config.presets[3] = R"({"mode": "Stretch 1 x 2", "h_limit": 50})";
