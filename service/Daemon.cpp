@@ -184,6 +184,8 @@ uint64_t Daemon::RunDue()
         nextRescanMs_ = now + uint64_t(config_.rescanSeconds * 1000);
     }
     for (auto& [com, box] : boxes_) {
+        if (stopping_)
+            break;
         if (box.known && box.status != kOffline && box.nextPollMs <= now) {
             TakeOutcome(com, jobs_.Query(com));
             now = NowMs();
@@ -222,7 +224,7 @@ void Daemon::Rescan()
 {
     // Every port without a box that answers: new boxes, boxes back, and past
     // a port that opens but stays silent.
-    for (int com = kFirstPort; com <= kLastPort; ++com) {
+    for (int com = kFirstPort; com <= kLastPort && !stopping_; ++com) {
         const auto it = boxes_.find(com);
         if (it != boxes_.end() && it->second.known && it->second.status == kOnline)
             continue;

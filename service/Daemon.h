@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,6 +48,10 @@ public:
     // once, and a box whose port vanished is offline.
     static constexpr uint64_t kPortWatchMs = 2000;
     void WatchPorts(std::function<bool(int com)> portExists) { portExists_ = std::move(portExists); }
+
+    // From any thread: the rescan and the polls in hand stop after the port
+    // they are at, so that the program ends without waiting for every port.
+    void RequestStop() { stopping_ = true; }
 
     // Before the program ends: every pattern an identify switched on goes off,
     // and the node says it is offline.
@@ -102,6 +107,7 @@ private:
     std::map<int, SettingsChanges> presets_;
     std::map<std::string, std::string> discovery_;  // topic -> payload, as last published
     std::vector<Identify> identifies_;
+    std::atomic<bool> stopping_{false};
     bool connected_ = false;
     std::set<std::string> disconnectCauses_;  // logged since the last connection
     uint64_t nextRescanMs_ = 0;

@@ -31,11 +31,27 @@ void ServiceLoop::Quit(int status)
         if (!quit_)
             status_ = status;
         quit_ = true;
+        if (running_)
+            running_->RequestStop();
     }
     wake_.notify_one();
 }
 
 int ServiceLoop::Run(Daemon& daemon)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_ = &daemon;
+        if (quit_)
+            daemon.RequestStop();
+    }
+    const int status = RunEvents(daemon);
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_ = nullptr;
+    return status;
+}
+
+int ServiceLoop::RunEvents(Daemon& daemon)
 {
     for (;;) {
         const uint64_t waitMs = daemon.RunDue();

@@ -28,10 +28,12 @@ private:
         std::string payload;
     };
     void Push(Event event);
+    int RunEvents(Daemon& daemon);
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Event> events_;
     bool quit_ = false;
+    Daemon* running_ = nullptr;  // while Run runs
     int status_ = 0;
 };
