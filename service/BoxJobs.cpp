@@ -80,75 +80,73 @@ JobOutcome Refusal(const EditError& error, const BoxPacket& record)
     return o;
 }
 
+// The job's session result as its outcome: the box's settings when it
+// succeeded, the failed step otherwise.
+JobOutcome Finish(int com, const BoxSession& session, const SessionResult& r)
+{
+    return r.Ok() ? Done(session) : StepFailure(com, r);
+}
+
+// Opens the box on com into a session of its own and runs job on it.
+template <typename Job>
+JobOutcome WithBox(SerialPortProvider& ports, Clock& clock, int com, Job job)
+{
+    BoxSession session(ports, clock);
+    JobOutcome failure;
+    if (!OpenOneBox(session, com, failure))
+        return failure;
+    return job(session);
+}
+
 }  // namespace
 
 JobOutcome BoxJobs::Query(int com)
 {
-    BoxSession session(ports_, clock_);
-    JobOutcome failure;
-    return OpenOneBox(session, com, failure) ? Done(session) : failure;
+    return WithBox(ports_, clock_, com, [](BoxSession& session) { return Done(session); });
 }
 
 JobOutcome BoxJobs::Configure(int com, const SettingsChanges& changes)
 {
-    BoxSession session(ports_, clock_);
-    JobOutcome failure;
-    if (!OpenOneBox(session, com, failure))
-        return failure;
-    BoxPacket edited;
-    EditError error;
-    if (!EditRecord(session.Confirmed(), changes, edited, error))
-        return Refusal(error, session.Confirmed());
-    session.Working() = edited;
-    const SessionResult r = session.Apply();
-    if (!r.Ok())
-        return StepFailure(com, r);
-    return Done(session);
+    return WithBox(ports_, clock_, com, [&](BoxSession& session) {
+        BoxPacket edited;
+        EditError error;
+        if (!EditRecord(session.Confirmed(), changes, edited, error))
+            return Refusal(error, session.Confirmed());
+        session.Working() = edited;
+        return Finish(com, session, session.Apply());
+    });
 }
 
 JobOutcome BoxJobs::Reset(int com, ResetKind kind)
 {
-    BoxSession session(ports_, clock_);
-    JobOutcome failure;
-    if (!OpenOneBox(session, com, failure))
-        return failure;
-    const SessionResult r = session.Reset(kind);
-    return r.Ok() ? Done(session) : StepFailure(com, r);
+    return WithBox(ports_, clock_, com,
+                   [&](BoxSession& session) { return Finish(com, session, session.Reset(kind)); });
 }
 
 JobOutcome BoxJobs::Pattern(int com, uint8_t onCode)
 {
-    BoxSession session(ports_, clock_);
-    JobOutcome failure;
-    if (!OpenOneBox(session, com, failure))
-        return failure;
-    const SessionResult r = onCode ? session.PatternOn(0, onCode) : session.PatternOff(0);
-    if (!r.Ok())
-        return StepFailure(com, r);
-    const SessionResult q = session.Select(0);
-    return q.Ok() ? Done(session) : StepFailure(com, q);
+    return WithBox(ports_, clock_, com, [&](BoxSession& session) {
+        const SessionResult r = onCode ? session.PatternOn(0, onCode) : session.PatternOff(0);
+        return r.Ok() ? Finish(com, session, session.Select(0)) : StepFailure(com, r);
+    });
 }
 
 JobOutcome BoxJobs::PatternOnly(int com, bool on)
 {
-    BoxSession session(ports_, clock_);
-    JobOutcome failure;
-    if (!OpenOneBox(session, com, failure))
-        return failure;
-    const SessionResult r = on ? session.PatternOn(0, BoxProtocol::kPatternOn) : session.PatternOff(0);
-    return r.Ok() ? Done(session) : StepFailure(com, r);
+    return WithBox(ports_, clock_, com, [&](BoxSession& session) {
+        return Finish(com, session,
+                      on ? session.PatternOn(0, BoxProtocol::kPatternOn) : session.PatternOff(0));
+    });
 }
 
 JobOutcome BoxJobs::Check(int com, const SettingsChanges& changes, Json& check)
 {
-    BoxSession session(ports_, clock_);
-    JobOutcome failure;
-    if (!OpenOneBox(session, com, failure))
-        return failure;
-    BoxPacket expected;
-    EditError error;
-    if (!EditRecord(session.Confirmed(), changes, expected, error))
-        return Refusal(error, session.Confirmed());
-    check = CheckObject(com, session.Confirmed()[Record::kBoxId], session.Confirmed(), expected);
-    return Done(session);
+    return WithBox(ports_, clock_, com, [&](BoxSession& session) {
+        BoxPacket expected;
+        EditError error;
+        if (!EditRecord(session.Confirmed(), changes, expected, error))
+            return Refusal(error, session.Confirmed());
+        check = CheckObject(com, session.Confirmed()[Record::kBoxId], session.Confirmed(), expected);
+        return Done(session);
+    });
 }
