@@ -11,12 +11,6 @@
 //
 // The commands are published and the results read by one client of the same
 // libmosquitto backend the daemon uses.
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,8 +29,7 @@
 #include <vector>
 
 #include "backends/mosquitto/MosquittoBroker.h"
-
-extern char** environ;
+#include "tests/support/PrivateMosquitto.h"
 
 namespace {
 
@@ -47,81 +40,12 @@ double NowMs()
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
-pid_t Spawn(std::vector<std::string> argv, const std::string& output,
-            const std::vector<std::string>& env = {})
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    std::vector<std::string> envCopy;
-    for (char** e = environ; *e; ++e)
-        envCopy.emplace_back(*e);
-    envCopy.insert(envCopy.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (auto& e : envCopy)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void StopAll(std::vector<pid_t>& pids)
-{
-    for (pid_t p : pids)
-        kill(p, SIGTERM);
-    for (pid_t p : pids) {
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(p, nullptr, WNOHANG) != 0)
-                break;
-            usleep(50000);
-            if (i == 99) {
-                kill(p, SIGKILL);
-                waitpid(p, nullptr, 0);
-            }
-        }
-    }
-    pids.clear();
-}
-
 std::string ReadAll(const std::string& path)
 {
     std::ifstream f(path);
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
-}
-
-int FreePort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
-bool Listening(int port)
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(port));
-    const bool up = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(s);
-    return up;
 }
 
 // The bench's own client: counts messages per topic.
@@ -192,27 +116,21 @@ private:
 
 struct Setup {
     std::string dir;
-    int port = 0;
-    std::vector<pid_t> pids;  // broker first
-    std::vector<pid_t> daemons;
+    std::unique_ptr<PrivateMosquitto> broker;
+    std::vector<std::unique_ptr<ChildProcess>> boxes;
+    std::vector<std::unique_ptr<ChildProcess>> daemons;
 
     Setup()
     {
         char tmpl[] = "/tmp/zentiled-bench-XXXXXX";
         dir = mkdtemp(tmpl);
-        port = FreePort();
-        std::ofstream(dir + "/mosquitto.conf") << "listener " << port
-                                               << " 127.0.0.1\nallow_anonymous true\npersistence false\n"
-                                                  "set_tcp_nodelay true\n";
-        pids.push_back(Spawn({"/usr/sbin/mosquitto", "-c", dir + "/mosquitto.conf"}, dir + "/mosquitto.log"));
-        for (int i = 0; i < 100 && !Listening(port); ++i)
-            usleep(50000);
+        broker = std::make_unique<PrivateMosquitto>(dir);
     }
     ~Setup()
     {
-        StopAll(daemons);
-        std::reverse(pids.begin(), pids.end());
-        StopAll(pids);
+        daemons.clear();
+        boxes.clear();
+        broker.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -220,17 +138,17 @@ struct Setup {
     void AddNode(const std::string& node, const std::vector<std::string>& extra = {})
     {
         const std::string ports = dir + "/" + node;
-        pids.push_back(Spawn(
-            {ZENTILE_BOXSIM_PATH, "--dir", ports, "--quiet", "--box", "com=3,id=1", "--box", "com=5,id=2"},
+        boxes.push_back(std::make_unique<ChildProcess>(
+            std::vector<std::string>{ZENTILE_BOXSIM_PATH, "--dir", ports, "--quiet", "--box", "com=3,id=1",
+                                     "--box", "com=5,id=2"},
             dir + "/" + node + ".boxsim"));
         for (int i = 0; i < 100 && !std::filesystem::exists(ports + "/COM5"); ++i)
             usleep(20000);
-        std::vector<std::string> argv = {
-            ZENTILED_PATH, "--broker", "mqtt://127.0.0.1:" + std::to_string(port),
-            "--node",      node,       "--poll",
-            "3600",        "--rescan", "3600"};
+        std::vector<std::string> argv = {ZENTILED_PATH, "--broker", broker->Url(), "--node", node,
+                                         "--poll",      "3600",     "--rescan",    "3600"};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        daemons.push_back(Spawn(argv, dir + "/" + node + ".log", {"ZENTILE_COM_DIR=" + ports}));
+        daemons.push_back(std::make_unique<ChildProcess>(
+            argv, dir + "/" + node + ".log", std::vector<std::string>{"ZENTILE_COM_DIR=" + ports}));
     }
 };
 
@@ -246,7 +164,7 @@ int Latency(int commands)
     Setup s;
     const std::string trace = s.dir + "/wire.trace";
     s.AddNode("lat", {"--no-discovery", "--trace", trace});
-    Client client(s.port);
+    Client client(s.broker->Port());
     client.Subscribe("zentile/lat/+/status");
     if (!client.WaitFor(2, 30)) {
         std::fprintf(stderr, "bench_zentiled: the daemon did not come up (%zu messages):\n%s\n%s\n",
@@ -287,23 +205,20 @@ int Latency(int commands)
     return 0;
 }
 
-// utime + stime of a process, in clock ticks.
-long CpuTicks(pid_t pid)
+// The processor time of a process and its threads so far, in nanoseconds
+// (the scheduler's own count, finer than the clock ticks of /proc/PID/stat).
+uint64_t CpuNs(pid_t pid)
 {
-    std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    std::istringstream in(stat.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; in >> field; ++i) {
-        if (i == 14)
-            utime = std::stol(field);
-        if (i == 15) {
-            stime = std::stol(field);
-            break;
-        }
+    uint64_t total = 0;
+    std::error_code ec;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::istringstream in(ReadAll(task.path().string() + "/schedstat"));
+        uint64_t ns = 0;
+        in >> ns;
+        total += ns;
     }
-    return utime + stime;
+    return total;
 }
 
 long RssKiB(pid_t pid)
@@ -319,7 +234,7 @@ long RssKiB(pid_t pid)
 int Fleet(int daemons)
 {
     Setup s;
-    Client client(s.port);
+    Client client(s.broker->Port());
     client.Subscribe("zentile/+/+/status");
     const double started = NowMs();
     for (int i = 0; i < daemons; ++i)
@@ -346,16 +261,16 @@ int Fleet(int daemons)
             ++ok;
 
     // Between polls: the daemons' processor time over 10 s.
-    std::vector<long> cpu;
-    for (pid_t p : s.daemons)
-        cpu.push_back(CpuTicks(p));
+    std::vector<uint64_t> cpu;
+    for (const auto& d : s.daemons)
+        cpu.push_back(CpuNs(d->Pid()));
     sleep(10);
-    long idle = 0;
+    uint64_t idle = 0;
     for (size_t i = 0; i < s.daemons.size(); ++i)
-        idle += CpuTicks(s.daemons[i]) - cpu[i];
+        idle += CpuNs(s.daemons[i]->Pid()) - cpu[i];
     std::vector<double> rss;
-    for (pid_t p : s.daemons)
-        rss.push_back(double(RssKiB(p)));
+    for (const auto& d : s.daemons)
+        rss.push_back(double(RssKiB(d->Pid())));
 
     std::printf("fleet: %d daemons x 2 simulated boxes on one Mosquitto (loopback)\n", daemons);
     std::printf("  all %d nodes and %d boxes online after %.0f ms\n", daemons, daemons * 2, up);
@@ -363,9 +278,10 @@ int Fleet(int daemons)
                 daemons * 2, all ? "all" : "NOT all", took, ok);
     std::printf("  resident memory per daemon: median %.0f KiB, largest %.0f KiB\n", Percentile(rss, 50),
                 *std::max_element(rss.begin(), rss.end()));
-    std::printf("  processor time of all daemons over 10 s between polls: %ld ticks of 1/%ld s (%.3f %%)\n",
-                idle, sysconf(_SC_CLK_TCK),
-                100.0 * double(idle) / double(sysconf(_SC_CLK_TCK)) / 10.0 / daemons);
+    std::printf(
+        "  between polls, over 10 s: %.1f ms of processor time for all daemons, %.4f %% of one core "
+        "per daemon\n",
+        double(idle) / 1e6, 100.0 * double(idle) / 1e9 / 10.0 / daemons);
     return all ? 0 : 1;
 }
 

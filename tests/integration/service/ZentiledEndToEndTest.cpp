@@ -2,70 +2,16 @@
 // simulated boxes and the daemon, started once for the suite; the topics read
 // and written with mosquitto_sub and mosquitto_pub.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/PrivateMosquitto.h"
 #include "tests/support/SimulatorFixture.h"
 
 namespace {
 
 using nlohmann::json;
-
-// A process of the suite's, stopped with SIGTERM (then SIGKILL) when it goes.
-class Process {
-public:
-    Process(std::vector<std::string> argv, const std::string& output)
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<char*> args;
-        for (auto& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Process() { Stop(); }
-    // The exit status after SIGTERM; -1 when it had to be killed.
-    int Stop()
-    {
-        if (pid_ <= 0)
-            return -1;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
-            usleep(50000);
-        if (waitpid(pid_, &status, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-            status = -1;
-        }
-        pid_ = -1;
-        return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
-int FreeLoopbackPort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 class ZentiledEndToEnd : public ::testing::Test {
 protected:
@@ -74,14 +20,11 @@ protected:
         // COM3 and COM5 hold the same box, so that their requests compare
         // byte for byte.
         sim = new Simulator({"com=3,fw=30,id=1", "com=5,fw=30,id=1"});
-        port = FreeLoopbackPort();
-        std::ofstream(Dir() + "/mosquitto.conf")
-            << "listener " << port
-            << " 127.0.0.1\nallow_anonymous true\npersistence false\nset_tcp_nodelay true\n";
-        StartBroker();
-        daemon = new Process({ZENTILED_PATH, "--broker", "mqtt://127.0.0.1:" + std::to_string(port), "--node",
-                              "it", "--poll", "60", "--rescan", "60", "--trace", Dir() + "/daemon.trace"},
-                             Dir() + "/zentiled.log");
+        broker = new PrivateMosquitto(Dir());
+        port = broker->Port();
+        daemon = new ChildProcess({ZENTILED_PATH, "--broker", broker->Url(), "--node", "it", "--poll", "60",
+                                   "--rescan", "60", "--trace", Dir() + "/daemon.trace"},
+                                  Dir() + "/zentiled.log");
         // Ready once it has published both boxes.
         for (int com : {3, 5})
             Retained(Topic(com, "status"), 30);
@@ -91,24 +34,6 @@ protected:
         delete daemon;
         delete broker;
         delete sim;
-    }
-    static void StartBroker()
-    {
-        broker =
-            new Process({"/usr/sbin/mosquitto", "-c", Dir() + "/mosquitto.conf"}, Dir() + "/mosquitto.log");
-        for (int i = 0; i < 100 && !Listening(); ++i)
-            usleep(50000);
-    }
-    static bool Listening()
-    {
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(uint16_t(port));
-        const bool up = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        close(s);
-        return up;
     }
     static std::string Dir() { return sim->Dir(); }
     static std::string Topic(int com, const std::string& leaf)
@@ -129,9 +54,9 @@ protected:
     {
         const std::string out = Dir() + "/result.out";
         std::remove(out.c_str());
-        Process sub({"/usr/bin/mosquitto_sub", "-h", "127.0.0.1", "-p", std::to_string(port), "-t",
-                     Topic(com, "result"), "-C", "1", "-W", "30"},
-                    out);
+        ChildProcess sub({"/usr/bin/mosquitto_sub", "-h", "127.0.0.1", "-p", std::to_string(port), "-t",
+                          Topic(com, "result"), "-C", "1", "-W", "30"},
+                         out);
         usleep(300000);  // subscribed before the command goes
         RunProgram({"/usr/bin/mosquitto_pub", "-h", "127.0.0.1", "-p", std::to_string(port), "-t",
                     Topic(com, leaf), "-m", payload},
@@ -168,8 +93,8 @@ protected:
     }
 
     static inline Simulator* sim = nullptr;
-    static inline Process* broker = nullptr;
-    static inline Process* daemon = nullptr;
+    static inline PrivateMosquitto* broker = nullptr;
+    static inline ChildProcess* daemon = nullptr;
     static inline int port = 0;
 };
 
@@ -232,9 +157,8 @@ TEST_F(ZentiledEndToEnd, AfterABrokerRestartTheStateIsBack)
 {
     const std::string state = Retained(Topic(5, "state"));
     ASSERT_FALSE(state.empty());
-    delete broker;  // its retained messages go with it
-    broker = nullptr;
-    StartBroker();
+    broker->Stop();  // its retained messages go with it
+    broker->Start();
     EXPECT_EQ(Retained(Topic(5, "state"), 40), state) << ReadAll(Dir() + "/zentiled.log");
     EXPECT_EQ(Retained("zentile/it/status"), "online");
     EXPECT_TRUE(Command(5, "pattern", "off")["ok"].get<bool>());
