@@ -9,6 +9,9 @@
 #   <prefix>/share/doc/zentile   copyright, changelog (gzipped)
 #   <prefix>/lib/udev/rules.d    the rule for the boxes' USB-to-UART bridge
 #   <prefix>/share/bash-completion/completions  zentilectl's completion
+#   <prefix>/lib/zentile/zentiled, <prefix>/bin/zentiled  the MQTT service, its man page zentiled.1
+#   <prefix>/lib/systemd/system  zentiled.service (started only once /etc/zentile/zentiled.conf exists)
+#   <prefix>/share/doc/zentile/examples  zentiled.conf, a commented sample configuration
 #
 # The control centre finds its skin folder beside the program file it runs
 # from; the links in bin/ resolve to lib/zentile, so nothing in bin/ needs a
@@ -22,14 +25,15 @@ endif()
 set(ZT_INSTALL_PROGRAM_DIR lib/zentile)
 set(_zt_pkg ${CMAKE_SOURCE_DIR}/packaging)
 
-install(TARGETS ZentileMaster zentilectl zentile-boxsim zentile-align RUNTIME DESTINATION ${ZT_INSTALL_PROGRAM_DIR})
+install(TARGETS ZentileMaster zentilectl zentile-boxsim zentile-align zentiled
+  RUNTIME DESTINATION ${ZT_INSTALL_PROGRAM_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/skins/GUISkin DESTINATION ${ZT_INSTALL_PROGRAM_DIR})
 
 # Relative links, made in the build tree and installed as links.
 set(_zt_links ${CMAKE_BINARY_DIR}/install-links)
 file(MAKE_DIRECTORY ${_zt_links})
 foreach(pair "zentile-control-center:ZentileMaster" "zentilectl:zentilectl" "zentile-boxsim:zentile-boxsim"
-             "zentile-align:zentile-align")
+             "zentile-align:zentile-align" "zentiled:zentiled")
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 _zt_name)
   list(GET pair 1 _zt_target)
@@ -46,7 +50,7 @@ install(DIRECTORY ${_zt_pkg}/icons/hicolor DESTINATION share/icons)
 set(_zt_gz ${CMAKE_BINARY_DIR}/install-gz)
 set(_zt_gz_files)
 foreach(source man/zentile-control-center.1 man/zentilectl.1 man/zentile-boxsim.1 man/zentile-align.1
-               debian/changelog)
+               man/zentiled.1 debian/changelog)
   get_filename_component(_zt_name ${source} NAME)
   add_custom_command(OUTPUT ${_zt_gz}/${_zt_name}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_zt_gz}
@@ -57,11 +61,13 @@ foreach(source man/zentile-control-center.1 man/zentilectl.1 man/zentile-boxsim.
 endforeach()
 add_custom_target(zt_compressed_docs ALL DEPENDS ${_zt_gz_files})
 install(FILES ${_zt_gz}/zentile-control-center.1.gz ${_zt_gz}/zentilectl.1.gz ${_zt_gz}/zentile-boxsim.1.gz
-  ${_zt_gz}/zentile-align.1.gz DESTINATION share/man/man1)
+  ${_zt_gz}/zentile-align.1.gz ${_zt_gz}/zentiled.1.gz DESTINATION share/man/man1)
 install(FILES ${_zt_gz}/changelog.gz ${_zt_pkg}/debian/copyright DESTINATION share/doc/zentile)
 install(FILES ${_zt_pkg}/metainfo/com.zentile.controlcenter.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${_zt_pkg}/udev/70-zentile.rules DESTINATION lib/udev/rules.d)
 install(FILES ${_zt_pkg}/completion/zentilectl DESTINATION share/bash-completion/completions)
+install(FILES ${_zt_pkg}/systemd/zentiled.service DESTINATION lib/systemd/system)
+install(FILES ${_zt_pkg}/zentiled.conf DESTINATION share/doc/zentile/examples)
 
 # --------------------------------------------------------------- package
 set(CPACK_GENERATOR DEB)
@@ -78,15 +84,18 @@ ports and sets their display mode, resolutions, frame rate, clock sync,
 limits, bezel compensation and IDs; zentilectl, the same on the command line;
 zentile-align (Zentile Wall Alignment), which sets the bezel compensation by
 eye with a full-screen pattern on the wall itself; zentile-boxsim, simulated
-boxes for trying everything without hardware; and a udev rule that gives the
-boxes' USB-to-UART bridges to the group dialout.")
+boxes for trying everything without hardware; zentiled, a service that puts
+the boxes of a PC on an MQTT broker (with Home Assistant discovery); and a
+udev rule that gives the boxes' USB-to-UART bridges to the group dialout.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mosquitto, mosquitto-clients")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_zt_pkg}/debian/postinst ${_zt_pkg}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)

@@ -53,6 +53,14 @@ const Entry* At(int listIndex, size_t position)
     return &kTable.lists[listIndex][position];
 }
 
+std::string TextOf(const Entry& entry)
+{
+    std::string text;
+    for (wchar_t c : entry.text)
+        text += c < 0x80 ? char(c) : '?';
+    return text;
+}
+
 int ListIndexFor(const BoxPacket& record)
 {
     return Record::ModeIndex(record) + kModeCount * int(Record::FrameRateBit(record));

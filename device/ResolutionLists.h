@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "device/BoxPacket.h"
@@ -26,6 +27,9 @@ struct Entry {
 size_t Size(int listIndex);
 // Entry position of list listIndex; nullptr when either is out of range.
 const Entry* At(int listIndex, size_t position);
+// An entry's text as the command-line tools and the service print it; the
+// texts are ASCII ("3840 x 2160").
+std::string TextOf(const Entry& entry);
 
 // The list a record's mode and frame rate select.
 int ListIndexFor(const BoxPacket& record);

@@ -6,12 +6,11 @@
 #include <sstream>
 
 #include "device/BoxSession.h"
+#include "device/PresetJson.h"
+#include "device/SettingsEdit.h"
 #include "device/SettingsRecord.h"
 #include "tools/zentilectl/CtlCommon.h"
 #include "tools/zentilectl/CtlWall.h"
-#include "tools/zentilectl/SettingsEdit.h"
-
-using Json = nlohmann::ordered_json;
 
 std::vector<ShownLine> ShownSettings(const BoxPacket& record)
 {
@@ -35,16 +34,6 @@ std::vector<ShownLine> ShownSettings(const BoxPacket& record)
 }
 
 namespace {
-
-// The settings members of show --json for a record, without com, firmware, id
-// and the raw bytes.
-Json ShownSettingsJson(const BoxPacket& record)
-{
-    Json members = Json::parse(SettingsJson(0, record));
-    for (const char* key : {"com", "firmware", "id", "raw"})
-        members.erase(key);
-    return members;
-}
 
 struct BoxCheck {
     int com = 0;
@@ -74,20 +63,7 @@ void PrintText(const CtlContext& ctx, const BoxCheck& c, const std::string& pres
 
 void PrintJson(const CtlContext& ctx, const BoxCheck& c)
 {
-    const Json box = ShownSettingsJson(c.box);
-    const Json expected = ShownSettingsJson(c.expected);
-    Json differences = Json::object();
-    for (auto it = box.begin(); it != box.end(); ++it) {
-        const auto other = expected.find(it.key());
-        if (other == expected.end() || *other != it.value())
-            differences[it.key()] = {{"box", it.value()},
-                                     {"preset", other == expected.end() ? Json(nullptr) : *other}};
-    }
-    ctx.out << JsonLine({{"com", c.com},
-                         {"id", c.id},
-                         {"matches", differences.empty()},
-                         {"differences", differences}})
-            << "\n";
+    ctx.out << JsonLine(CheckObject(c.com, c.id, c.box, c.expected)) << "\n";
 }
 
 }  // namespace
@@ -107,8 +83,8 @@ BoxCheckResult CheckBoxRecord(const CtlContext& ctx, int com, const BoxPacket& r
         PrintJson(ctx, c);
     else
         PrintText(ctx, c, preset);
-    return ShownSettingsJson(c.box) == ShownSettingsJson(c.expected) ? BoxCheckResult::Matches
-                                                                     : BoxCheckResult::Differs;
+    return ComparedSettings(c.box) == ComparedSettings(c.expected) ? BoxCheckResult::Matches
+                                                                   : BoxCheckResult::Differs;
 }
 
 int RunCheck(const CtlContext& ctx, const std::vector<std::string>& args)

@@ -9,6 +9,8 @@
 #include "device/BoxLink.h"
 #include "device/BoxPacket.h"
 #include "device/BoxTransaction.h"
+#include "device/FailureJson.h"
+#include "device/SettingsView.h"
 #include "platform/Clock.h"
 #include "platform/SerialDevice.h"
 #include "tools/cmdline/CommandLine.h"
@@ -53,7 +55,6 @@ constexpr int kDiffers = 3;  // check: a box's settings differ from the preset
 constexpr int kPutBack = 4;  // --confirm: the change was not kept and every box was put back
 }  // namespace CtlExit
 
-std::string ComName(int com);
 // "zentilectl: <problem>" and the command's usage on stderr; exit status 2.
 int UsageError(const CtlContext& ctx, const std::string& command, const std::string& problem);
 // Splits a command's arguments (args[1...]) by its options. False, with the
@@ -71,28 +72,12 @@ bool ParsePort(const std::string& text, int& com);
 // One line on stderr for a port that did not open, with the system's hint
 // when permission was denied.
 void ReportOpenFailure(const CtlContext& ctx, int com, const SerialOpenError& e);
-// Why a transaction failed, in words: the port's own cause when the port
-// failed or refused the request ("the port hung up (the box or its cable was
-// removed)", "write failed: Input/output error"), else the answer's fault.
-std::string FailureCause(AnswerFailure why, const LinkFault& cause);
-// The port's failure as a JSON object: which call, how it ended, the system's
-// code and words and the cause in words; null when there is none.
-nlohmann::ordered_json LinkFaultJson(const LinkFault& cause);
 // One line on stderr for a query that got no valid answer.
 void ReportAnswerFailure(const CtlContext& ctx, int com, AnswerFailure why, const LinkFault& cause);
 // One line on stderr for a request or query that failed at a named step; it
 // ends with the cause.
 void ReportStepFailure(const CtlContext& ctx, int com, const std::string& step, AnswerFailure why,
                        const LinkFault& cause);
-
-// A JSON value on one line as the tool prints it: ", " between items, ": "
-// after a key, members in the order they were added. Text that is not UTF-8
-// is written with U+FFFD in place of the bytes that are not.
-std::string JsonLine(const nlohmann::ordered_json& value);
-
-// A box's settings as `show` prints them: text, or one JSON object.
-void PrintSettingsText(std::ostream& out, int com, const BoxPacket& record);
-std::string SettingsJson(int com, const BoxPacket& record);
 
 // The commands.
 int RunList(const CtlContext& ctx, bool json);

@@ -10,12 +10,13 @@
 
 #include "backends/shared/Utf8Text.h"
 #include "device/BoxSession.h"
+#include "device/PresetJson.h"
+#include "device/SettingsEdit.h"
 #include "device/SettingsRecord.h"
 #include "tools/zentilectl/CtlCommon.h"
 #include "tools/zentilectl/CtlConfirm.h"
 #include "tools/zentilectl/CtlScan.h"
 #include "tools/zentilectl/CtlWall.h"
-#include "tools/zentilectl/SettingsEdit.h"
 
 namespace {
 
@@ -181,16 +182,6 @@ const SettingGroupRow* RowWithOption(std::string_view name)
     return nullptr;
 }
 
-// The setting group whose preset key is key; none for another key.
-const SettingGroupRow* RowWithPresetKey(std::string_view key)
-{
-    for (const SettingGroupRow& row : SettingsTable::kRows) {
-        if (row.presetKey == key)
-            return &row;
-    }
-    return nullptr;
-}
-
 // Reads the option values of set into changes; false, reported, on a value
 // outside its choices.
 bool ReadSettingOptions(const CtlContext& ctx, const CommandLine& a, SettingsChanges& c, int& status)
@@ -220,45 +211,6 @@ bool ReadSettingOptions(const CtlContext& ctx, const CommandLine& a, SettingsCha
     return true;
 }
 
-// What a JSON value is, for errors: "a string", "null" ...
-std::string KindName(const Json& v)
-{
-    if (v.is_null())
-        return "null";
-    if (v.is_boolean())
-        return "a boolean";
-    if (v.is_number())
-        return "a number";
-    if (v.is_string())
-        return "a string";
-    return v.is_array() ? "an array" : "an object";
-}
-
-// A preset's value as text for the option parsers: strings as they are,
-// whole numbers in decimal, {"index": n} for resolutions.
-bool PresetText(const Json& v, bool resolution, std::string& text)
-{
-    const Json* value = &v;
-    if (resolution && v.is_object()) {
-        const auto index = v.find("index");
-        if (index == v.end())
-            return false;
-        value = &*index;
-    }
-    if (value->is_string()) {
-        text = value->get<std::string>();
-        return true;
-    }
-    if (value->is_number()) {
-        const double number = value->get<double>();
-        if (number >= 0 && number <= 9999 && std::floor(number) == number) {
-            text = std::to_string(int(number));
-            return true;
-        }
-    }
-    return false;
-}
-
 // Reads a preset file into changes; false, reported with the file name, when
 // it is not valid JSON or holds a wrong type or an unknown value.
 bool ReadPreset(const CtlContext& ctx, const std::string& file, SettingsChanges& c)
@@ -285,78 +237,20 @@ bool ReadPreset(const CtlContext& ctx, const std::string& file, SettingsChanges&
 
 bool ParsePresetText(const std::string& text, Json& doc, std::string& error)
 {
-    std::vector<std::set<std::string>> open;  // the keys of each object being read
-    std::string twice;
-    const Json::parser_callback_t callback = [&](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::object_start)
-            open.emplace_back();
-        else if (event == Json::parse_event_t::object_end && !open.empty())
-            open.pop_back();
-        else if (event == Json::parse_event_t::key && !open.empty() && twice.empty() &&
-                 !open.back().insert(parsed.get<std::string>()).second)
-            twice = parsed.get<std::string>();
+    if (ParseJsonText(text, doc, error))
         return true;
-    };
-    try {
-        doc = Json::parse(text, callback);
-    } catch (const Json::exception& e) {
-        // The library's message without its "[json.exception...] " prefix;
-        // it quotes what it read last, which need not be UTF-8.
-        const std::string what = Utf8FromWide(WideFromUtf8(e.what()));
-        const size_t end = what.find("] ");
-        error = end == std::string::npos ? what : what.substr(end + 2);
-        return false;
-    }
-    if (!twice.empty()) {
-        error = "the member \"" + twice + "\" appears twice";
-        return false;
-    }
-    return true;
+    // The parser's reason may quote bytes that are not UTF-8.
+    error = Utf8FromWide(WideFromUtf8(error));
+    return false;
 }
 
 bool PresetChanges(const Json& doc, SettingsChanges& c, std::string& why)
 {
-    auto fail = [&](const std::string& reason) {
-        why = reason;
+    if (doc.is_object() && doc.contains("boxes")) {
+        why = "a wall file (its boxes are matched by box ID): use it with --all";
         return false;
-    };
-    if (!doc.is_object())
-        return fail("a preset is a JSON object, not " + KindName(doc));
-    if (doc.contains("boxes"))
-        return fail("a wall file (its boxes are matched by box ID): use it with --all");
-
-    static const std::set<std::string> ignored = {"firmware", "id", "raw", "com"};
-    for (auto member = doc.begin(); member != doc.end(); ++member) {
-        const std::string& key = member.key();
-        const Json& value = member.value();
-        if (ignored.count(key))
-            continue;
-        const bool resolution = key == "dp1" || key == "dp2";
-        std::string s;
-        if (value.is_null() && (key == "h_bezel" || key == "v_bezel"))
-            continue;  // a bezel on no stop: the box's value stays
-        if (!PresetText(value, resolution, s))
-            return fail(key + ": " + KindName(value) + " is not a valid value");
-        auto unknown = [&] { return fail(key + ": '" + s + "' is not a valid value"); };
-        if (const SettingGroupRow* row = RowWithPresetKey(key)) {
-            int v = 0;
-            if (!ParseChoiceName(row->group, s, v))
-                return unknown();
-            SetChange(c, row->group, v);
-        } else if (key == "dp1") {
-            c.dp1 = s;
-        } else if (key == "dp2") {
-            c.dp2 = s;
-        } else if (key == "h_bezel" || key == "v_bezel") {
-            int v = 0;
-            if (!ParseBezelValue(s, v))
-                return unknown();
-            (key == "h_bezel" ? c.hBezel : c.vBezel) = v;
-        } else {
-            return fail("unknown key \"" + key + "\"");
-        }
     }
-    return true;
+    return ReadPresetObject(doc, c, why);
 }
 
 void PrintPlan(const CtlContext& ctx, const ApplyPlan& plan, bool json)

@@ -10,10 +10,10 @@
 #include "backends/shared/Utf8Text.h"
 #include "device/BoxSession.h"
 #include "device/ResolutionLists.h"
+#include "device/SettingsEdit.h"
 #include "device/SettingsRecord.h"
 #include "platform/PanelMonitors.h"
 #include "tools/zentilectl/CtlCommon.h"
-#include "tools/zentilectl/SettingsEdit.h"
 
 namespace {
 

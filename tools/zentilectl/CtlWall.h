@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "device/SettingsEdit.h"
 #include "tools/zentilectl/CtlCommon.h"
 #include "tools/zentilectl/CtlConfirm.h"
-#include "tools/zentilectl/SettingsEdit.h"
 
 // Wall files: one file for the boxes of a whole wall, each box with its ID,
 // the COM port it was on (only a hint: port numbers follow plug order) and its

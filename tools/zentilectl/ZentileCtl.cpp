@@ -7,15 +7,16 @@
 #include <ostream>
 #include <string_view>
 
-#include "backends/shared/Utf8Text.h"
 #include "device/BoxLink.h"
 #include "device/DeviceList.h"
+#include "device/FailureJson.h"
 #include "device/ResolutionLists.h"
+#include "device/SettingsEdit.h"
 #include "device/SettingsRecord.h"
+#include "device/SettingsView.h"
 #include "tools/zentilectl/CtlCommon.h"
 #include "tools/zentilectl/CtlConfirm.h"
 #include "tools/zentilectl/CtlScan.h"
-#include "tools/zentilectl/SettingsEdit.h"
 
 namespace {
 
@@ -189,81 +190,7 @@ const std::map<std::string, std::string>& CommandUsages()
     return usages;
 }
 
-// The settings table's name of a record's clock sync; nullptr for a value no
-// choice has.
-const char* ClockSyncName(uint32_t value)
-{
-    const std::string_view name = ChoiceName(SettingGroup::ClockSync, int(value));
-    return name.empty() ? nullptr : name.data();
-}
-
-// The frame rate in hertz, as the settings table names the record's bit.
-int FrameRateHz(const BoxPacket& r)
-{
-    return std::stoi(std::string(ChoiceName(SettingGroup::FrameRate, int(Record::FrameRateBit(r)))));
-}
-
-// The key of a setting group in show --json (its preset key).
-std::string KeyOf(SettingGroup group)
-{
-    return std::string(SettingsTable::Row(group).presetKey);
-}
-
-struct Resolution {
-    int index = 0;
-    std::string text;  // empty when the index names no entry
-};
-
-Resolution ResolutionOf(const BoxPacket& record, size_t byte)
-{
-    Resolution r;
-    r.index = record[byte];
-    if (const ResolutionLists::Entry* e =
-            ResolutionLists::At(ResolutionLists::ListIndexFor(record), record[byte]))
-        r.text = Utf8FromWide(e->text);
-    return r;
-}
-
-std::string BezelText(uint8_t value)
-{
-    return value == Record::kNoStop ? std::string("none") : std::to_string(value);
-}
-
-Json BezelJson(uint8_t value)
-{
-    return value == Record::kNoStop ? Json(nullptr) : Json(value);
-}
-
-Json ResolutionJson(const Resolution& res)
-{
-    return {{"index", res.index}, {"text", res.text.empty() ? Json(nullptr) : Json(res.text)}};
-}
-
-void AppendJsonLine(std::string& out, const Json& value)
-{
-    auto scalar = [](const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); };
-    if (value.is_object() || value.is_array()) {
-        const bool object = value.is_object();
-        out += object ? '{' : '[';
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (it != value.begin())
-                out += ", ";
-            if (object)
-                out += scalar(Json(it.key())) + ": ";
-            AppendJsonLine(out, it.value());
-        }
-        out += object ? '}' : ']';
-        return;
-    }
-    out += scalar(value);
-}
-
 }  // namespace
-
-std::string ComName(int com)
-{
-    return "COM" + std::to_string(com);
-}
 
 int UsageError(const CtlContext& ctx, const std::string& command, const std::string& problem)
 {
@@ -286,13 +213,6 @@ int InvalidValue(const CtlContext& ctx, const std::string& command, const std::s
 {
     ctx.err << "zentilectl: " << option << ": " << reason << "\nTry 'zentilectl " << command << " --help'.\n";
     return CtlExit::kUsage;
-}
-
-std::string JsonLine(const Json& value)
-{
-    std::string out;
-    AppendJsonLine(out, value);
-    return out;
 }
 
 bool ParsePort(const std::string& text, int& com)
@@ -339,56 +259,6 @@ void ReportOpenFailure(const CtlContext& ctx, int com, const SerialOpenError& e)
 
 namespace {
 
-// Whether the port's own fault explains the failure (a write that failed, a
-// port that failed while the answer was awaited).
-bool PortExplains(AnswerFailure why, const LinkFault& cause)
-{
-    return cause.Any() && (why == AnswerFailure::WriteFailed || why == AnswerFailure::PortFailed);
-}
-
-}  // namespace
-
-std::string FailureCause(AnswerFailure why, const LinkFault& cause)
-{
-    if (PortExplains(why, cause))
-        return DescribeLinkFault(cause);
-    switch (why) {
-        case AnswerFailure::TimedOut:
-            return "no answer within 20 s";
-        case AnswerFailure::WriteFailed:
-            return "the request could not be written";
-        case AnswerFailure::None:
-            return "stopped";
-        default:
-            return DescribeAnswerFailure(why);
-    }
-}
-
-namespace {
-
-const char* FailureName(AnswerFailure why)
-{
-    switch (why) {
-        case AnswerFailure::None:
-            return "stopped";
-        case AnswerFailure::NoLink:
-            return "no-link";
-        case AnswerFailure::WriteFailed:
-            return "write-failed";
-        case AnswerFailure::TimedOut:
-            return "timed-out";
-        case AnswerFailure::PortFailed:
-            return "port-failed";
-        case AnswerFailure::WrongCode:
-            return "wrong-code";
-        case AnswerFailure::NoEndMarker:
-            return "no-end-marker";
-        case AnswerFailure::Resync:
-            return "resync";
-    }
-    return "failed";
-}
-
 // The failure as one JSON object on standard output, for callers that asked
 // for JSON: what the stderr line says, in fields.
 void WriteFailureJson(const CtlContext& ctx, int com, const std::string& step, AnswerFailure why,
@@ -396,29 +266,10 @@ void WriteFailureJson(const CtlContext& ctx, int com, const std::string& step, A
 {
     if (!ctx.json)
         return;
-    Json error = {{"com", com},
-                  {"step", step},
-                  {"failure", FailureName(why)},
-                  {"cause", FailureCause(why, cause)},
-                  {"port", PortExplains(why, cause) ? LinkFaultJson(cause) : Json(nullptr)},
-                  {"message", message}};
-    ctx.out << JsonLine({{"error", error}}) << "\n";
+    ctx.out << JsonLine({{"error", FailureObject(com, step, why, cause, message)}}) << "\n";
 }
 
 }  // namespace
-
-nlohmann::ordered_json LinkFaultJson(const LinkFault& cause)
-{
-    if (!cause.Any())
-        return nullptr;
-    const SerialOutcome& o = cause.outcome;
-    const char* call = cause.op == LinkFault::Write ? "write" : cause.op == LinkFault::Read ? "read" : "wait";
-    return {{"call", call},
-            {"outcome", SerialOutcomeName(o.kind)},
-            {"os_code", o.code ? Json(o.code) : Json(nullptr)},
-            {"os_text", o.text.empty() ? Json(nullptr) : Json(o.text)},
-            {"text", DescribeLinkFault(cause)}};
-}
 
 void ReportAnswerFailure(const CtlContext& ctx, int com, AnswerFailure why, const LinkFault& cause)
 {
@@ -445,48 +296,6 @@ void ReportStepFailure(const CtlContext& ctx, int com, const std::string& step, 
     const std::string message = ComName(com) + ": " + step + ": " + FailureCause(why, cause);
     ctx.err << "zentilectl: " << message << "\n";
     WriteFailureJson(ctx, com, step, why, cause, message);
-}
-
-void PrintSettingsText(std::ostream& out, int com, const BoxPacket& r)
-{
-    const char* sync = ClockSyncName(Record::ClockSync(r));
-    auto resolution = [](const Resolution& res) {
-        return std::to_string(res.index) +
-               (res.text.empty() ? std::string(" (no entry)") : " (" + res.text + ")");
-    };
-    out << ComName(com) << ": box ID " << int(r[Record::kBoxId]) << ", firmware " << int(r[Record::kFirmware])
-        << "\n"
-        << "  Mode:        " << ModeText(r) << "\n"
-        << "  Clock sync:  " << (sync ? sync : ("unknown (" + std::to_string(Record::ClockSync(r)) + ")"))
-        << "\n"
-        << "  Frame rate:  " << FrameRateHz(r) << " Hz\n"
-        << "  DP1:         " << resolution(ResolutionOf(r, Record::kDp1Resolution)) << "\n"
-        << "  DP2:         " << resolution(ResolutionOf(r, Record::kDp2Resolution)) << "\n"
-        << "  H limit:     " << int(r[Record::kHLimit]) << "\n"
-        << "  V limit:     " << int(r[Record::kVLimit]) << "\n"
-        << "  H bezel:     " << BezelText(r[Record::kHBezel]) << "\n"
-        << "  V bezel:     " << BezelText(r[Record::kVBezel]) << "\n"
-        << "  Raw:         " << BoxProtocol::HexBytes(r.bytes, " ") << "\n";
-}
-
-std::string SettingsJson(int com, const BoxPacket& r)
-{
-    const char* sync = ClockSyncName(Record::ClockSync(r));
-    Json j;
-    j["com"] = com;
-    j[KeyOf(SettingGroup::Mode)] = ModeText(r);
-    j[KeyOf(SettingGroup::ClockSync)] = sync ? Json(sync) : Json(nullptr);
-    j[KeyOf(SettingGroup::FrameRate)] = FrameRateHz(r);
-    j["dp1"] = ResolutionJson(ResolutionOf(r, Record::kDp1Resolution));
-    j["dp2"] = ResolutionJson(ResolutionOf(r, Record::kDp2Resolution));
-    j[KeyOf(SettingGroup::HLimit)] = r[Record::kHLimit];
-    j[KeyOf(SettingGroup::VLimit)] = r[Record::kVLimit];
-    j["h_bezel"] = BezelJson(r[Record::kHBezel]);
-    j["v_bezel"] = BezelJson(r[Record::kVBezel]);
-    j["firmware"] = r[Record::kFirmware];
-    j[KeyOf(SettingGroup::Id)] = r[Record::kBoxId];
-    j["raw"] = BoxProtocol::HexBytes(r.bytes, "");
-    return JsonLine(j);
 }
 
 int RunList(const CtlContext& ctx, bool json)

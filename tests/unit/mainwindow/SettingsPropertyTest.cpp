@@ -24,9 +24,9 @@
 #include <sstream>
 
 #include "DeviceWindowTestSupport.h"
+#include "device/SettingsEdit.h"
 #include "device/SettingsModel.h"
 #include "device/SettingsRecord.h"
-#include "tools/zentilectl/SettingsEdit.h"
 
 using namespace devtest;
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <sstream>
 
+#include "device/SettingsEdit.h"
 #include "tests/support/FakeSerial.h"
 #include "tools/zentilectl/CtlCommon.h"
 #include "tools/zentilectl/CtlTrace.h"
-#include "tools/zentilectl/SettingsEdit.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
 class ZentileCtlTest : public ::testing::Test {

@@ -1,8 +1,7 @@
-#include "tools/zentilectl/SettingsEdit.h"
+#include "device/SettingsEdit.h"
 
 #include <cctype>
 
-#include "backends/shared/Utf8Text.h"
 #include "device/ResolutionLists.h"
 #include "device/SettingsModel.h"
 #include "device/SettingsRecord.h"
@@ -193,7 +192,7 @@ int ResolvePosition(std::string_view text, int listIndex)
         return size_t(position) < size ? position : -1;
     const std::string wanted = Squeezed(text);
     for (size_t i = 0; i < size; ++i) {
-        if (Squeezed(Utf8FromWide(ResolutionLists::At(listIndex, i)->text)) == wanted)
+        if (Squeezed(ResolutionLists::TextOf(*ResolutionLists::At(listIndex, i))) == wanted)
             return int(i);
     }
     return -1;
