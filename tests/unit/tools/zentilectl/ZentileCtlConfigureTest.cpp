@@ -10,42 +10,13 @@
 #include <memory>
 #include <sstream>
 
-#include "tests/support/FakeBox.h"
-#include "tools/zentilectl/ZentileCtl.h"
+#include "CtlTestSupport.h"
 
 namespace {
 
 using Codes = std::vector<std::pair<int, int>>;
 
-class ZentileCtlConfigure : public ::testing::Test {
-protected:
-    int Run(std::vector<std::string> args)
-    {
-        out.str("");
-        err.str("");
-        return RunZentileCtl(args, ports, clock, out, err);
-    }
-    std::string TempFile(const std::string& text)
-    {
-        char name[] = "/tmp/zentilectl-test-XXXXXX";
-        const int fd = mkstemp(name);
-        EXPECT_GE(fd, 0);
-        close(fd);
-        std::ofstream(name) << text;
-        files.push_back(name);
-        return name;
-    }
-    void TearDown() override
-    {
-        for (const std::string& f : files)
-            std::remove(f.c_str());
-    }
-
-    VirtualClock clock;
-    FakePorts ports{clock};
-    std::ostringstream out, err;
-    std::vector<std::string> files;
-};
+class ZentileCtlConfigure : public ctltest::Fixture {};
 
 // A box that offers both bezels: 60 Hz, clock sync OFF, Stretch 2 x 2, H limit 50.
 void MakeBezelReady(FakeBox& box)

@@ -4,24 +4,13 @@
 #include <optional>
 #include <sstream>
 
+#include "CtlTestSupport.h"
 #include "device/SettingsEdit.h"
 #include "tests/support/FakeSerial.h"
 #include "tools/zentilectl/CtlCommon.h"
 #include "tools/zentilectl/CtlTrace.h"
-#include "tools/zentilectl/ZentileCtl.h"
 
-class ZentileCtlTest : public ::testing::Test {
-protected:
-    int Run(std::vector<std::string> args)
-    {
-        out.str("");
-        err.str("");
-        return RunZentileCtl(args, ports, clock, out, err);
-    }
-    VirtualClock clock;
-    FakePorts ports{clock};
-    std::ostringstream out, err;
-};
+class ZentileCtlTest : public ctltest::Fixture {};
 
 TEST_F(ZentileCtlTest, WrongArgumentsPrintUsageAndExitTwo)
 {

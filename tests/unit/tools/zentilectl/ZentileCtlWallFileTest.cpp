@@ -10,53 +10,11 @@
 #include <memory>
 #include <sstream>
 
-#include "tests/support/FakeBox.h"
-#include "tools/zentilectl/ZentileCtl.h"
+#include "CtlTestSupport.h"
 
 namespace {
 
-class ZentileCtlWallFile : public ::testing::Test {
-protected:
-    int Run(std::vector<std::string> args)
-    {
-        out.str("");
-        err.str("");
-        return RunZentileCtl(args, ports, clock, out, err);
-    }
-    FakeBox& AddBox(int com, uint8_t id)
-    {
-        boxes.push_back(std::make_unique<FakeBox>(*ports.Add(com), 30, id));
-        return *boxes.back();
-    }
-    std::string TempFile(const std::string& text)
-    {
-        char name[] = "/tmp/zentilectl-wallfile-XXXXXX";
-        const int fd = mkstemp(name);
-        EXPECT_GE(fd, 0);
-        close(fd);
-        std::ofstream(name) << text;
-        files.push_back(name);
-        return name;
-    }
-    static std::string Read(const std::string& file)
-    {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    void TearDown() override
-    {
-        for (const std::string& f : files)
-            std::remove(f.c_str());
-    }
-
-    VirtualClock clock;
-    FakePorts ports{clock};
-    std::vector<std::unique_ptr<FakeBox>> boxes;
-    std::ostringstream out, err;
-    std::vector<std::string> files;
-};
+class ZentileCtlWallFile : public ctltest::Fixture {};
 
 TEST_F(ZentileCtlWallFile, EachBoxGetsItsOwnSettingsBackAfterItsPortsSwapped)
 {
