@@ -69,7 +69,11 @@ TEST(ZentileCtlEndToEnd, ASilentPortEndsTheSearch)
     RunResult r = Ctl(sim, {"list"}, 40);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("COM2 opened but no answer within 20 s"), std::string::npos) << r.err;
+    EXPECT_NE(
+        r.err.find("discovery stopped at COM2: no box answered (no answer within 20 s); COM3 to COM14 were "
+                   "not searched"),
+        std::string::npos)
+        << r.err;
     EXPECT_GE(seconds, 20.0);
     EXPECT_LT(seconds, 30.0);
 }
