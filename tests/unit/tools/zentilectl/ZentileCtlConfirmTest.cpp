@@ -126,26 +126,24 @@ TEST_F(ZentileCtlConfirm, OnlyAYesKeepsTheChangeAndEveryOtherEndPutsTheBoxBackAs
         "zentilectl: changed COM3 (ID 1):\n  H limit:     50 -> 100\n"
         "Keep these settings? Type y and Enter within 15 s; anything else, or nothing, "
         "puts them back.\n";
+    // Plain fields only: an array of cases holding strings trips a false
+    // "may be used uninitialized" in the Windows compiler.
     struct Case {
         const char* name;
-        FakeConfirm::Answer answer;
+        LineWait kind;
+        uint32_t afterMs;
+        const char* line;
         int status;
-        std::string then;  // stderr after the prompt
+        const char* then;  // stderr after the prompt
     } cases[] = {
-        {"y", {LineWait::Line, 3000, "y"}, 0, "zentilectl: kept\n"},
-        {"nothing within the time",
-         {},
-         4,
+        {"y", LineWait::Line, 3000, "y", 0, "zentilectl: kept\n"},
+        {"nothing within the time", LineWait::TimedOut, 0, "", 4,
          "zentilectl: not kept (no answer within 15 s): putting the earlier settings back\n"
          "zentilectl: put back COM3 (ID 1)\n"},
-        {"n",
-         {LineWait::Line, 2000, "n"},
-         4,
+        {"n", LineWait::Line, 2000, "n", 4,
          "zentilectl: not kept (the answer was 'n'): putting the earlier settings back\n"
          "zentilectl: put back COM3 (ID 1)\n"},
-        {"end of input",
-         {LineWait::End, 1000, ""},
-         4,
+        {"end of input", LineWait::End, 1000, "", 4,
          "zentilectl: not kept (end of input): putting the earlier settings back\n"
          "zentilectl: put back COM3 (ID 1)\n"},
     };
@@ -157,7 +155,7 @@ TEST_F(ZentileCtlConfirm, OnlyAYesKeepsTheChangeAndEveryOtherEndPutsTheBoxBackAs
         const BoxPacket before = box.QueryAnswerNow();
         confirm.toWatchdog.clear();
         confirm.watchdogFinished = false;
-        confirm.answer = c.answer;
+        confirm.answer = FakeConfirm::Answer{c.kind, c.afterMs, c.line};
         const uint64_t startMs = clock.NowMs();
 
         EXPECT_EQ(Run({"set", "--com", "3", "--h-limit", "100", "--confirm", "15"}), c.status);
@@ -174,7 +172,7 @@ TEST_F(ZentileCtlConfirm, OnlyAYesKeepsTheChangeAndEveryOtherEndPutsTheBoxBackAs
         EXPECT_EQ(out.str(), "");
         // The change and its undoing are both an apply: settings, apply-end.
         EXPECT_EQ(box.Codes(), (Codes{{0, 1}, {100, 1}, {0, 1}, {100, 1}}));
-        if (c.answer.kind == LineWait::TimedOut) {
+        if (c.kind == LineWait::TimedOut) {
             EXPECT_GE(clock.NowMs() - startMs, 15000u);
         }
     }
