@@ -13,11 +13,10 @@ using namespace mainwin;
 
 namespace {
 
-// Slider thumb pointing right at a vertical bar.
-void VerticalThumbFrame(cairo_t* cr, int f, double w, double h)
+// Fills a thumb's outline: lit while held (frame 1), dark when disabled
+// (frame 2), brushed metal otherwise.
+void FillThumb(cairo_t* cr, int f, double h)
 {
-    const Points shape = {{1, 1}, {w - 11, 1}, {w - 1, h / 2}, {w - 11, h - 1}, {1, h - 1}};
-    RoundedPolygon(cr, shape, 2.5);
     Rgba top, bottom, border;
     if (f == 1) {
         top = Hex(0x7cc6ff), bottom = Hex(0x2a8ee6), border = Hex(0x1a5f9e);
@@ -27,15 +26,30 @@ void VerticalThumbFrame(cairo_t* cr, int f, double w, double h)
         top = Hex(0xdbe1e7), bottom = Hex(0x9aa4ae), border = Hex(0x4b5460);
     }
     FillPathWithInnerBorder(cr, top, bottom, 0, h, border);
+}
+
+// A grip ridge of a thumb: a dark line (x, y, w, h) and a light one beside
+// it, (dx, dy) further.
+void GripRidge(cairo_t* cr, int f, double x, double y, double w, double h, double dx, double dy)
+{
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_set_source_rgba(cr, 0, 0, 0, f == 2 ? 0.18 : 0.30);
+    cairo_fill(cr);
+    cairo_rectangle(cr, x + dx, y + dy, w, h);
+    cairo_set_source_rgba(cr, 1, 1, 1, f == 2 ? 0.05 : 0.35);
+    cairo_fill(cr);
+}
+
+// Slider thumb pointing right at a vertical bar.
+void VerticalThumbFrame(cairo_t* cr, int f, double w, double h)
+{
+    const Points shape = {{1, 1}, {w - 11, 1}, {w - 1, h / 2}, {w - 11, h - 1}, {1, h - 1}};
+    RoundedPolygon(cr, shape, 2.5);
+    FillThumb(cr, f, h);
     // Grip ridges.
     for (int i = 0; i < 3; ++i) {
         const double x = 7 + i * 4;
-        cairo_rectangle(cr, x, 5, 1, h - 10);
-        cairo_set_source_rgba(cr, 0, 0, 0, f == 2 ? 0.18 : 0.30);
-        cairo_fill(cr);
-        cairo_rectangle(cr, x + 1, 5, 1, h - 10);
-        cairo_set_source_rgba(cr, 1, 1, 1, f == 2 ? 0.05 : 0.35);
-        cairo_fill(cr);
+        GripRidge(cr, f, x, 5, 1, h - 10, 1, 0);
     }
 }
 
@@ -81,23 +95,10 @@ std::unique_ptr<Strip> DrawHorizontalThumb()
     strip->DrawFrames([&](cairo_t* cr, int f) {
         const Points shape = {{w / 2, 1}, {w - 1, 13}, {w - 1, h - 1}, {1, h - 1}, {1, 13}};
         RoundedPolygon(cr, shape, 2.5);
-        Rgba top, bottom, border;
-        if (f == 1) {
-            top = Hex(0x7cc6ff), bottom = Hex(0x2a8ee6), border = Hex(0x1a5f9e);
-        } else if (f == 2) {
-            top = Hex(0x3a4048), bottom = Hex(0x30353c), border = Hex(0x24292e);
-        } else {
-            top = Hex(0xdbe1e7), bottom = Hex(0x9aa4ae), border = Hex(0x4b5460);
-        }
-        FillPathWithInnerBorder(cr, top, bottom, 0, h, border);
+        FillThumb(cr, f, h);
         for (int i = 0; i < 3; ++i) {
             const double y = 20 + i * 5;
-            cairo_rectangle(cr, 10, y, w - 20, 1);
-            cairo_set_source_rgba(cr, 0, 0, 0, f == 2 ? 0.18 : 0.30);
-            cairo_fill(cr);
-            cairo_rectangle(cr, 10, y + 1, w - 20, 1);
-            cairo_set_source_rgba(cr, 1, 1, 1, f == 2 ? 0.05 : 0.35);
-            cairo_fill(cr);
+            GripRidge(cr, f, 10, y, w - 20, 1, 0, 1);
         }
     });
     return strip;

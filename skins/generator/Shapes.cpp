@@ -46,13 +46,24 @@ void FillPathWithInnerBorder(cairo_t* cr, Rgba top, Rgba bottom, double y0, doub
     cairo_path_destroy(path);
 }
 
-void DrawPowerIcon(cairo_t* cr, double cx, double cy, double size, Rgba c)
+namespace {
+
+// Saves the state and sets a round-capped line in c whose width follows the
+// icon's size; the icon restores the state when done.
+void BeginIconStroke(cairo_t* cr, Rgba c, double size)
 {
-    const double r = size * 0.40;
     cairo_save(cr);
     SetColour(cr, c);
     cairo_set_line_width(cr, std::max(1.6, size * 0.14));
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+}
+
+}  // namespace
+
+void DrawPowerIcon(cairo_t* cr, double cx, double cy, double size, Rgba c)
+{
+    const double r = size * 0.40;
+    BeginIconStroke(cr, c, size);
     cairo_arc(cr, cx, cy + size * 0.05, r, -M_PI / 2 + 0.75, -M_PI / 2 - 0.75 + 2 * M_PI);
     cairo_stroke(cr);
     cairo_move_to(cr, cx, cy - size * 0.48);
@@ -64,10 +75,7 @@ void DrawPowerIcon(cairo_t* cr, double cx, double cy, double size, Rgba c)
 void DrawRefreshIcon(cairo_t* cr, double cx, double cy, double size, Rgba c)
 {
     const double r = size * 0.38;
-    cairo_save(cr);
-    SetColour(cr, c);
-    cairo_set_line_width(cr, std::max(1.6, size * 0.14));
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    BeginIconStroke(cr, c, size);
     const double a0 = -M_PI / 2 + 0.5, a1 = a0 + 2 * M_PI - 1.3;
     cairo_arc(cr, cx, cy, r, a0, a1);
     cairo_stroke(cr);
