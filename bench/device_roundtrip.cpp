@@ -24,6 +24,7 @@
 #include "backends/posix/PosixAppendFile.h"
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/TermiosSerialPort.h"
+#include "bench/BenchSimulator.h"
 #include "device/BoxTransaction.h"
 #include "device/DeviceList.h"
 #include "device/WireTrace.h"
@@ -48,28 +49,7 @@ Stats Summarise(std::vector<double> ms)
 
 pid_t StartSimulator(const std::string& dir)
 {
-    const std::string pipePath = dir + "/out.txt";
-    std::vector<std::string> args = {
-        ZENTILE_BOXSIM_PATH, "--dir", dir, "--quiet", "--box", "com=3,fw=30,id=1", "--box",
-        "com=9,fw=31,id=2"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, pipePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        return -1;
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 500; ++i) {
-        if (std::filesystem::exists(dir + "/COM3") && std::filesystem::exists(dir + "/COM9"))
-            return pid;
-        usleep(10000);
-    }
-    kill(pid, SIGTERM);
-    return -1;
+    return StartBenchSimulator(dir, {"com=3,fw=30,id=1", "com=9,fw=31,id=2"}, {3, 9});
 }
 
 // Write the query byte, poll the descriptor, read until 16 bytes are in hand.

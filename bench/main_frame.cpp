@@ -11,6 +11,7 @@
 
 #include "backends/headless/VirtualClock.h"
 #include "bench/FrameBench.h"
+#include "bench/MainWindowBench.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/SerialDevice.h"
 #include "tests/support/HeadlessHost.h"
@@ -18,32 +19,7 @@
 
 namespace {
 
-using framebench::NoPorts;
-
-// One started, enabled main window shared by the benchmarks, on a screen of
-// the given scale (2: at 200 %, drawn from the twice-size skins).
-struct Fixture {
-    VirtualClock clock;
-    TestHost host{clock};
-    NoPorts ports;
-    MainWindow window{host, ports, clock};
-    HeadlessWindow* native = nullptr;
-    bool ready = false;
-
-    explicit Fixture(double scale = 1.0)
-    {
-        if (scale != 1.0)
-            host.SetScale(scale);
-        window.Create(nullptr);
-        host.DispatchPending();
-        native = host.FindWindow(window.WindowId());
-        ready = native && host.MessageBoxes().empty() && native->IsVisible();
-        if (ready) {
-            Peek(window).SetPanelEnabled(true);
-            Peek(window).ComposeFrame();
-        }
-    }
-};
+using Fixture = framebench::StartedMainWindow;
 
 Fixture& Shared()
 {

@@ -14,6 +14,7 @@
 
 #include "backends/headless/VirtualClock.h"
 #include "bench/FrameBench.h"
+#include "bench/MainWindowBench.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/SerialDevice.h"
 #include "tests/support/HeadlessHost.h"
@@ -23,31 +24,8 @@
 namespace {
 
 using framebench::Measure;
-using framebench::NoPorts;
 
-// One started, enabled main window on a screen of the given scale.
-struct Fixture {
-    VirtualClock clock;
-    TestHost host{clock};
-    NoPorts ports;
-    MainWindow window{host, ports, clock};
-    HeadlessWindow* native = nullptr;
-
-    explicit Fixture(double scale)
-    {
-        if (scale != 1.0)
-            host.SetScale(scale);
-        window.Create(nullptr);
-        host.DispatchPending();
-        native = host.FindWindow(window.WindowId());
-        if (!native || !host.MessageBoxes().empty() || !native->IsVisible()) {
-            native = nullptr;
-            return;
-        }
-        Peek(window).SetPanelEnabled(true);
-        Peek(window).ComposeFrame();
-    }
-};
+using Fixture = framebench::StartedMainWindow;
 
 // The DP1 slider is held and the pointer moves between two stops.
 void SliderDrag(const char* name, int rounds, Fixture& f)
@@ -72,7 +50,7 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(20, std::atoi(argv[1])) : 300;
     {
         Fixture at200(2.0);
-        if (!at200.native) {
+        if (!at200.ready) {
             std::fprintf(stderr, "main window did not start at 200 %%: is GUISkin beside the benchmark?\n");
             return 1;
         }
@@ -85,7 +63,7 @@ int main(int argc, char** argv)
         SliderDrag("slider drag at 200 %", rounds, at200);
     }
     Fixture f(1.0);
-    if (!f.native) {
+    if (!f.ready) {
         std::fprintf(stderr, "main window did not start: is GUISkin beside the benchmark?\n");
         return 1;
     }

@@ -14,16 +14,9 @@
 
 #include "backends/headless/VirtualClock.h"
 #include "device/BoxTransaction.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 namespace {
-
-#define FUZZ_CHECK(cond)                                                           \
-    do {                                                                           \
-        if (!(cond)) {                                                             \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-            std::abort();                                                          \
-        }                                                                          \
-    } while (0)
 
 constexpr uint64_t kMs = 1000000ull;
 constexpr uint64_t kNever = UINT64_MAX;

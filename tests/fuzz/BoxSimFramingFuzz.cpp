@@ -8,18 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/fuzz/FuzzCheck.h"
 #include "tools/boxsim/BoxModel.h"
 #include "tools/boxsim/EventLog.h"
 
 namespace {
-
-#define FUZZ_CHECK(cond)                                                           \
-    do {                                                                           \
-        if (!(cond)) {                                                             \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-            std::abort();                                                          \
-        }                                                                          \
-    } while (0)
 
 const BoxFault kFaults[] = {BoxFault::None,  BoxFault::NoAnswer, BoxFault::WrongEcho,
                             BoxFault::NoEnd, BoxFault::Resync,   BoxFault::Split};

@@ -5,11 +5,6 @@
 // otherwise), the xserver-xorg-core and xserver-xorg-video-dummy packages.
 // Reason() says why it did not start, for the test's skip message. The one
 // output, DUMMY0, shows a screen of the size asked for.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,7 +13,7 @@
 #include <random>
 #include <string>
 
-extern char** environ;
+#include "tests/support/XServerProcess.h"
 
 namespace ztest {
 
@@ -69,10 +64,7 @@ public:
     }
     ~DummyXorg()
     {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        StopXServer(pid_);
         // The folder stays only when it holds the log of a server that failed.
         if (!dir_.empty() && (!display_.empty() || access((dir_ + "/xorg.log").c_str(), F_OK) != 0)) {
             std::error_code ec;
@@ -89,43 +81,19 @@ public:
 private:
     void Start(const std::string& display)
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
         const std::string config = dir_ + "/xorg.conf", log = dir_ + "/xorg.log";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const char* argv[] = {"Xorg",      display.c_str(), "-config", config.c_str(), "-logfile",
                               log.c_str(), "-displayfd",    "3",       "-nolisten",    "tcp",
                               "-noreset",  "-novtswitch",   nullptr};
-        pid_t pid = -1;
-        const int rc = posix_spawnp(&pid, "Xorg", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            close(fds[0]);
+        const XServerStart started = StartXServer(argv, 15000);
+        if (!started.spawned) {
             reason_ = "Xorg is not installed (xserver-xorg-core)";
             return;
         }
-        std::string number;
-        pollfd pfd{fds[0], POLLIN, 0};
-        while (poll(&pfd, 1, 15000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
+        if (started.number.empty())
             return;
-        }
-        pid_ = pid;
-        display_ = ":" + number;
+        pid_ = started.pid;
+        display_ = ":" + started.number;
     }
 
     std::string dir_, display_, reason_;

@@ -38,17 +38,7 @@ public:
             argv.push_back("--box");
             argv.push_back(box);
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<char*> args;
-        for (std::string& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = Spawn(std::move(argv), log_, "/dev/null");
         ready_ =
             pid_ > 0 && WaitFor([&] { return Log().find("\"event\":\"ready\"") != std::string::npos; }, 5s);
         setenv("ZENTILE_COM_DIR", dir_.c_str(), 1);

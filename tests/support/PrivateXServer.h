@@ -6,18 +6,13 @@
 //
 // With ZENTILE_TEST_USE_DISPLAY=1 (and a DISPLAY set) tests that allow it run
 // on the user's display instead, to be watched.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <random>
 #include <string>
 
-extern char** environ;
+#include "tests/support/XServerProcess.h"
 
 namespace ztest {
 
@@ -56,13 +51,7 @@ public:
         display_ = ":" + number;
         setenv("DISPLAY", display_.c_str(), 1);
     }
-    ~PrivateXServer()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
+    ~PrivateXServer() { StopXServer(pid_); }
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
@@ -78,14 +67,6 @@ private:
     // is turned away.
     std::string Start(const std::string& display, const XServerOptions& options)
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return {};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const char* argv[] = {"Xvfb",         display.c_str(),
                               "-displayfd",   "3",
                               "-screen",      "0",
@@ -93,30 +74,9 @@ private:
                               "tcp",          "-wr",
                               "-noreset",     options.endWithLastClient ? "-terminate" : nullptr,
                               nullptr};
-        pid_t pid = -1;
-        const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            close(fds[0]);
-            return {};
-        }
-        std::string number;
-        pollfd pfd{fds[0], POLLIN, 0};
-        while (poll(&pfd, 1, 10000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            return {};
-        }
-        pid_ = pid;
-        return number;
+        const XServerStart started = StartXServer(argv, 10000);
+        pid_ = started.pid;
+        return started.number;
     }
 
     pid_t pid_ = -1;

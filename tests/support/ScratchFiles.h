@@ -1,40 +1,16 @@
 #pragma once
-// Scratch files for tests: a temporary folder removed with its contents, and
-// PNG files made from a pixel rule through the tests' drawing backend.
+// PNG files for tests made from a pixel rule through the tests' drawing
+// backend, in a scratch folder.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
 
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestPlatform.h"
 
 namespace ztest {
-
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("zt_test_" + std::to_string(seed()) + "_" + std::to_string(seed()));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::wstring File(const std::string& name) const { return (path_ / name).wstring(); }
-    std::string NarrowFile(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Writes a width x height PNG whose pixel (x, y) is colour(x, y), a straight
 // (not premultiplied) 0xAARRGGBB value.

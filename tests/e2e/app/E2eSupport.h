@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "platform/DrawingBackend.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ShellCapture.h"
 #include "tests/support/SimulatorFixture.h"
 
 namespace e2e {
@@ -45,41 +47,33 @@ inline bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds
     }
 }
 
-// Output of a shell command.
-inline std::string Capture(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+using ztest::Capture;
 
 // The flows' private X server; it keeps running while clients come and go.
 using Display = ztest::PrivateXServer;
 
 // Scratch folder removed at the end.
-class Scratch {
-public:
-    Scratch()
-    {
-        char tmpl[] = "/tmp/zentile-e2e-XXXXXX";
-        path_ = mkdtemp(tmpl) ? fs::path(tmpl) : fs::path();
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
+using Scratch = ztest::ScratchFolder;
 
-private:
-    fs::path path_;
-};
+// Starts argv (argv[0] is the program's path) with its output and error
+// output written to the files named; the child's id, or -1 when it could not
+// be started.
+inline pid_t Spawn(std::vector<std::string> argv, const std::string& outFile, const std::string& errFile)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> args;
+    for (std::string& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
 
 // One run of a program, output to files, killed at the end if still running.
 class Process {
@@ -91,17 +85,7 @@ public:
     Process(std::vector<std::string> argv, const fs::path& outputFolder, const std::string& tag)
         : out_(outputFolder / (tag + ".out")), err_(outputFolder / (tag + ".err"))
     {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char*> args;
-        for (std::string& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = Spawn(std::move(argv), out_, err_);
     }
     ~Process()
     {

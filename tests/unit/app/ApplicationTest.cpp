@@ -11,6 +11,7 @@
 #include "app/ZentileMasterApp.h"
 #include "platform/SerialDevice.h"
 #include "tests/support/HeadlessHost.h"
+#include "tests/support/ScriptedStart.h"
 
 namespace {
 
@@ -19,42 +20,11 @@ public:
     std::unique_ptr<SerialDevice> OpenPort(int, SerialOpenError*) override { return nullptr; }
 };
 
-// Records every request in order; hands out a headless host unless told there
-// is no display.
-class ScriptedPlatform : public ZentileMasterPlatform {
+class ScriptedPlatform : public ScriptedStart<ZentileMasterPlatform> {
 public:
-    InstanceClaim claim = InstanceClaim::Acquired;
-    bool display = true;
-    std::vector<std::string> calls;
-    std::vector<std::string> reports;
     std::vector<std::string> windowsAtQuit;  // "<width>x<height>+<x>+<y> shown|hidden"
     VirtualClock clock;
 
-    InstanceClaim ClaimInstance(const std::string& name) override
-    {
-        calls.push_back("claim " + name);
-        return claim;
-    }
-    std::unique_ptr<UiHost> CreateWindowHost() override
-    {
-        calls.push_back("host");
-        if (!display)
-            return nullptr;
-        auto host = std::make_unique<TestHost>(clock);
-        HeadlessHost* h = host.get();
-        // Well after the start-up wait: look at the windows, then quit.
-        h->ScheduleAfter(4000, [this, h] {
-            for (HeadlessWindow* w : h->Windows()) {
-                const SkinRect r = w->GetWindowRect();
-                windowsAtQuit.push_back(std::to_string(w->FrameWidth()) + "x" +
-                                        std::to_string(w->FrameHeight()) + "+" + std::to_string(r.left) +
-                                        "+" + std::to_string(r.top) +
-                                        (w->IsVisible() ? " shown" : " hidden"));
-            }
-            h->PostQuit(0);
-        });
-        return host;
-    }
     std::unique_ptr<SerialPortProvider> CreateSerialPorts() override
     {
         calls.push_back("ports");
@@ -65,7 +35,20 @@ public:
         calls.push_back("clock");
         return clock;
     }
-    void ReportStartFailure(const std::string& text) override { reports.push_back(text); }
+
+protected:
+    std::unique_ptr<TestHost> MakeHost() override
+    {
+        auto host = std::make_unique<TestHost>(clock);
+        HeadlessHost* h = host.get();
+        // Well after the start-up wait: look at the windows, then quit.
+        h->ScheduleAfter(4000, [this, h] {
+            for (HeadlessWindow* w : h->Windows())
+                windowsAtQuit.push_back(WindowPlace(*w) + (w->IsVisible() ? " shown" : " hidden"));
+            h->PostQuit(0);
+        });
+        return host;
+    }
 };
 
 }  // namespace
@@ -73,30 +56,13 @@ public:
 TEST(Application, SecondCopyNoDisplayAndFailedClaim)
 {
     const std::string claim = std::string("claim ") + ZentileMasterApp::kInstanceName;
-    struct Case {
-        const char* name;
-        InstanceClaim claim;
-        bool display;
-        int status;
-        std::vector<std::string> calls;
-        size_t reports;
-    } cases[] = {
+    ExpectStarts<ZentileMasterApp, ScriptedPlatform>({
         // A second copy opens nothing, not even the display, and says nothing.
         {"second copy", InstanceClaim::HeldElsewhere, true, 0, {claim}, 0},
         {"no display", InstanceClaim::Acquired, false, 1, {claim, "host"}, 1},
         // A claim that cannot be made does not keep the program from running.
         {"claim unavailable", InstanceClaim::Unavailable, true, 0, {claim, "host", "ports", "clock"}, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScriptedPlatform platform;
-        platform.claim = c.claim;
-        platform.display = c.display;
-        ZentileMasterApp app;
-        EXPECT_EQ(app.InitInstance(platform), c.status);
-        EXPECT_EQ(platform.calls, c.calls);
-        EXPECT_EQ(platform.reports.size(), c.reports);
-    }
+    });
 }
 
 TEST(Application, RunEndsOnQuitWithTheMainWindowShownAndTheSplashPlacedThenHidden)

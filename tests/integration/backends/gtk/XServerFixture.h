@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/ShellCapture.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,18 +25,6 @@ public:
     XServer() : ztest::PrivateXServer(ztest::XServerOptions{"1600x1050x24", true, true}) {}
 };
 
-// Output of a shell command (bounded by the caller with `timeout`).
-inline std::string Capture(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+using ztest::Capture;
 
 }  // namespace gtktest

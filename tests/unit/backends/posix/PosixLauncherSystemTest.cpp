@@ -17,31 +17,14 @@
 #include <thread>
 
 #include "backends/posix/PosixLauncherSystem.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-class Scratch {
-public:
-    Scratch()
-    {
-        std::random_device seed;
-        path_ = fs::temp_directory_path() /
-                ("zt_launcher_" + std::to_string(seed()) + "_" + std::to_string(seed()));
-        fs::create_directories(path_);
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using Scratch = ztest::ScratchFolder;
 
 void WriteFile(const fs::path& path, const std::string& text, bool executable)
 {
