@@ -1,7 +1,6 @@
 // ZentileMaster: the control centre for Zentile video-wall controller boxes.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "app/ZentileMasterApp.h"
@@ -11,6 +10,7 @@
 #include "backends/posix/PosixAppendFile.h"
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/PosixFileSystem.h"
+#include "backends/posix/PosixProgramStart.h"
 #include "backends/posix/TermiosSerialPort.h"
 #include "backends/x11/XInputKeySource.h"
 #include "device/WireTrace.h"
@@ -78,14 +78,9 @@ ZentileMasterApp theApp;
 
 int main(int argc, char** argv)
 {
-    if (argc > 1) {
-        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-            std::printf("%s\n", kUsage);
-            return 0;
-        }
-        std::fprintf(stderr, "ZentileMaster: unexpected argument '%s'; %s\n", argv[1], kUsage);
-        return 2;
-    }
+    const int refused = posixstart::CheckNoArguments(argc, argv, "ZentileMaster", kUsage);
+    if (refused >= 0)
+        return refused;
     PosixPlatform platform;
     return theApp.InitInstance(platform);
 }

@@ -3,7 +3,6 @@
 // USB-to-UART bridge driver installer that lie beside it.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "backends/cairo/CairoDrawingBackend.h"
@@ -11,6 +10,7 @@
 #include "backends/posix/InstanceLock.h"
 #include "backends/posix/PosixFileSystem.h"
 #include "backends/posix/PosixLauncherSystem.h"
+#include "backends/posix/PosixProgramStart.h"
 #include "installer/InstallerApp.h"
 #include "skin/UiHost.h"
 
@@ -50,14 +50,9 @@ InstallerApp theApp;
 
 int main(int argc, char** argv)
 {
-    if (argc > 1) {
-        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-            std::printf("%s\n", kUsage);
-            return 0;
-        }
-        std::fprintf(stderr, "KorvanInstaller: unexpected argument '%s'; %s\n", argv[1], kUsage);
-        return 2;
-    }
+    const int refused = posixstart::CheckNoArguments(argc, argv, "KorvanInstaller", kUsage);
+    if (refused >= 0)
+        return refused;
     PosixPlatform platform;
     return theApp.InitInstance(platform);
 }
