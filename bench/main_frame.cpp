@@ -27,13 +27,44 @@ Fixture& Shared()
     return fixture;
 }
 
+// True when the window started; else the benchmark is skipped, saying why.
+bool Started(benchmark::State& state, const Fixture& f)
+{
+    if (f.ready)
+        return true;
+    state.SkipWithError("main window did not start: is GUISkin beside the benchmark?");
+    return false;
+}
+
+struct Point {
+    int32_t x;
+    int32_t y;
+};
+
+// Presses at press, then moves the held pointer to a and b in turn, once per
+// round, and lets go at press again.
+void DragBackAndForth(benchmark::State& state, Fixture& f, Point press, Point a, Point b)
+{
+    if (!Started(state, f))
+        return;
+    f.native->Press(press.x, press.y);
+    f.host.DispatchPending();
+    bool toA = false;
+    for (auto _ : state) {
+        toA = !toA;
+        const Point to = toA ? a : b;
+        f.native->MoveTo(to.x, to.y);
+        f.host.DispatchPending();
+    }
+    f.native->Release(press.x, press.y);
+    f.host.DispatchPending();
+}
+
 void BM_ComposeFrame(benchmark::State& state)
 {
     Fixture& f = Shared();
-    if (!f.ready) {
-        state.SkipWithError("main window did not start: is GUISkin beside the benchmark?");
+    if (!Started(state, f))
         return;
-    }
     for (auto _ : state)
         Peek(f.window).ComposeFrame();
 }
@@ -44,10 +75,8 @@ BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->Repor
 void BM_ComposeFrame200(benchmark::State& state)
 {
     static Fixture f(2.0);
-    if (!f.ready) {
-        state.SkipWithError("main window did not start: is GUISkin beside the benchmark?");
+    if (!Started(state, f))
         return;
-    }
     for (auto _ : state)
         Peek(f.window).ComposeFrame();
 }
@@ -58,10 +87,8 @@ BENCHMARK(BM_ComposeFrame200)->Unit(benchmark::kMillisecond)->Repetitions(9)->Re
 // finds the frame unchanged and draws nothing).
 void ComposeFrameFromScratch(benchmark::State& state, Fixture& f)
 {
-    if (!f.ready) {
-        state.SkipWithError("main window did not start: is GUISkin beside the benchmark?");
+    if (!Started(state, f))
         return;
-    }
     for (auto _ : state) {
         f.window.FrameCache().Invalidate();
         Peek(f.window).ComposeFrame();
@@ -89,21 +116,8 @@ BENCHMARK(BM_ComposeFrameFromScratch200)
 // tracks the thumb, posts, composes and presents; the handler then runs.
 void SliderDragMove(benchmark::State& state, Fixture& f)
 {
-    if (!f.ready) {
-        state.SkipWithError("main window did not start: is GUISkin beside the benchmark?");
-        return;
-    }
     constexpr int32_t kBarX = 210;
-    f.native->Press(kBarX, 331);
-    f.host.DispatchPending();
-    bool down = false;
-    for (auto _ : state) {
-        down = !down;
-        f.native->MoveTo(kBarX, down ? 418 : 346);
-        f.host.DispatchPending();
-    }
-    f.native->Release(kBarX, 331);
-    f.host.DispatchPending();
+    DragBackAndForth(state, f, {kBarX, 331}, {kBarX, 418}, {kBarX, 346});
 }
 void BM_SliderDragMove(benchmark::State& state)
 {
@@ -122,21 +136,8 @@ BENCHMARK(BM_SliderDragMove200)->Unit(benchmark::kMillisecond)->Repetitions(9)->
 // label and composes the one frame of the move, bezel preview included.
 void BezelDragMove(benchmark::State& state, Fixture& f)
 {
-    if (!f.ready) {
-        state.SkipWithError("main window did not start: is GUISkin beside the benchmark?");
-        return;
-    }
     constexpr int32_t kBarY = 620;
-    f.native->Press(586, kBarY);
-    f.host.DispatchPending();
-    bool right = false;
-    for (auto _ : state) {
-        right = !right;
-        f.native->MoveTo(right ? 646 : 586, kBarY);
-        f.host.DispatchPending();
-    }
-    f.native->Release(586, kBarY);
-    f.host.DispatchPending();
+    DragBackAndForth(state, f, {586, kBarY}, {646, kBarY}, {586, kBarY});
 }
 void BM_BezelDragMove(benchmark::State& state)
 {

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "backends/shared/FileBytes.h"
 #include "backends/shared/Utf8Text.h"
 
 namespace {
@@ -485,18 +486,7 @@ public:
         std::FILE* file = std::fopen(Utf8FromWide(path).c_str(), "rb");
         if (!file)
             return nullptr;
-        std::vector<uint8_t> bytes;
-        if (std::fseek(file, 0, SEEK_END) == 0) {
-            const long size = std::ftell(file);
-            if (size > 0)
-                bytes.reserve(static_cast<size_t>(size));
-            std::rewind(file);
-        }
-        uint8_t chunk[65536];
-        size_t n = 0;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        std::fclose(file);
+        const std::vector<uint8_t> bytes = ReadAndCloseFile(file);
         return DecodeBytes(bytes.data(), bytes.size());
     }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "backends/shared/FileBytes.h"
 #include "backends/win32/Win32DrawingSession.h"
 #include "backends/win32/Win32Image.h"
 #include "backends/win32/Win32Surface.h"
@@ -40,12 +41,7 @@ public:
         std::FILE* file = _wfopen(win32text::NativePath(path).c_str(), L"rb");
         if (!file)
             return nullptr;
-        std::vector<uint8_t> bytes;
-        uint8_t chunk[65536];
-        size_t n = 0;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        std::fclose(file);
+        const std::vector<uint8_t> bytes = ReadAndCloseFile(file);
         return DecodeBytes(bytes.data(), bytes.size());
     }
 
