@@ -303,12 +303,7 @@ std::unique_ptr<Strip> DrawLauncherButton(const Rect& r, const std::string& capt
         }
         DrawBox(cr, 0, 0, w, h, s);
         if (f == 2) {
-            cairo_save(cr);
-            RoundedRect(cr, 1, 1, w - 2, h - 2, 6);
-            cairo_clip(cr);
-            cairo_rectangle(cr, 1, 1, w - 2, 7);
-            FillVertical(cr, 1, 8, WithAlpha(Hex(0x000000), 0.5), WithAlpha(Hex(0x000000), 0));
-            cairo_restore(cr);
+            DrawPressedShadow(cr, w, h, 6, 7, 0.5);
         }
         const double dy = f == 2 ? 1 : 0;
         TextStyle ts;

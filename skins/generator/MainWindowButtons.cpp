@@ -104,12 +104,7 @@ std::unique_ptr<Strip> DrawPushButton(const std::string& caption, Icon icon, boo
         DrawBox(cr, 0, 0, w, h, body);
         if (pressed) {
             // Inner shadow: the button is pushed into the panel.
-            cairo_save(cr);
-            RoundedRect(cr, 1, 1, w - 2, h - 2, 4);
-            cairo_clip(cr);
-            cairo_rectangle(cr, 1, 1, w - 2, 5);
-            FillVertical(cr, 1, 6, WithAlpha(Hex(0x000000), 0.45), WithAlpha(Hex(0x000000), 0));
-            cairo_restore(cr);
+            DrawPressedShadow(cr, w, h, 4, 5, 0.45);
         }
 
         TextStyle ts;

@@ -46,6 +46,16 @@ void FillPathWithInnerBorder(cairo_t* cr, Rgba top, Rgba bottom, double y0, doub
     cairo_path_destroy(path);
 }
 
+void DrawPressedShadow(cairo_t* cr, double w, double h, double innerRadius, double depth, double alpha)
+{
+    cairo_save(cr);
+    RoundedRect(cr, 1, 1, w - 2, h - 2, innerRadius);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 1, 1, w - 2, depth);
+    FillVertical(cr, 1, 1 + depth, WithAlpha(Hex(0x000000), alpha), WithAlpha(Hex(0x000000), 0));
+    cairo_restore(cr);
+}
+
 namespace {
 
 // Saves the state and sets a round-capped line in c whose width follows the

@@ -17,6 +17,11 @@ void RoundedPolygon(cairo_t* cr, const Points& pts, double r);
 // Fills a closed path and draws a crisp 1 px border on the inside of it.
 void FillPathWithInnerBorder(cairo_t* cr, Rgba top, Rgba bottom, double y0, double y1, Rgba border);
 
+// The inner shadow of a pressed button of w x h: black of the given alpha at
+// its top, fading out over depth pixels, clipped to the outline one pixel in
+// from the button's edge, whose corners have innerRadius.
+void DrawPressedShadow(cairo_t* cr, double w, double h, double innerRadius, double depth, double alpha);
+
 // Icons, drawn centred on (cx, cy) inside a box of about size x size.
 void DrawPowerIcon(cairo_t* cr, double cx, double cy, double size, Rgba c);
 void DrawRefreshIcon(cairo_t* cr, double cx, double cy, double size, Rgba c);
