@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "backends/headless/VirtualClock.h"
@@ -43,36 +44,29 @@ void SliderDrag(const char* name, int rounds, Fixture& f)
     f.host.DispatchPending();
 }
 
+// The frame, the frame from scratch (the frame cache forgotten before each)
+// and a slider drag at one scale, each line's name followed by `at`; false
+// when the window did not start.
+bool MeasureAtScale(double scale, const std::string& at, int rounds)
+{
+    Fixture f(scale);
+    if (!f.ready) {
+        std::fprintf(stderr, "main window did not start%s: is GUISkin beside the benchmark?\n", at.c_str());
+        return false;
+    }
+    Measure(("ComposeFrame" + at).c_str(), rounds, [&] { Peek(f.window).ComposeFrame(); });
+    Measure(("from scratch" + at).c_str(), rounds, [&] {
+        f.window.FrameCache().Invalidate();
+        Peek(f.window).ComposeFrame();
+    });
+    SliderDrag(("slider drag" + at).c_str(), rounds, f);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(20, std::atoi(argv[1])) : 300;
-    {
-        Fixture at200(2.0);
-        if (!at200.ready) {
-            std::fprintf(stderr, "main window did not start at 200 %%: is GUISkin beside the benchmark?\n");
-            return 1;
-        }
-        Measure("ComposeFrame at 200 %", rounds, [&] { Peek(at200.window).ComposeFrame(); });
-        // Drawn from scratch: the frame cache forgotten before each frame.
-        Measure("from scratch at 200 %", rounds, [&] {
-            at200.window.FrameCache().Invalidate();
-            Peek(at200.window).ComposeFrame();
-        });
-        SliderDrag("slider drag at 200 %", rounds, at200);
-    }
-    Fixture f(1.0);
-    if (!f.ready) {
-        std::fprintf(stderr, "main window did not start: is GUISkin beside the benchmark?\n");
-        return 1;
-    }
-    Measure("ComposeFrame", rounds, [&] { Peek(f.window).ComposeFrame(); });
-    Measure("from scratch", rounds, [&] {
-        f.window.FrameCache().Invalidate();
-        Peek(f.window).ComposeFrame();
-    });
-
-    SliderDrag("slider drag move", rounds, f);
-    return 0;
+    return MeasureAtScale(2.0, " at 200 %", rounds) && MeasureAtScale(1.0, "", rounds) ? 0 : 1;
 }
