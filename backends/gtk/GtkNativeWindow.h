@@ -29,6 +29,7 @@ public:
         Present(pixels, x / scale, y / scale, units(width), units(height));
     }
     void Show() override;
+    void ShowFullScreen(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void Hide() override;
     bool IsVisible() const override { return gtk_widget_get_visible(window_); }
     void Move(int32_t x, int32_t y) override;
@@ -52,6 +53,7 @@ private:
     static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
     static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean OnMap(GtkWidget*, GdkEvent*, gpointer self);
     static void OnCompositedChanged(GdkScreen*, gpointer self);
 
     // Copies a frame into the face, clearing what it does not cover, and
@@ -78,6 +80,10 @@ private:
     // A move we asked for and the window system has not confirmed yet: older
     // configure notifications must not overwrite the asked-for position.
     bool moveRequested_ = false;
+    // The monitors a full-screen window spans (top, bottom, left, right, as
+    // the window manager counts them), asked for once the window is mapped;
+    // empty when it covers one monitor.
+    std::vector<long> fullScreenMonitors_;
 
     bool cursorSet_ = false;
     HostCursor cursor_ = HostCursor::Arrow;
