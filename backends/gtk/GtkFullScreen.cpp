@@ -83,9 +83,15 @@ void GtkNativeWindow::ShowFullScreen(int32_t x, int32_t y, int32_t width, int32_
     const int one = GdkMonitorAt(display, x, y, width, height);
     if (one < 0) {
         std::vector<long> edges = MonitorsTiling(gdk_x11_display_get_xdisplay(display), x, y, width, height);
-        // A window manager that cannot span monitors makes the window full
-        // screen on one of them: the window places itself over them all.
+        // A window manager that cannot span monitors (i3) would make the
+        // window full screen on one of them, or tile it there: the window
+        // places itself over them all, out of the window manager's hands,
+        // and takes the keyboard once shown, since nobody gives it focus.
         if (edges.empty() || !WindowManagerSupports(screen, "_NET_WM_FULLSCREEN_MONITORS")) {
+            if (GdkWindow* gdkWindow = gtk_widget_get_window(window_))
+                gdk_window_set_override_redirect(gdkWindow, TRUE);
+            grabKeyboard_ = true;
+            g_signal_connect(window_, "map-event", G_CALLBACK(OnMap), this);
             Show();
             return;
         }
@@ -105,6 +111,9 @@ gboolean GtkNativeWindow::OnMap(GtkWidget*, GdkEvent*, gpointer self)
 {
     auto* me = static_cast<GtkNativeWindow*>(self);
     GdkWindow* gdkWindow = gtk_widget_get_window(me->window_);
+    if (me->grabKeyboard_ && gdkWindow)
+        gdk_seat_grab(gdk_display_get_default_seat(gtk_widget_get_display(me->window_)), gdkWindow,
+                      GDK_SEAT_CAPABILITY_KEYBOARD, FALSE, nullptr, nullptr, nullptr, nullptr);
     if (me->fullScreenMonitors_.size() != 4 || !gdkWindow)
         return FALSE;
     // The request goes to the root window once the window manager manages

@@ -84,6 +84,9 @@ private:
     // the window manager counts them), asked for once the window is mapped;
     // empty when it covers one monitor.
     std::vector<long> fullScreenMonitors_;
+    // A window that placed itself out of the window manager's hands takes
+    // the keyboard once mapped.
+    bool grabKeyboard_ = false;
 
     bool cursorSet_ = false;
     HostCursor cursor_ = HostCursor::Arrow;

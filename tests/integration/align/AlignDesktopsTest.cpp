@@ -21,7 +21,8 @@ constexpr const char* kWallBox = "com=3,record=00001e01020000000c0c00320f0000aa"
 constexpr int kWallWidth = 3840, kWallHeight = 1080;
 
 // A program of the desktop (window manager, compositor) in the background,
-// its output in a file; ended with the desktop.
+// its output in a file; ended with the desktop, with whatever it started in
+// its process group (a session bus).
 class Background {
 public:
     Background(std::vector<std::string> argv, const std::string& log)
@@ -30,18 +31,23 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
         std::vector<char*> args;
         for (auto& a : argv)
             args.push_back(a.data());
         args.push_back(nullptr);
-        if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
+        if (posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), environ) != 0)
             pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Background()
     {
         if (pid_ > 0) {
-            kill(pid_, SIGTERM);
+            kill(-pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
     }
@@ -134,6 +140,9 @@ public:
             return;
         }
         dir_ = tmpl;
+        // No accessibility bus: GTK programs would start one that outlives
+        // the desktop.
+        setenv("NO_AT_BRIDGE", "1", 1);
         if (kind == "weston")
             StartWeston();
         else
@@ -179,6 +188,9 @@ private:
             // A configuration of its own keeps i3 from asking for one.
             std::ofstream(dir_ + "/i3.config") << "font pango:monospace 8\n";
             argv = {"i3", "-c", dir_ + "/i3.config"};
+        } else if (manager == "xfwm4") {
+            // xfwm4 reads its settings through xfconf, on a session bus.
+            argv = {"dbus-run-session", "--", "xfwm4"};
         }
         manager_ = std::make_unique<Background>(argv, dir_ + "/" + manager + ".log");
     }
@@ -295,7 +307,7 @@ protected:
     }
 
     // zentile-align's pattern covers the wall, 3840 x 1080 at 0,0, with the
-    // seam where the box puts it; ended as a terminal's Ctrl+C would.
+    // seam where the box puts it, and takes the keys: Esc ends it.
     void ExpectPatternOnTheWall()
     {
         AlignRun align(sim->Dir(), {"--com", "3"});
@@ -304,8 +316,8 @@ protected:
         XClient x;
         EXPECT_EQ(SettledGeometry(x, window), (Geometry{0, 0, kWallWidth, kWallHeight}));
         ExpectSeamBetween1919And1920(x, window);
-        align.Signal(SIGINT);
-        EXPECT_NE(align.Wait(), -1) << align.Err();
+        Tool(sim->Dir(), {"/usr/bin/xdotool", "key", "Escape"});
+        EXPECT_EQ(align.Wait(10), 0) << align.Err();
     }
 
     static inline std::unique_ptr<RunningDesktop> desktop;
