@@ -11,7 +11,7 @@ FullScreenWindow::FullScreenWindow(UiHost& ui, const DisplayMonitor& monitor, Ha
     window_->SetTitle(L"Zentile Wall Alignment");
     window_->SetKeepAbove(true);
     Redraw();
-    window_->Show();
+    window_->ShowFullScreen(monitor.x, monitor.y, monitor.width, monitor.height);
 }
 
 FullScreenWindow::~FullScreenWindow() = default;

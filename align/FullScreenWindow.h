@@ -8,9 +8,11 @@
 
 class UiHost;
 
-// A borderless window over one whole monitor, above other windows, that
-// shows what its painter draws and reports keys and its closing. The frame
-// is the monitor's device pixels, 1:1 at any scale.
+// A borderless full-screen window over one whole monitor (or the monitors
+// that tile it), above other windows, that shows what its painter draws and
+// reports keys and its closing. The frame is the monitor's device pixels, 1:1
+// at any scale; the window manager, where one runs, is asked for the full
+// screen instead of the window placing itself.
 class FullScreenWindow : public WindowMessageTarget {
 public:
     // A message the window takes from any thread: wParam is the status a

@@ -8,13 +8,13 @@
 #include "ZentileVersion.h"
 #include "align/AlignProgram.h"
 #include "backends/cairo/CairoDrawingBackend.h"
-#include "backends/gtk/GdkMonitorList.h"
 #include "backends/gtk/GtkHost.h"
 #include "backends/posix/PosixAppendFile.h"
 #include "backends/posix/PosixClock.h"
 #include "backends/posix/PosixFileSystem.h"
 #include "backends/posix/QuitSignalWatch.h"
 #include "backends/posix/TermiosSerialPort.h"
+#include "backends/x11/XRandrMonitorList.h"
 #include "device/WireTrace.h"
 #include "skin/UiHost.h"
 
@@ -34,7 +34,9 @@ int main(int argc, char** argv)
 
     std::unique_ptr<DrawingBackend> drawing = CreateCairoDrawingBackend();
     PosixFileSystem files;
-    GdkMonitorList monitors;
+    // The server's own monitors, panel monitors without an output of their
+    // own among them, which GDK leaves out.
+    XRandrMonitorList monitors;
     AlignPlatform platform(*ports, PosixClock::Instance(), std::cout, std::cerr);
     platform.version = kZentileVersion;
     platform.noDisplayHint = GtkHost::kNoDisplayHint;

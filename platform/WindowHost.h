@@ -85,6 +85,16 @@ public:
         Present(pixels, x, y, width, height);
     }
     virtual void Show() = 0;
+    // Shows the window as a full-screen window over the rectangle, one or
+    // several whole monitors in the screen's device pixels: a window manager,
+    // where one runs, is asked to make it full screen there, so it covers
+    // those monitors' pixels and nothing of the desktop stays above it; where
+    // none runs the window stays where the last Present put it. The default
+    // shows it there.
+    virtual void ShowFullScreen(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/, int32_t /*height*/)
+    {
+        Show();
+    }
     virtual void Hide() = 0;
     virtual bool IsVisible() const = 0;
     virtual void Move(int32_t x, int32_t y) = 0;

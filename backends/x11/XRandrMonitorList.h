@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/DisplayMonitors.h"
+
+// The desktop's monitors as the X server of DISPLAY lists them through RandR
+// (XRRGetMonitors): every active monitor, those a program set without an
+// output of their own (zentilectl's panel monitors) as well, in the server's
+// order, which is also the order of its Xinerama screens. Geometry is in the
+// screen's device pixels. Empty when the display cannot be opened or has no
+// RandR 1.5.
+class XRandrMonitorList : public DisplayMonitors {
+public:
+    std::vector<DisplayMonitor> List() override;
+};
