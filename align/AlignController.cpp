@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/BoxLink.h"
+#include "device/FailureText.h"
 #include "device/SettingsRecord.h"
 
 AlignTarget AlignTarget::Of(const BoxPacket& record)
@@ -42,7 +42,7 @@ bool ReadOneBox(BoxSession& session, int com, std::string& problem)
     devices.count = 1;
     const SessionResult r = session.Select(0);
     if (!r.Ok()) {
-        problem = port + ": query: " + DescribeCause(r);
+        problem = port + ": query: " + FailureCause(r.why, r.cause);
         return false;
     }
     entry.firmwareVersion = session.Confirmed()[Record::kFirmware];
@@ -50,16 +50,9 @@ bool ReadOneBox(BoxSession& session, int com, std::string& problem)
     return true;
 }
 
-std::string DescribeCause(const SessionResult& r)
-{
-    const bool portExplains =
-        r.cause.Any() && (r.why == AnswerFailure::WriteFailed || r.why == AnswerFailure::PortFailed);
-    return portExplains ? DescribeLinkFault(r.cause) : std::string(DescribeAnswerFailure(r.why));
-}
-
 std::string DescribeFailure(const SessionResult& r)
 {
-    return std::string(DescribeSessionStep(r.failed)) + ": " + DescribeCause(r);
+    return std::string(DescribeSessionStep(r.failed)) + ": " + FailureCause(r.why, r.cause);
 }
 
 AlignController::AlignController(BoxSession& session, int slot, Hooks hooks)

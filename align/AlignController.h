@@ -32,8 +32,6 @@ bool ReadOneBox(BoxSession& session, int com, std::string& problem);
 
 // Why a session step failed: its step and the cause in words.
 std::string DescribeFailure(const SessionResult& result);
-// The cause alone: the port's own when it failed, else the answer's fault.
-std::string DescribeCause(const SessionResult& result);
 
 // The keys of the pattern, as the window maps them.
 enum class AlignKey { Right, Left, Up, Down, HLimitUp, HLimitDown, VLimitUp, VLimitDown, Keep, Undo };

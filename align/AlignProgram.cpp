@@ -10,6 +10,7 @@
 #include "align/ApplyWorker.h"
 #include "align/FullScreenWindow.h"
 #include "device/BoxSession.h"
+#include "device/FailureText.h"
 #include "device/ResolutionLists.h"
 #include "device/SettingsRecord.h"
 #include "skin/UiHost.h"
@@ -219,7 +220,7 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
     } else {
         const SessionResult r = session.Connect();
         if (!r.Ok()) {
-            p.err << "zentile-align: no box found on COM1 to COM14\n";
+            p.err << "zentile-align: " << NoBoxFoundText() << "\n";
             return AlignExit::kFailure;
         }
         if (session.Count() > 1) {
@@ -238,7 +239,7 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
             const SessionResult s = session.Select(slot);
             if (!s.Ok()) {
                 p.err << "zentile-align: COM" << int(session.Devices().entries[size_t(slot)].comNumber)
-                      << ": query: " << DescribeCause(s) << "\n";
+                      << ": query: " << FailureCause(s.why, s.cause) << "\n";
                 return AlignExit::kFailure;
             }
         }

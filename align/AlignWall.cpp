@@ -29,54 +29,21 @@ std::string SetArgument(SettingGroup group, int choice)
     return argument;
 }
 
-// "3840 x 1080" -> 3840, 1080.
-bool ParseSize(std::wstring_view text, int& width, int& height)
-{
-    const size_t x = text.find(L'x');
-    if (x == std::wstring_view::npos)
-        return false;
-    auto number = [](std::wstring_view part, int& out) {
-        int v = 0;
-        bool any = false;
-        for (wchar_t c : part) {
-            if (c == L' ')
-                continue;
-            if (c < L'0' || c > L'9')
-                return false;
-            v = v * 10 + int(c - L'0');
-            any = true;
-        }
-        out = v;
-        return any;
-    };
-    return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
-}
-
 }  // namespace
 
 std::optional<WallLayout> WallLayoutFor(const BoxPacket& record)
 {
-    if (Record::Clone(record))
+    const std::optional<int> mode = Record::Mode(record);
+    const SettingsTable::ModeShape* shape = mode ? SettingsTable::ShapeOf(*mode) : nullptr;
+    if (!shape || !shape->Stretches())
         return std::nullopt;
     WallLayout wall;
-    switch (Record::StretchLayout(record)) {
-        case 0:
-            wall.columns = 2;
-            break;
-        case 1:
-            wall.columns = 4;
-            break;
-        case 2:
-            wall.columns = 2;
-            wall.rows = 2;
-            break;
-        default:
-            return std::nullopt;
-    }
+    wall.columns = shape->picture.columns;
+    wall.rows = shape->picture.rows;
     if (const ResolutionLists::Entry* entry =
             ResolutionLists::At(ResolutionLists::ListIndexFor(record), record[Record::kDp1Resolution])) {
-        if (!ParseSize(entry->text, wall.width, wall.height))
-            wall.width = wall.height = 0;
+        wall.width = entry->width;
+        wall.height = entry->height;
     }
     return wall;
 }

@@ -5,26 +5,6 @@ const char* LinkFaultOpName(LinkFault::Op op)
     return op == LinkFault::Write ? "write" : op == LinkFault::Read ? "read" : "wait";
 }
 
-std::string DescribeLinkFault(const LinkFault& fault)
-{
-    const SerialOutcome& o = fault.outcome;
-    const char* op = LinkFaultOpName(fault.op);
-    switch (o.kind) {
-        case SerialOutcome::Ok:
-            return {};
-        case SerialOutcome::TimedOut:
-            return fault.op == LinkFault::Write
-                       ? "the write did not finish within " + std::to_string(BoxLink::kWriteWaitMs) + " ms"
-                       : std::string(op) + " timed out";
-        case SerialOutcome::HungUp:
-            return kHungUpText;
-        case SerialOutcome::OsError:
-            break;
-    }
-    std::string text = o.text.empty() ? "error " + std::to_string(o.code) : o.text;
-    return std::string(op) + " failed: " + text;
-}
-
 const char* SerialOutcomeName(SerialOutcome::Kind kind)
 {
     switch (kind) {

@@ -17,12 +17,7 @@ struct LinkFault {
 };
 // The call's name: "write", "read" or "wait".
 const char* LinkFaultOpName(LinkFault::Op op);
-// What a hang-up means to the user.
-constexpr const char* kHungUpText = "the port hung up (the box or its cable was removed)";
-// The cause in words: "the port hung up (the box or its cable was removed)",
-// "write failed: Input/output error", "the write did not finish within
-// 1000 ms"; "" when there is none.
-std::string DescribeLinkFault(const LinkFault& fault);
+// The cause in words is DescribeLinkFault (FailureText.h).
 // A short fixed name of the outcome for machine-readable output: "ok",
 // "timed-out", "hung-up", "os-error".
 const char* SerialOutcomeName(SerialOutcome::Kind kind);

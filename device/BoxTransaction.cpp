@@ -9,29 +9,6 @@ bool Fail(AnswerFailure* why, AnswerFailure failure)
 }
 }  // namespace
 
-const char* DescribeAnswerFailure(AnswerFailure failure)
-{
-    switch (failure) {
-        case AnswerFailure::None:
-            return "ok";
-        case AnswerFailure::NoLink:
-            return "the port is not open";
-        case AnswerFailure::WriteFailed:
-            return "the request could not be written";
-        case AnswerFailure::TimedOut:
-            return "no answer within 20 s";
-        case AnswerFailure::PortFailed:
-            return "the port failed";
-        case AnswerFailure::WrongCode:
-            return "answered with the wrong code";
-        case AnswerFailure::NoEndMarker:
-            return "answered without the end marker 0xAA";
-        case AnswerFailure::Resync:
-            return "asked for a resync";
-    }
-    return "unknown failure";
-}
-
 void FlushLink(BoxLink& link)
 {
     uint8_t scratch[32];

@@ -20,7 +20,7 @@ enum class AnswerFailure {
     NoEndMarker,  // byte 15 of the answer was not 0xAA
     Resync,       // the box asked for a resync (byte 0 = 0xFE)
 };
-const char* DescribeAnswerFailure(AnswerFailure failure);
+// In words: DescribeAnswerFailure (FailureText.h).
 
 namespace BoxTransaction {
 constexpr uint32_t kAnswerWaitSeconds = 20;

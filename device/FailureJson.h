@@ -4,14 +4,10 @@
 
 #include "device/BoxLink.h"
 #include "device/BoxTransaction.h"
+#include "device/FailureText.h"
 
 // Why a request or query failed, as the tools and the service report it to
-// people and programs.
-
-// In words: the port's own cause when the port failed or refused the request
-// ("the port hung up (the box or its cable was removed)", "write failed:
-// Input/output error"), else the answer's fault.
-std::string FailureCause(AnswerFailure why, const LinkFault& cause);
+// programs; the words are FailureText's.
 // The port's failure as a JSON object: which call, how it ended, the system's
 // code and words and the cause in words; null when there is none.
 nlohmann::ordered_json LinkFaultJson(const LinkFault& cause);

@@ -7,32 +7,75 @@
 
 namespace ResolutionLists {
 namespace {
-using Column = std::array<std::wstring_view, kEntries60Hz>;
+struct PixelSize {
+    int width;
+    int height;
+};
 
-// One column per display mode; each stretch column is the clone panel
-// resolution multiplied by its layout.
-constexpr std::array<Column, kModeCount> kColumns = {{
-    {L"2048 x 768", L"2560 x 720", L"2560 x 768", L"2560 x 800", L"2560 x 1024", L"2732 x 768",
-     L"2800 x 1050", L"2880 x 900", L"2880 x 1050", L"3200 x 900", L"3200 x 1200", L"3360 x 1050",
-     L"3840 x 1080", L"3840 x 1200"},
-    {L"4096 x 768", L"5120 x 720", L"5120 x 768", L"5120 x 800", L"5120 x 1024", L"5464 x 768",
-     L"5600 x 1050", L"5760 x 900", L"5760 x 1050", L"6400 x 900", L"6400 x 1200", L"6720 x 1050",
-     L"7680 x 1080", L"7680 x 1200"},
-    {L"2048 x 1536", L"2560 x 1440", L"2560 x 1536", L"2560 x 1600", L"2560 x 2048", L"2732 x 1536",
-     L"2800 x 2100", L"2880 x 1800", L"2880 x 2100", L"3200 x 1800", L"3200 x 2400", L"3360 x 2100",
-     L"3840 x 2160", L"3840 x 2400"},
-    {L"1024 x 768", L"1280 x 720", L"1280 x 768", L"1280 x 800", L"1280 x 1024", L"1366 x 768",
-     L"1400 x 1050", L"1440 x 900", L"1440 x 1050", L"1600 x 900", L"1600 x 1200", L"1680 x 1050",
-     L"1920 x 1080", L"1920 x 1200"},
-}};
+// The resolutions of one panel, in list order: the Clone list.
+constexpr PixelSize kPanelSizes[] = {
+    {1024, 768}, {1280, 720},  {1280, 768}, {1280, 800},  {1280, 1024}, {1366, 768},  {1400, 1050},
+    {1440, 900}, {1440, 1050}, {1600, 900}, {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200},
+};
+static_assert(std::size(kPanelSizes) == kEntries60Hz, "a 60 Hz list holds every panel resolution");
+static_assert(kEntries120Hz <= kEntries60Hz, "a 120 Hz list is the start of its 60 Hz list");
+
+constexpr PixelSize SizeFor(int mode, size_t position)
+{
+    const SettingsTable::PanelGrid picture = SettingsTable::kModeShapes[mode].picture;
+    return {kPanelSizes[position].width * picture.columns, kPanelSizes[position].height * picture.rows};
+}
+
+// "W x H", terminated; room for two five-digit numbers.
+using Text = std::array<wchar_t, 16>;
+
+constexpr size_t PutNumber(Text& text, size_t at, int value)
+{
+    wchar_t digits[10] = {};
+    size_t n = 0;
+    do {
+        digits[n++] = wchar_t(L'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n > 0)
+        text[at++] = digits[--n];
+    return at;
+}
+
+struct Texts {
+    std::array<std::array<Text, kEntries60Hz>, kModeCount> modes{};
+    std::array<std::array<size_t, kEntries60Hz>, kModeCount> lengths{};
+    constexpr Texts()
+    {
+        for (int mode = 0; mode < kModeCount; ++mode) {
+            for (size_t i = 0; i < kEntries60Hz; ++i) {
+                const PixelSize size = SizeFor(mode, i);
+                Text& text = modes[size_t(mode)][i];
+                size_t at = PutNumber(text, 0, size.width);
+                for (wchar_t c : std::wstring_view(L" x "))
+                    text[at++] = c;
+                lengths[size_t(mode)][i] = PutNumber(text, at, size.height);
+            }
+        }
+    }
+};
+constexpr Texts kTexts;
 
 struct Table {
     std::array<std::array<Entry, kEntries60Hz>, kListCount> lists{};
     constexpr Table()
     {
-        for (int list = 0; list < kListCount; ++list)
-            for (size_t i = 0; i < kEntries60Hz; ++i)
-                lists[list][i] = Entry{uint8_t(i), kColumns[list % kModeCount][i]};
+        for (int list = 0; list < kListCount; ++list) {
+            const int mode = list % kModeCount;
+            for (size_t i = 0; i < kEntries60Hz; ++i) {
+                const PixelSize size = SizeFor(mode, i);
+                lists[size_t(list)][i] =
+                    Entry{uint8_t(i),
+                          {kTexts.modes[size_t(mode)][i].data(), kTexts.lengths[size_t(mode)][i]},
+                          size.width,
+                          size.height};
+            }
+        }
     }
 };
 constexpr Table kTable;

@@ -10,7 +10,8 @@
 // The resolutions a box offers for DP1 and DP2, one list per display mode and
 // frame rate. List index = mode index + mode count x frame-rate bit; the code
 // of an entry is its position. The 60 Hz lists have 14 entries, the 120 Hz lists the
-// first 5 of the same mode.
+// first 5 of the same mode. A mode's entries are the panel resolutions times
+// the panels its picture spans (the settings table's mode shapes).
 namespace ResolutionLists {
 // The settings table's modes and frame rates.
 constexpr int kModeCount = SettingsTable::ChoiceCount(SettingGroup::Mode);
@@ -20,7 +21,9 @@ constexpr size_t kEntries120Hz = 5;
 
 struct Entry {
     uint8_t code;
-    std::wstring_view text;
+    std::wstring_view text;  // "3840 x 1080"
+    int width;               // the whole picture, in pixels
+    int height;
 };
 
 // Number of entries of list listIndex (0 for an index outside the lists).

@@ -194,19 +194,20 @@ std::optional<int> SettingsModel::ChoiceWithValue(SettingGroup group, int value)
 BezelsOffered SettingsModel::OfferedBezels(const BoxPacket& record)
 {
     const std::optional<int> mode = Record::Mode(record);
-    if (record[Record::kHLimit] == 0 || mode == Record::kCloneMode)
+    // A picture shown whole on every panel (Clone) has no seam to hide.
+    const SettingsTable::ModeShape* shape = mode ? SettingsTable::ShapeOf(*mode) : nullptr;
+    if (record[Record::kHLimit] == 0 || (shape && !shape->Stretches()))
         return {false, false};
     const uint32_t clockSync = Record::ClockSync(record);
-    // Below Clone a mode is a stretch; none is the unused layout 3.
+    // A mode is now a stretch; none is the unused layout 3.
     const bool definedLayout = mode.has_value();
     if (Record::FrameRateBit(record) != 0) {
         const bool off = clockSync <= 2 && definedLayout;
         return {!off, !off};
     }
-    if (clockSync == 2 && (mode == 0 || mode == 1))
-        return {true, false};
-    if (clockSync == 2 && mode == 2)
-        return {true, true};
+    // With clock sync off a stretch offers the V bezel where it has rows.
+    if (clockSync == 2 && shape)
+        return {true, shape->picture.rows > 1};
     if (clockSync <= 1 && definedLayout)
         return {false, false};
     return {true, true};

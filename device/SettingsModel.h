@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/BoxPacket.h"
+#include "device/ResolutionLists.h"
 #include "device/SettingsTable.h"
 
 // The rule book of a box's settings, in one place for the control centre and
@@ -112,7 +113,8 @@ public:
     static constexpr uint8_t kHLimitStep = SettingsTable::kHLimits[1].value;
     static constexpr uint8_t kVLimitStep = SettingsTable::kVLimits[0].value;
     // Stops of the resolution sliders at 60 Hz and at 120 Hz.
-    static constexpr std::array<int32_t, 2> kResolutionStops = {14, 5};
+    static constexpr std::array<int32_t, 2> kResolutionStops = {int32_t(ResolutionLists::kEntries60Hz),
+                                                                int32_t(ResolutionLists::kEntries120Hz)};
 
     // A slider's stop as a record byte: no stop (-1) becomes 0xFF.
     static uint8_t StopByte(int32_t stop) { return static_cast<uint8_t>(stop); }

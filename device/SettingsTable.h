@@ -48,6 +48,29 @@ inline constexpr SettingChoice kModes[] = {
     {L"Stretch 2 x 2", 2, "Stretch 2 x 2", "2x2"},
     {L"Clone", 3, "Clone", "clone"},
 };
+// What each display mode makes of a wall, in kModes order: the panels the
+// window's bezel picture shows (columns across, rows down), and the panels
+// one picture is stretched over, which multiply the Clone panel's resolution
+// into the mode's. Clone shows the whole picture on every panel.
+struct PanelGrid {
+    int columns;
+    int rows;
+    constexpr int Panels() const { return columns * rows; }
+};
+struct ModeShape {
+    PanelGrid panels;
+    PanelGrid picture;
+    // A stretched picture has seams between its panels, which the bezels hide.
+    constexpr bool Stretches() const { return picture.Panels() > 1; }
+};
+inline constexpr ModeShape kModeShapes[] = {
+    {{2, 1}, {2, 1}},
+    {{4, 1}, {4, 1}},
+    {{2, 2}, {2, 2}},
+    {{2, 2}, {1, 1}},
+};
+static_assert(std::size(kModeShapes) == std::size(kModes), "one shape per display mode");
+
 inline constexpr SettingChoice kClockSyncs[] = {
     {L"DP1", 0, "DP1"},
     {L"DP2", 1, "DP2"},
@@ -90,6 +113,12 @@ constexpr const SettingGroupRow& Row(SettingGroup group)
 constexpr int ChoiceCount(SettingGroup group)
 {
     return static_cast<int>(Row(group).choices.size());
+}
+
+// The shape of display mode k (a mode index); none outside the modes.
+constexpr const ModeShape* ShapeOf(int mode)
+{
+    return mode >= 0 && size_t(mode) < std::size(kModeShapes) ? &kModeShapes[mode] : nullptr;
 }
 
 // Every caption of the groups in table order: each group's caption, then its

@@ -5,6 +5,7 @@
 
 #include "device/BoxLink.h"
 #include "device/BoxPacket.h"
+#include "device/FailureText.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 
 #include "device/BoxPacket.h"
+#include "device/SettingsTable.h"
 #include "platform/SkinRect.h"
 
 // The bezel preview: coloured panels over the bezel picture of the display
@@ -11,19 +13,13 @@
 // picture's size.
 namespace BezelPreview {
 
-// Preview sizes: how many preview pixels stand for a 1920-pixel-wide and a
-// 1080-pixel-high monitor.
+// The monitor that a mode's preview size stands for (MainLayout::kModeBezels).
 constexpr float kMonitorWidth = 1920.0f;
 constexpr float kMonitorHeight = 1080.0f;
-constexpr float kWidth1x2 = 166.0f;
-constexpr float kWidth1x4 = 115.0f;
-constexpr float kWidth2x2 = 144.0f;
-constexpr float kHeight2x2 = 144.0f;
 
 // The preview size of one monitor of a display mode, in the directions its
 // bezels shrink the panels: the width for the H bezel, the height for the V
-// bezel, 0 where that bezel shrinks nothing. Only the stretches shrink; the
-// 2 x 2 stretch in both directions.
+// bezel, 0 where that bezel shrinks nothing.
 struct MonitorSize {
     float width = 0.0f;
     float height = 0.0f;
@@ -53,15 +49,25 @@ struct Panel {
     uint32_t rightColour;  // ... to the right edge
 };
 
+// The most panels a display mode shows.
+constexpr size_t MostPanels()
+{
+    size_t most = 0;
+    for (const SettingsTable::ModeShape& shape : SettingsTable::kModeShapes)
+        most = std::max(most, size_t(shape.panels.Panels()));
+    return most;
+}
+
 struct Panels {
-    std::array<Panel, 4> panel{};
+    std::array<Panel, MostPanels()> panel{};
     int count = 0;
 };
 
-// The panels of the record's display mode in drawing order, shrunk by the
-// horizontal offset dx and the vertical offset dy (2 x 2 only). Clone shows
-// the 2 x 2 panels unchanged; a clone bit with a stretch layout, or the
-// unused layout 3, shows none.
+// The panels of the record's display mode in drawing order, row by row; a
+// stretch's outer edges are pulled in by the horizontal offset dx and, with
+// more than one row, the vertical offset dy. Clone shows its panels
+// unchanged; a clone bit with a stretch layout, or the unused layout 3, shows
+// none.
 Panels PanelsFor(const BoxPacket& record, int32_t dx, int32_t dy, uint32_t colourA, uint32_t colourB);
 
 }  // namespace BezelPreview

@@ -141,10 +141,14 @@ constexpr const wchar_t* kResThumb = L"GUIFrameMainCtrlSlider_ResolutionBtn.qmg"
 constexpr const wchar_t* kResBar = L"GUIFrameMainCtrlSlider_ResolutionBar.qmg";
 
 constexpr SliderTemplate kResolutionSliderTemplates[] = {
-    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, 14, 10, kVertical, MainMsg::kDp1Resolution},
-    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, 14, 10, kVertical, MainMsg::kDp2Resolution},
-    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, 5, 10, kVertical, MainMsg::kDp1Resolution},
-    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, 5, 10, kVertical, MainMsg::kDp2Resolution},
+    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, MainCtrl::kResolutionStops60, 10, kVertical,
+     MainMsg::kDp1Resolution},
+    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, MainCtrl::kResolutionStops60, 10, kVertical,
+     MainMsg::kDp2Resolution},
+    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, MainCtrl::kResolutionStops120, 10, kVertical,
+     MainMsg::kDp1Resolution},
+    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, MainCtrl::kResolutionStops120, 10, kVertical,
+     MainMsg::kDp2Resolution},
 };
 
 // Creation values only: both are rebuilt for their limits during start-up.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "device/ResolutionLists.h"
 #include "mainwindow/TextTables.h"
 #include "platform/MessageVocabulary.h"
 
@@ -44,8 +45,8 @@ namespace MainCtrl {
 constexpr int kFixedLabels = static_cast<int>(TextTables::kMainWindowTextCount) - 1;
 constexpr int kTitleLabel = 0;
 constexpr int kDeviceSlots = 6;
-constexpr int kResolutionStops60 = 14;
-constexpr int kResolutionStops120 = 5;
+constexpr int kResolutionStops60 = int(ResolutionLists::kEntries60Hz);
+constexpr int kResolutionStops120 = int(ResolutionLists::kEntries120Hz);
 
 constexpr int kSwitches = 3;
 constexpr int kSwSerialCom = 0;

@@ -3,6 +3,8 @@
 // right, bottom): read by the window for its controls, by the skin generator
 // that draws the pictures to these sizes 1:1 and places the background's
 // panels around them, and by the skin set's test.
+#include <span>
+
 #include "device/SettingsTable.h"
 #include "platform/SkinRect.h"
 
@@ -102,6 +104,35 @@ inline constexpr Rect kPreview1x4[4] = {
     {516, 447, 631, 507}, {642, 447, 757, 507}, {768, 447, 883, 507}, {894, 447, 1009, 507}};
 inline constexpr Rect kPreview2x2[4] = {
     {614, 371, 758, 447}, {772, 371, 916, 447}, {614, 470, 758, 546}, {772, 470, 916, 546}};
+
+// Each display mode's bezel picture and its screens (row by row, as many as
+// the mode's panels), in mode order, with the preview size of one monitor
+// where the bezels shrink the panels: the width that stands for 1920 pixels
+// (H bezel) and the height that stands for 1080 (V bezel), 0 where that
+// bezel shrinks nothing.
+struct ModeBezel {
+    Rect picture;
+    std::span<const Rect> screens;
+    float monitorWidth;
+    float monitorHeight;
+};
+inline constexpr ModeBezel kModeBezels[] = {
+    {kBezel1x2, kPreview1x2, 166.0f, 0.0f},
+    {kBezel1x4, kPreview1x4, 115.0f, 0.0f},
+    {kBezel2x2, kPreview2x2, 144.0f, 144.0f},
+    {kBezel2x2, kPreview2x2, 0.0f, 0.0f},
+};
+constexpr bool BezelsFitModes()
+{
+    if (std::size(kModeBezels) != std::size(SettingsTable::kModeShapes))
+        return false;
+    for (size_t k = 0; k < std::size(kModeBezels); ++k) {
+        if (kModeBezels[k].screens.size() != size_t(SettingsTable::kModeShapes[k].panels.Panels()))
+            return false;
+    }
+    return true;
+}
+static_assert(BezelsFitModes(), "one bezel picture per display mode, a screen per panel");
 
 inline constexpr Rect kHBezelValue{494, 590, 620, 612};
 inline constexpr Rect kVBezelValue{1024, 302, 1112, 324};

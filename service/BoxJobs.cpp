@@ -35,8 +35,7 @@ JobOutcome StepFailure(int com, const SessionResult& r)
     JobOutcome o;
     o.kind = JobOutcome::Failed;
     const std::string step(StepTexts(r.failed).ctlText);
-    o.error = FailureObject(com, step, r.why, r.cause,
-                            ComName(com) + ": " + step + ": " + FailureCause(r.why, r.cause));
+    o.error = FailureObject(com, step, r.why, r.cause, StepFailureText(com, step, r.why, r.cause));
     return o;
 }
 

@@ -8,6 +8,11 @@
 
 #include "ZentileVersion.h"
 
+#include "device/ResolutionLists.h"
+#include "device/SettingsModel.h"
+#include "device/SettingsRecord.h"
+#include "device/SettingsTable.h"
+
 #include "skins/generator/Art.h"
 #include "skins/generator/Layout.h"
 #include "skins/generator/Palette.h"
@@ -72,16 +77,11 @@ int VerticalStop(int i, int stops, int minimum, int maximum, int thumbH)
     return minimum + i * ((maximum - minimum) / (stops - 1)) - half;
 }
 
-const char* const kResolutions[4][14] = {
-    {"2048 x 768", "2560 x 720", "2560 x 768", "2560 x 800", "2560 x 1024", "2732 x 768", "2800 x 1050",
-     "2880 x 900", "2880 x 1050", "3200 x 900", "3200 x 1200", "3360 x 1050", "3840 x 1080", "3840 x 1200"},
-    {"4096 x 768", "5120 x 720", "5120 x 768", "5120 x 800", "5120 x 1024", "5464 x 768", "5600 x 1050",
-     "5760 x 900", "5760 x 1050", "6400 x 900", "6400 x 1200", "6720 x 1050", "7680 x 1080", "7680 x 1200"},
-    {"2048 x 1536", "2560 x 1440", "2560 x 1536", "2560 x 1600", "2560 x 2048", "2732 x 1536", "2800 x 2100",
-     "2880 x 1800", "2880 x 2100", "3200 x 1800", "3200 x 2400", "3360 x 2100", "3840 x 2160", "3840 x 2400"},
-    {"1024 x 768", "1280 x 720", "1280 x 768", "1280 x 800", "1280 x 1024", "1366 x 768", "1400 x 1050",
-     "1440 x 900", "1440 x 1050", "1600 x 900", "1600 x 1200", "1680 x 1050", "1920 x 1080", "1920 x 1200"},
-};
+// The settings table's captions are ASCII.
+std::string Narrow(std::wstring_view text)
+{
+    return std::string(text.begin(), text.end());
+}
 
 bool Save(cairo_surface_t* s, const std::string& path)
 {
@@ -129,30 +129,15 @@ bool WriteMainPreview(const PictureMap& p, const PreviewOptions& o, const std::s
     Label(cr, "Device List", {10, 111, 147, 131}, 12, true, Align::Centre, g);
     Label(cr, "DP1", kDp1Heading, 12, true, Align::Centre, g);
     Label(cr, "DP2", kDp2Heading, 12, true, Align::Centre, g);
-    Label(cr, "Mode", {173, 111, 222, 130}, 12, true, Align::Left, g);
-    const char* modes[] = {"Stretch 1 x 2", "Stretch 1 x 4", "Stretch 2 x 2", "Clone"};
-    for (int k = 0; k < 4; ++k)
-        Label(cr, modes[k], {195, 140 + 24 * k, 287, 160 + 24 * k}, 12, false, Align::Left, g);
-    Label(cr, "Clock Sync", {296, 111, 380, 130}, 12, true, Align::Left, g);
-    const char* clocks[] = {"DP1", "DP2", "OFF"};
-    for (int k = 0; k < 3; ++k)
-        Label(cr, clocks[k], {320, 141 + 24 * k, 369, 160 + 24 * k}, 12, false, Align::Left, g);
-    Label(cr, "FrameRate", {391, 111, 478, 131}, 12, true, Align::Left, g);
-    const char* rates[] = {"60 Hz", "120 Hz"};
-    for (int k = 0; k < 2; ++k)
-        Label(cr, rates[k], {417, 141 + 24 * k, 466, 160 + 24 * k}, 12, false, Align::Left, g);
-    Label(cr, "H Limit", {482, 111, 569, 131}, 12, true, Align::Left, g);
-    const char* hl[] = {"0", "50", "100", "150", "200", "250"};
-    for (int k = 0; k < 6; ++k)
-        Label(cr, hl[k], {511, 141 + 24 * k, 560, 160 + 24 * k}, 12, false, Align::Left, g);
-    Label(cr, "V Limit", {576, 111, 663, 131}, 12, true, Align::Left, g);
-    const char* vl[] = {"15", "30", "45", "60"};
-    for (int k = 0; k < 4; ++k)
-        Label(cr, vl[k], {604, 141 + 24 * k, 653, 160 + 24 * k}, 12, false, Align::Left, g);
-    Label(cr, "Set DeviceID", {672, 111, 759, 131}, 12, true, Align::Left, g);
-    for (int k = 0; k < 6; ++k) {
-        Label(cr, "ID " + std::to_string(k + 1), {703, 141 + 24 * k, 770, 160 + 24 * k}, 12, false,
-              Align::Left, g);
+    for (const SettingGroupRow& row : SettingsTable::kRows) {
+        const RadioGroup& group = kRadioGroups[size_t(row.group)];
+        Label(cr, Narrow(row.caption), group.heading, 12, true, Align::Left, g);
+        for (size_t k = 0; k < row.choices.size(); ++k) {
+            const Rect first = FirstCaption(group);
+            const int down = 24 * int(k);
+            Label(cr, Narrow(row.choices[k].caption), {first.l, first.t + down, first.r, first.b + down}, 12,
+                  false, Align::Left, g);
+        }
     }
     Label(cr, "Device Setting Sync", {825, 111, 1089, 131}, 12, false, Align::Left, g);
 
@@ -169,8 +154,8 @@ bool WriteMainPreview(const PictureMap& p, const PreviewOptions& o, const std::s
     // 5, 6. Bezel picture of the display mode and the preview panels on it.
     const char* bezel[] = {"GUIFrameMainStcImage_Bezel_1x2.qmg", "GUIFrameMainStcImage_Bezel_1x4.qmg",
                            "GUIFrameMainStcImage_Bezel_2x2.qmg", "GUIFrameMainStcImage_Bezel_Clone.qmg"};
-    const Rect bezelRect[] = {kBezel1x2, kBezel1x4, kBezel2x2, kBezel2x2};
-    DrawFrame(cr, pic(bezel[o.mode]), stcState, bezelRect[o.mode]);
+    const ModeBezel& modeBezel = kModeBezels[size_t(o.mode)];
+    DrawFrame(cr, pic(bezel[o.mode]), stcState, modeBezel.picture);
     // Colours A and B of the preview panels (A: red 0, green 170, blue 255;
     // B: red 0, green 78, blue 195; greys 50 and 30 while Apply is disabled).
     const double pa = 254 / 255.0;
@@ -180,19 +165,12 @@ bool WriteMainPreview(const PictureMap& p, const PreviewOptions& o, const std::s
         cairo_rectangle(cr, r.l, r.t, r.W(), r.H());
         FillHorizontal(cr, r.l, r.r, left, right);
     };
-    if (o.mode == 0) {
-        fill(kPreview1x2[0], colourA, b);
-        fill(kPreview1x2[1], b, colourA);
-    } else if (o.mode == 1) {
-        fill(kPreview1x4[0], colourA, b);
-        fill(kPreview1x4[1], b, b);
-        fill(kPreview1x4[2], b, b);
-        fill(kPreview1x4[3], b, colourA);
-    } else {
-        fill(kPreview2x2[0], colourA, b);
-        fill(kPreview2x2[1], b, colourA);
-        fill(kPreview2x2[2], colourA, b);
-        fill(kPreview2x2[3], b, colourA);
+    // Outer panels fade from A at the outside to B towards the middle.
+    const SettingsTable::PanelGrid grid = SettingsTable::kModeShapes[size_t(o.mode)].panels;
+    for (int i = 0; i < grid.Panels(); ++i) {
+        const int column = i % grid.columns;
+        fill(modeBezel.screens[size_t(i)], column == 0 ? colourA : b,
+             column == grid.columns - 1 ? colourA : b);
     }
 
     // 7. Check box, switches, push buttons.
@@ -223,7 +201,11 @@ bool WriteMainPreview(const PictureMap& p, const PreviewOptions& o, const std::s
     }
 
     // 9. Active resolution sliders (thumb, then bar over it) and their lists.
-    const int stops = o.rate120 ? 5 : 14;
+    BoxPacket record = Record::InitialWorkingRecord();
+    Record::SetModeIndex(record, o.mode);
+    Record::SetFrameRateBit(record, o.rate120 ? 1 : 0);
+    const int list = ResolutionLists::ListIndexFor(record);
+    const int stops = int(ResolutionLists::Size(list));
     const int sliderState = en ? 0 : 2;
     const int dp1Stop = std::min(5, stops - 1), dp2Stop = std::min(3, stops - 1);
     const auto vslider = [&](const char* thumb, const char* bar, Rect thumbRect, const Rect& barRect,
@@ -235,13 +217,14 @@ bool WriteMainPreview(const PictureMap& p, const PreviewOptions& o, const std::s
     };
     vslider("GUIFrameMainCtrlSlider_ResolutionBtn.qmg", "GUIFrameMainCtrlSlider_ResolutionBar.qmg", kDp1Thumb,
             kDp1Bar, dp1Stop, stops, sliderState);
-    const bool dp2Follows = o.mode == 1 || o.mode == 2;
+    const bool dp2Follows = SettingsModel::Dp2FollowsDp1(record);
     vslider("GUIFrameMainCtrlSlider_ResolutionBtn.qmg", "GUIFrameMainCtrlSlider_ResolutionBar.qmg", kDp2Thumb,
             kDp2Bar, dp2Follows ? dp1Stop : dp2Stop, stops, dp2Follows ? 2 : sliderState);
     for (int i = 0; i < stops; ++i) {
         const int s = VerticalStop(i, stops, 331, 645, 19);
-        Label(cr, kResolutions[o.mode][i], {219, s, 333, s + 19}, 12, false, Align::Left, g);
-        Label(cr, kResolutions[o.mode][i], {385, s, 500, s + 19}, 12, false, Align::Left, g || dp2Follows);
+        const std::string text = ResolutionLists::TextOf(*ResolutionLists::At(list, size_t(i)));
+        Label(cr, text, {219, s, 333, s + 19}, 12, false, Align::Left, g);
+        Label(cr, text, {385, s, 500, s + 19}, 12, false, Align::Left, g || dp2Follows);
     }
 
     // 10, 11. Bezel values and sliders (H limit 50: 51 stops; V limit 15: 16 stops).

@@ -62,7 +62,7 @@ bool ParseTarget(const CtlContext& ctx, const std::string& command, const Comman
 void ReportSessionFailure(const CtlContext& ctx, const BoxSession& session, const SessionResult& r)
 {
     if (r.failed == SessionStep::Discovery) {
-        ctx.err << "zentilectl: no box found on COM1 to COM14 (The Serial COM initialize fail.)\n";
+        ctx.err << "zentilectl: " << NoBoxFoundWithMessageText() << "\n";
         return;
     }
     const int slot = r.slot >= 0 && r.slot < DeviceList::kSlots ? r.slot : 0;

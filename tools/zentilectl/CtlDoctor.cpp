@@ -71,8 +71,7 @@ PortReport Probe(const CtlContext& ctx, DoctorSystem& system, int com)
     BoxPacket answer;
     AnswerFailure why = AnswerFailure::None;
     if (!QueryBox(&link, ctx.clock, answer, &why, kDoctorWaitMs)) {
-        if (link.LastFault().Any() &&
-            (why == AnswerFailure::WriteFailed || why == AnswerFailure::PortFailed)) {
+        if (PortExplains(why, link.LastFault())) {
             report.status = "port-failed";
             report.cause = link.LastFault();
             report.detail = "opened, but " + FailureCause(why, report.cause);

@@ -142,7 +142,7 @@ int RunIdentify(const CtlContext& ctx, const std::vector<std::string>& args)
             if (p.probe.outcome == PortProbe::NoAnswer && p.probe.answer != AnswerFailure::TimedOut)
                 failed.push_back(ComName(p.probe.com));
         if (boxes.empty()) {
-            ctx.err << "zentilectl: no box found on COM1 to COM14\n";
+            ctx.err << "zentilectl: " << NoBoxFoundText() << "\n";
             return stop.Caught() ? stop.ExitStatus() : CtlExit::kFailure;
         }
         for (size_t i = 0; i < boxes.size() && !stop.Caught(); ++i) {

@@ -3,39 +3,19 @@
 // sees one huge monitor, and a maximised or full-screen window covers the whole
 // wall. Splitting the output that feeds the box into one RandR monitor per
 // panel lets window managers and programs put a window on one panel.
-#include <charconv>
 #include <ostream>
-#include <string_view>
 
-#include "backends/shared/Utf8Text.h"
 #include "device/BoxSession.h"
 #include "device/ResolutionLists.h"
 #include "device/SettingsEdit.h"
 #include "device/SettingsRecord.h"
+#include "device/SettingsTable.h"
 #include "platform/PanelMonitors.h"
 #include "tools/zentilectl/CtlCommon.h"
 
 namespace {
 
-// Panels across and down in a stretch mode, by mode index; Clone has none.
-struct PanelGrid {
-    int columns = 0;
-    int rows = 0;
-};
-
-PanelGrid GridOf(int modeIndex)
-{
-    switch (modeIndex) {
-        case 0:
-            return {2, 1};
-        case 1:
-            return {4, 1};
-        case 2:
-            return {2, 2};
-        default:
-            return {};
-    }
-}
+using SettingsTable::PanelGrid;
 
 std::string MonitorPrefix(int com)
 {
@@ -45,18 +25,6 @@ std::string MonitorPrefix(int com)
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// "3840 x 1080" to its width and height.
-bool ParseSize(std::string_view text, int& width, int& height)
-{
-    const size_t x = text.find(" x ");
-    if (x == std::string_view::npos)
-        return false;
-    const std::string_view w = text.substr(0, x), h = text.substr(x + 3);
-    return std::from_chars(w.data(), w.data() + w.size(), width).ec == std::errc() &&
-           std::from_chars(h.data(), h.data() + h.size(), height).ec == std::errc() && width > 0 &&
-           height > 0;
 }
 
 std::string SizeText(int width, int height)
@@ -217,27 +185,27 @@ int RunMonitors(const CtlContext& ctx, const std::vector<std::string>& args)
     if (!OpenTargetBoxes(ctx, session, target, firstRead))
         return CtlExit::kFailure;
     const BoxPacket& record = session.Confirmed();
-    const PanelGrid grid = GridOf(Record::ModeIndex(record));
-    if (grid.columns == 0) {
+    const SettingsTable::ModeShape* shape = SettingsTable::ShapeOf(Record::ModeIndex(record));
+    if (!shape || !shape->Stretches()) {
         ctx.err << "zentilectl: " << ComName(target.com) << " is in " << ModeText(record)
                 << ": every monitor shows the whole picture, so there are no panels to split\n";
         return CtlExit::kUsage;
     }
     const ResolutionLists::Entry* entry =
         ResolutionLists::At(ResolutionLists::ListIndexFor(record), record[Record::kDp1Resolution]);
-    int width = 0, height = 0;
-    if (!entry || !ParseSize(Utf8FromWide(entry->text), width, height)) {
+    if (!entry) {
         ctx.err << "zentilectl: " << ComName(target.com) << "'s DP1 resolution "
                 << int(record[Record::kDp1Resolution]) << " names no entry of its list\n";
         return CtlExit::kFailure;
     }
     VideoOutput output;
-    if (const int chosen = ChooseOutput(ctx, monitors->Outputs(), a.Value("--output"), width, height, output);
+    if (const int chosen =
+            ChooseOutput(ctx, monitors->Outputs(), a.Value("--output"), entry->width, entry->height, output);
         chosen != CtlExit::kOk)
         return chosen;
 
     const std::string prefix = MonitorPrefix(target.com);
-    const std::vector<DesktopMonitor> panels = PanelMonitorsFor(output, grid, prefix);
+    const std::vector<DesktopMonitor> panels = PanelMonitorsFor(output, shape->picture, prefix);
     const std::vector<std::string> earlier = EarlierPanels(*monitors, prefix);
     const bool dryRun = a.Has("--dry-run");
     ctx.out << (dryRun ? "would set " : "") << output.name << " (" << SizeText(output.width, output.height)

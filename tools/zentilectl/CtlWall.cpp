@@ -170,7 +170,7 @@ int DumpWall(const CtlContext& ctx, const std::string* output)
         return CtlExit::kFailure;
     }
     if (boxes.empty()) {
-        ctx.err << "zentilectl: no box found on COM1 to COM14\n";
+        ctx.err << "zentilectl: " << NoBoxFoundText() << "\n";
         return CtlExit::kFailure;
     }
     if (ReportSharedIds(ctx, boxes, {})) {
@@ -298,7 +298,7 @@ int CheckEveryPort(const CtlContext& ctx, const std::string& file, bool json)
     };
     if (!isWall) {
         if (boxes.empty()) {
-            ctx.err << "zentilectl: no box found on COM1 to COM14\n";
+            ctx.err << "zentilectl: " << NoBoxFoundText() << "\n";
             return CtlExit::kFailure;
         }
         for (const FoundBox& box : boxes)

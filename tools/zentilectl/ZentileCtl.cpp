@@ -276,11 +276,11 @@ void ReportAnswerFailure(const CtlContext& ctx, int com, AnswerFailure why, cons
     std::string message;
     switch (why) {
         case AnswerFailure::TimedOut:
-            message = "no box answered on " + ComName(com) + " within 20 s";
+            message = "no box answered on " + ComName(com) + " " + AnswerWaitText();
             break;
         case AnswerFailure::WriteFailed:
         case AnswerFailure::PortFailed:
-            message = ComName(com) + ": query: " + FailureCause(why, cause);
+            message = StepFailureText(com, "query", why, cause);
             break;
         default:
             message = ComName(com) + " " + DescribeAnswerFailure(why);
@@ -293,7 +293,7 @@ void ReportAnswerFailure(const CtlContext& ctx, int com, AnswerFailure why, cons
 void ReportStepFailure(const CtlContext& ctx, int com, const std::string& step, AnswerFailure why,
                        const LinkFault& cause)
 {
-    const std::string message = ComName(com) + ": " + step + ": " + FailureCause(why, cause);
+    const std::string message = StepFailureText(com, step, why, cause);
     ctx.err << "zentilectl: " << message << "\n";
     WriteFailureJson(ctx, com, step, why, cause, message);
 }
@@ -343,7 +343,7 @@ int RunList(const CtlContext& ctx, bool json)
             ctx.err << "hint: " << ctx.Text().PermissionHint() << "\n";
     }
     if (list.count == 0) {
-        ctx.err << "zentilectl: no box found on COM1 to COM14\n";
+        ctx.err << "zentilectl: " << NoBoxFoundText() << "\n";
         return CtlExit::kFailure;
     }
     return CtlExit::kOk;

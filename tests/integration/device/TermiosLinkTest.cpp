@@ -8,6 +8,7 @@
 #include "backends/posix/TermiosSerialPort.h"
 #include "device/BoxTransaction.h"
 #include "device/DeviceList.h"
+#include "device/FailureText.h"
 #include "device/SettingsRecord.h"
 #include "tests/support/SimulatorFixture.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device/BoxTransaction.h"
+#include "device/FailureText.h"
 #include "tests/support/FakeSerial.h"
 
 namespace {
