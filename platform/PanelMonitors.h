@@ -39,4 +39,12 @@ public:
     // Removes the set monitor of that name; false, with the reason, when the
     // system refuses.
     virtual bool DeleteMonitor(const std::string& name, std::string& why) = 0;
+    // Tells the window managers and toolkits of the desktop that its monitors
+    // changed, so they take the new ones without a restart. Setting and
+    // removing monitors alone does not. False, with the reason, when the
+    // system refuses.
+    virtual bool AnnounceChange(std::string& why) = 0;
+    // True when a Wayland compositor runs the desktop: it places windows on
+    // its own outputs and ignores the monitors set here.
+    virtual bool UnderWayland() = 0;
 };

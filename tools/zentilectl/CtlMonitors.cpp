@@ -123,6 +123,16 @@ std::vector<std::string> EarlierPanels(PanelMonitors& monitors, const std::strin
     return names;
 }
 
+// Monitors set or removed stay unseen by most window managers until the
+// desktop is told; the change itself stands either way.
+void Announce(const CtlContext& ctx, PanelMonitors& monitors)
+{
+    std::string why;
+    if (!monitors.AnnounceChange(why))
+        ctx.err << "zentilectl: warning: the desktop was not told that its monitors changed (" << why
+                << "); a window manager may need a restart to use them\n";
+}
+
 int Remove(const CtlContext& ctx, PanelMonitors& monitors, int com)
 {
     const std::vector<std::string> names = EarlierPanels(monitors, MonitorPrefix(com));
@@ -140,6 +150,7 @@ int Remove(const CtlContext& ctx, PanelMonitors& monitors, int com)
             failed = true;
         }
     }
+    Announce(ctx, monitors);
     return failed ? CtlExit::kFailure : CtlExit::kOk;
 }
 
@@ -209,6 +220,11 @@ int RunMonitors(const CtlContext& ctx, const std::vector<std::string>& args)
         ctx.err << "zentilectl: monitors needs an X11 desktop: " << why << "\n";
         return CtlExit::kUsage;
     }
+    if (monitors->UnderWayland() && !a.Has("--dry-run")) {
+        ctx.err << "zentilectl: a Wayland compositor runs this desktop and ignores RandR monitors, so "
+                   "monitors cannot split it\n";
+        return CtlExit::kUsage;
+    }
     if (a.Has("--remove"))
         return Remove(ctx, *monitors, target.com);
 
@@ -253,9 +269,11 @@ int RunMonitors(const CtlContext& ctx, const std::vector<std::string>& args)
     }
 
     // Running it again replaces the panels made before.
-    for (const std::string& name : earlier) {
-        if (!monitors->DeleteMonitor(name, why)) {
-            ctx.err << "zentilectl: " << name << " could not be removed: " << why << "\n";
+    for (size_t i = 0; i < earlier.size(); ++i) {
+        if (!monitors->DeleteMonitor(earlier[i], why)) {
+            ctx.err << "zentilectl: " << earlier[i] << " could not be removed: " << why << "\n";
+            if (i > 0)
+                Announce(ctx, *monitors);
             return CtlExit::kFailure;
         }
     }
@@ -269,10 +287,12 @@ int RunMonitors(const CtlContext& ctx, const std::vector<std::string>& args)
                 std::string ignored;
                 monitors->DeleteMonitor(set.name, ignored);
             }
+            Announce(ctx, *monitors);
             return CtlExit::kFailure;
         }
         ctx.out << m.name << " " << GeometryText(m) << (m.outputs.empty() ? "" : " " + output.name)
                 << (m.primary ? " primary" : "") << "\n";
     }
+    Announce(ctx, *monitors);
     return CtlExit::kOk;
 }
