@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-std::vector<DisplayMonitor> GdkMonitorList::List()
+std::vector<DesktopMonitor> GdkMonitorList::List()
 {
-    std::vector<DisplayMonitor> list;
+    std::vector<DesktopMonitor> list;
     GdkDisplay* display = gdk_display_get_default();
     if (!display)
         return list;
@@ -19,7 +19,7 @@ std::vector<DisplayMonitor> GdkMonitorList::List()
         // GDK gives the geometry in units of the monitor's scale; the list
         // holds device pixels, which the box's resolution is counted in.
         const int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
-        DisplayMonitor m;
+        DesktopMonitor m;
         m.x = g.x * scale;
         m.y = g.y * scale;
         m.width = g.width * scale;

@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/DisplayMonitors.h"
+#include "platform/MonitorList.h"
 
 // The monitors of the default GDK display (GTK must be started), in the
 // display's order, with their geometry in device pixels.
-class GdkMonitorList : public DisplayMonitors {
+class GdkMonitorList : public MonitorList {
 public:
-    std::vector<DisplayMonitor> List() override;
+    std::vector<DesktopMonitor> List() override;
 };

@@ -55,7 +55,7 @@ std::string AtomName(Display* display, Atom atom)
     return text;
 }
 
-class XRandrMonitors : public PanelMonitors {
+class XRandrMonitors : public PanelMonitorWriter {
 public:
     explicit XRandrMonitors(Display* display) : display_(display), root_(DefaultRootWindow(display)) {}
     ~XRandrMonitors() override { XCloseDisplay(display_); }
@@ -219,7 +219,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PanelMonitors> OpenXRandrMonitors(std::string& why)
+std::unique_ptr<PanelMonitorWriter> OpenXRandrMonitors(std::string& why)
 {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) {

@@ -12,7 +12,7 @@
 #include "device/ResolutionLists.h"
 #include "device/SettingsEdit.h"
 #include "device/SettingsRecord.h"
-#include "platform/PanelMonitors.h"
+#include "platform/PanelMonitorWriter.h"
 #include "tools/zentilectl/CtlCommon.h"
 
 namespace {
@@ -114,7 +114,7 @@ std::string OutputList(const std::vector<VideoOutput>& outputs)
 }
 
 // The monitors a program set earlier for this box.
-std::vector<std::string> EarlierPanels(PanelMonitors& monitors, const std::string& prefix)
+std::vector<std::string> EarlierPanels(PanelMonitorWriter& monitors, const std::string& prefix)
 {
     std::vector<std::string> names;
     for (const DesktopMonitor& m : monitors.Monitors())
@@ -125,7 +125,7 @@ std::vector<std::string> EarlierPanels(PanelMonitors& monitors, const std::strin
 
 // Monitors set or removed stay unseen by most window managers until the
 // desktop is told; the change itself stands either way.
-void Announce(const CtlContext& ctx, PanelMonitors& monitors)
+void Announce(const CtlContext& ctx, PanelMonitorWriter& monitors)
 {
     std::string why;
     if (!monitors.AnnounceChange(why))
@@ -133,7 +133,7 @@ void Announce(const CtlContext& ctx, PanelMonitors& monitors)
                 << "); a window manager may need a restart to use them\n";
 }
 
-int Remove(const CtlContext& ctx, PanelMonitors& monitors, int com)
+int Remove(const CtlContext& ctx, PanelMonitorWriter& monitors, int com)
 {
     const std::vector<std::string> names = EarlierPanels(monitors, MonitorPrefix(com));
     if (names.empty()) {
@@ -215,7 +215,7 @@ int RunMonitors(const CtlContext& ctx, const std::vector<std::string>& args)
         return CtlExit::kUsage;
     }
     std::string why;
-    const std::unique_ptr<PanelMonitors> monitors = ctx.openMonitors(why);
+    const std::unique_ptr<PanelMonitorWriter> monitors = ctx.openMonitors(why);
     if (!monitors) {
         ctx.err << "zentilectl: monitors needs an X11 desktop: " << why << "\n";
         return CtlExit::kUsage;

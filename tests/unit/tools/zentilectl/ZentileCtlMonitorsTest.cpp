@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "platform/PanelMonitors.h"
+#include "platform/PanelMonitorWriter.h"
 #include "tests/support/FakeBox.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
@@ -30,14 +30,14 @@ struct FakeDesktop {
             });
             if (o.active && !taken)
                 all.push_back(
-                    {o.name, o.primary, true, o.x, o.y, o.width, o.height, o.widthMm, o.heightMm, {o.name}});
+                    {o.x, o.y, o.width, o.height, o.primary, o.name, true, o.widthMm, o.heightMm, {o.name}});
         }
         all.insert(all.end(), set.begin(), set.end());
         return all;
     }
 };
 
-class FakeMonitors : public PanelMonitors {
+class FakeMonitors : public PanelMonitorWriter {
 public:
     explicit FakeMonitors(FakeDesktop& desktop) : d_(desktop) {}
     std::vector<VideoOutput> Outputs() override { return d_.outputs; }
@@ -94,9 +94,9 @@ protected:
             ++desktop.opened;
             if (!displayOpens) {
                 why = "DISPLAY is not set";
-                return std::unique_ptr<PanelMonitors>();
+                return std::unique_ptr<PanelMonitorWriter>();
             }
-            return std::unique_ptr<PanelMonitors>(std::make_unique<FakeMonitors>(desktop));
+            return std::unique_ptr<PanelMonitorWriter>(std::make_unique<FakeMonitors>(desktop));
         });
     }
     static std::string Geometry(const DesktopMonitor& m)
@@ -227,7 +227,7 @@ TEST_F(ZentileCtlMonitors, UnderWaylandApplyAndRemoveAreRefusedBeforeAnythingCha
     FakeBox box(*ports.Add(3));
     SetBox(box, 0, false, 12);
     desktop.outputs = {{"XWAYLAND0", true, true, 0, 0, 3840, 1080, 0, 0}};
-    desktop.set = {{"ZENTILE-COM3-2", false, false, 1920, 0, 1920, 1080, 0, 0, {}}};
+    desktop.set = {{1920, 0, 1920, 1080, false, "ZENTILE-COM3-2"}};
     desktop.wayland = true;
     for (const char* action : {"--apply", "--remove"}) {
         SCOPED_TRACE(action);

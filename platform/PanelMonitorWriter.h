@@ -2,12 +2,13 @@
 #include <string>
 #include <vector>
 
-// The desktop's video outputs and its monitors: the rectangles of the screen
-// that window managers and programs maximise and go full screen on. A monitor
-// is either the one the system makes for each active output or one a program
-// set by name; a set monitor that names an output takes that output's place.
-// Geometry is in pixels of the screen; a physical size the system does not
-// know is 0.
+#include "platform/DesktopMonitor.h"
+
+// The desktop's video outputs and its monitors, read and written: how a box's
+// panels become monitors of their own. A monitor is either the one the system
+// makes for each active output or one a program set by name; a set monitor
+// that names an output takes that output's place. Geometry is in pixels of
+// the screen; a physical size the system does not know is 0.
 
 struct VideoOutput {
     std::string name;     // "DP-1"
@@ -17,20 +18,9 @@ struct VideoOutput {
     int widthMm = 0, heightMm = 0;
 };
 
-struct DesktopMonitor {
-    std::string name;
-    bool primary = false;
-    bool automatic = false;  // made by the system for an output, not set by a program
-    int x = 0, y = 0, width = 0, height = 0;
-    int widthMm = 0, heightMm = 0;
-    std::vector<std::string> outputs;  // the outputs whose place it takes (may be none)
-
-    bool operator==(const DesktopMonitor&) const = default;
-};
-
-class PanelMonitors {
+class PanelMonitorWriter {
 public:
-    virtual ~PanelMonitors() = default;
+    virtual ~PanelMonitorWriter() = default;
     virtual std::vector<VideoOutput> Outputs() = 0;
     virtual std::vector<DesktopMonitor> Monitors() = 0;
     // Sets a monitor, replacing one of the same name. False, with the reason
