@@ -40,7 +40,7 @@ std::string FontFamily(UiHost& ui)
 
 // Lets the user choose one of several boxes by the digit of its list
 // position; -1 when the user quits instead.
-int ChooseBox(UiHost& ui, const BoxSession& session, const DisplayMonitor& monitor)
+int ChooseBox(UiHost& ui, const BoxSession& session, const DesktopMonitor& monitor)
 {
     std::vector<std::wstring> lines;
     const DeviceList& devices = session.Devices();
@@ -116,8 +116,8 @@ std::wstring StatusText(const AlignController& c)
 
 }  // namespace
 
-bool ChooseMonitor(const std::vector<DisplayMonitor>& monitors, int wallWidth, int wallHeight,
-                   const int* index, DisplayMonitor& chosen, std::string& note)
+bool ChooseMonitor(const std::vector<DesktopMonitor>& monitors, int wallWidth, int wallHeight,
+                   const int* index, DesktopMonitor& chosen, std::string& note)
 {
     note.clear();
     if (index) {
@@ -129,7 +129,7 @@ bool ChooseMonitor(const std::vector<DisplayMonitor>& monitors, int wallWidth, i
         chosen = monitors[size_t(*index)];
         return true;
     }
-    for (const DisplayMonitor& m : monitors) {
+    for (const DesktopMonitor& m : monitors) {
         if (m.width == wallWidth && m.height == wallHeight) {
             chosen = m;
             return true;
@@ -141,10 +141,10 @@ bool ChooseMonitor(const std::vector<DisplayMonitor>& monitors, int wallWidth, i
     // the primary monitor go first, as two panels beside a laptop's screen
     // of the same size would tile one too.
     for (const bool withPrimary : {false, true}) {
-        for (const DisplayMonitor& corner : monitors) {
+        for (const DesktopMonitor& corner : monitors) {
             long long area = 0;
             bool primary = false;
-            for (const DisplayMonitor& m : monitors) {
+            for (const DesktopMonitor& m : monitors) {
                 if (m.x >= corner.x && m.y >= corner.y && m.x + m.width <= corner.x + wallWidth &&
                     m.y + m.height <= corner.y + wallHeight) {
                     area += (long long)m.width * m.height;
@@ -152,7 +152,7 @@ bool ChooseMonitor(const std::vector<DisplayMonitor>& monitors, int wallWidth, i
                 }
             }
             if (wallWidth > 0 && area == (long long)wallWidth * wallHeight && (withPrimary || !primary)) {
-                chosen = DisplayMonitor{corner.x, corner.y, wallWidth, wallHeight, primary, corner.name};
+                chosen = DesktopMonitor{corner.x, corner.y, wallWidth, wallHeight, primary, corner.name};
                 return true;
             }
         }
@@ -162,7 +162,7 @@ bool ChooseMonitor(const std::vector<DisplayMonitor>& monitors, int wallWidth, i
         return false;
     }
     chosen = monitors.front();
-    for (const DisplayMonitor& m : monitors)
+    for (const DesktopMonitor& m : monitors)
         if (m.primary) {
             chosen = m;
             break;
@@ -199,10 +199,10 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
     if (options.listMonitors) {
         if (!openDisplay())
             return AlignExit::kFailure;
-        const std::vector<DisplayMonitor> monitors =
-            p.monitors ? p.monitors() : std::vector<DisplayMonitor>{};
+        const std::vector<DesktopMonitor> monitors =
+            p.monitors ? p.monitors() : std::vector<DesktopMonitor>{};
         for (size_t i = 0; i < monitors.size(); ++i) {
-            const DisplayMonitor& m = monitors[i];
+            const DesktopMonitor& m = monitors[i];
             p.out << i << ": " << SizeText(m.width, m.height) << " at " << m.x << "," << m.y
                   << (m.name.empty() ? "" : " " + m.name) << (m.primary ? " (primary)" : "") << "\n";
         }
@@ -227,9 +227,9 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
             if (!openDisplay())
                 return AlignExit::kFailure;
             std::string note;
-            DisplayMonitor monitor;
-            const std::vector<DisplayMonitor> monitors =
-                p.monitors ? p.monitors() : std::vector<DisplayMonitor>{};
+            DesktopMonitor monitor;
+            const std::vector<DesktopMonitor> monitors =
+                p.monitors ? p.monitors() : std::vector<DesktopMonitor>{};
             const int* index = options.monitor ? &*options.monitor : nullptr;
             if (!ChooseMonitor(monitors, 0, 0, index, monitor, note))
                 return Usage(p, note);
@@ -255,8 +255,8 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
 
     if (!openDisplay())
         return AlignExit::kFailure;
-    const std::vector<DisplayMonitor> monitors = p.monitors ? p.monitors() : std::vector<DisplayMonitor>{};
-    DisplayMonitor monitor;
+    const std::vector<DesktopMonitor> monitors = p.monitors ? p.monitors() : std::vector<DesktopMonitor>{};
+    DesktopMonitor monitor;
     std::string note;
     const int* index = options.monitor ? &*options.monitor : nullptr;
     if (!ChooseMonitor(monitors, wall.width, wall.height, index, monitor, note))

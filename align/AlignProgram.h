@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/DisplayMonitors.h"
+#include "platform/MonitorList.h"
 #include "platform/SerialDevice.h"
 
 class UiHost;
@@ -25,7 +25,7 @@ struct AlignPlatform {
     // The user-interface thread's host; null when no display can be opened.
     std::function<std::unique_ptr<UiHost>()> createHost;
     // The monitors, once a host exists.
-    std::function<std::vector<DisplayMonitor>()> monitors;
+    std::function<std::vector<DesktopMonitor>()> monitors;
     // Calls back, from any thread, with the status a quit signal ends the
     // run with (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP); may be left
     // empty.
@@ -49,5 +49,5 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& platform);
 // wall's size (one per panel) together, else the primary one (then note says
 // so).
 // False, with note saying why, for an index the list does not have.
-bool ChooseMonitor(const std::vector<DisplayMonitor>& monitors, int wallWidth, int wallHeight,
-                   const int* index, DisplayMonitor& chosen, std::string& note);
+bool ChooseMonitor(const std::vector<DesktopMonitor>& monitors, int wallWidth, int wallHeight,
+                   const int* index, DesktopMonitor& chosen, std::string& note);

@@ -2,7 +2,7 @@
 
 #include "skin/UiHost.h"
 
-FullScreenWindow::FullScreenWindow(UiHost& ui, const DisplayMonitor& monitor, Handlers handlers)
+FullScreenWindow::FullScreenWindow(UiHost& ui, const DesktopMonitor& monitor, Handlers handlers)
     : monitor_(monitor),
       handlers_(std::move(handlers)),
       surface_(ui.Drawing().CreateSurface(monitor.width, monitor.height)),

@@ -2,8 +2,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/DisplayMonitors.h"
 #include "platform/DrawingBackend.h"
+#include "platform/MonitorList.h"
 #include "platform/WindowHost.h"
 
 class UiHost;
@@ -28,7 +28,7 @@ public:
         std::function<void(int status)> quit;
     };
 
-    FullScreenWindow(UiHost& ui, const DisplayMonitor& monitor, Handlers handlers);
+    FullScreenWindow(UiHost& ui, const DesktopMonitor& monitor, Handlers handlers);
     ~FullScreenWindow() override;
 
     HostWindowId Id() const { return window_->Id(); }
@@ -40,7 +40,7 @@ public:
     LResult WindowProc(unsigned message, WParam wParam, LParam lParam) override;
 
 private:
-    DisplayMonitor monitor_;
+    DesktopMonitor monitor_;
     Handlers handlers_;
     std::unique_ptr<DrawingSurface> surface_;
     std::unique_ptr<NativeWindow> window_;

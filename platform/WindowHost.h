@@ -75,7 +75,7 @@ public:
     // not change whether the window is shown.
     virtual void Present(const HostPixels& pixels, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     // The same, with the window's place and size in the screen's device
-    // pixels, the pixels DisplayMonitors gives, whatever Scale() is: the
+    // pixels, the pixels MonitorList gives, whatever Scale() is: the
     // surface's pixels land 1:1 on the monitor's (the alignment pattern). The
     // default hands the rectangle to Present unchanged, which is right at
     // scale 1; the Windows and headless hosts place it in device pixels.

@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/DisplayMonitors.h"
+#include "platform/MonitorList.h"
 
 // The desktop's monitors as EnumDisplayMonitors gives them, in its order.
-class Win32MonitorList : public DisplayMonitors {
+class Win32MonitorList : public MonitorList {
 public:
-    std::vector<DisplayMonitor> List() override;
+    std::vector<DesktopMonitor> List() override;
 };

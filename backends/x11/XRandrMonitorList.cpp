@@ -3,9 +3,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
-std::vector<DisplayMonitor> XRandrMonitorList::List()
+std::vector<DesktopMonitor> XRandrMonitorList::List()
 {
-    std::vector<DisplayMonitor> list;
+    std::vector<DesktopMonitor> list;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return list;
@@ -17,7 +17,7 @@ std::vector<DisplayMonitor> XRandrMonitorList::List()
         monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
     bool anyPrimary = false;
     for (int i = 0; i < count; ++i) {
-        DisplayMonitor m;
+        DesktopMonitor m;
         m.x = monitors[i].x;
         m.y = monitors[i].y;
         m.width = monitors[i].width;

@@ -55,7 +55,7 @@ std::string AtomName(Display* display, Atom atom)
     return text;
 }
 
-class XRandrMonitors : public PanelMonitors {
+class XRandrMonitors : public PanelMonitorWriter {
 public:
     explicit XRandrMonitors(Display* display) : display_(display), root_(DefaultRootWindow(display)) {}
     ~XRandrMonitors() override { XCloseDisplay(display_); }
@@ -183,6 +183,35 @@ public:
         return trap.End(why);
     }
 
+    // A set or deleted monitor gets only a ConfigureNotify of the root window,
+    // which GTK and the window managers built on it (xfwm4) do not follow on a
+    // server with RandR 1.3 or later. They follow RRScreenChangeNotify, which
+    // the server sends when the screen's size changes, physical size included. So the
+    // screen gets one millimetre wider and then its own size again: the
+    // pixels stay as they are, and the last announcement carries the screen
+    // as it was.
+    bool AnnounceChange(std::string& why) override
+    {
+        const int screen = DefaultScreen(display_);
+        const int width = DisplayWidth(display_, screen), height = DisplayHeight(display_, screen);
+        const int widthMm = DisplayWidthMM(display_, screen), heightMm = DisplayHeightMM(display_, screen);
+        ErrorTrap trap(display_);
+        XRRSetScreenSize(display_, root_, width, height, widthMm + 1, heightMm);
+        XRRSetScreenSize(display_, root_, width, height, widthMm, heightMm);
+        return trap.End(why);
+    }
+
+    // Xwayland names its outputs XWAYLAND0, XWAYLAND1 ...
+    bool UnderWayland() override
+    {
+        if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland)
+            return true;
+        for (const VideoOutput& output : Outputs())
+            if (output.name.rfind("XWAYLAND", 0) == 0)
+                return true;
+        return false;
+    }
+
 private:
     Display* display_;
     Window root_;
@@ -190,7 +219,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PanelMonitors> OpenXRandrMonitors(std::string& why)
+std::unique_ptr<PanelMonitorWriter> OpenXRandrMonitors(std::string& why)
 {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) {

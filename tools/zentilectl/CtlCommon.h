@@ -18,7 +18,7 @@
 
 class BoxSession;
 class ConfirmSystem;
-class PanelMonitors;
+class PanelMonitorWriter;
 struct ApplyPlan;
 struct SessionResult;
 struct SettingsChanges;
@@ -26,7 +26,7 @@ struct SettingsChanges;
 // Opens the desktop's monitor configuration for `monitors`; null, with the
 // reason in one line, where there is none (no X display, or a system without
 // RandR monitors).
-using MonitorsOpener = std::function<std::unique_ptr<PanelMonitors>(std::string& why)>;
+using MonitorsOpener = std::function<std::unique_ptr<PanelMonitorWriter>(std::string& why)>;
 
 // What every command of the tool works with.
 struct CtlContext {

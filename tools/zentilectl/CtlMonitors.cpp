@@ -10,7 +10,7 @@
 #include "device/SettingsEdit.h"
 #include "device/SettingsRecord.h"
 #include "device/SettingsTable.h"
-#include "platform/PanelMonitors.h"
+#include "platform/PanelMonitorWriter.h"
 #include "tools/zentilectl/CtlCommon.h"
 
 namespace {
@@ -82,7 +82,7 @@ std::string OutputList(const std::vector<VideoOutput>& outputs)
 }
 
 // The monitors a program set earlier for this box.
-std::vector<std::string> EarlierPanels(PanelMonitors& monitors, const std::string& prefix)
+std::vector<std::string> EarlierPanels(PanelMonitorWriter& monitors, const std::string& prefix)
 {
     std::vector<std::string> names;
     for (const DesktopMonitor& m : monitors.Monitors())
@@ -91,7 +91,17 @@ std::vector<std::string> EarlierPanels(PanelMonitors& monitors, const std::strin
     return names;
 }
 
-int Remove(const CtlContext& ctx, PanelMonitors& monitors, int com)
+// Monitors set or removed stay unseen by most window managers until the
+// desktop is told; the change itself stands either way.
+void Announce(const CtlContext& ctx, PanelMonitorWriter& monitors)
+{
+    std::string why;
+    if (!monitors.AnnounceChange(why))
+        ctx.err << "zentilectl: warning: the desktop was not told that its monitors changed (" << why
+                << "); a window manager may need a restart to use them\n";
+}
+
+int Remove(const CtlContext& ctx, PanelMonitorWriter& monitors, int com)
 {
     const std::vector<std::string> names = EarlierPanels(monitors, MonitorPrefix(com));
     if (names.empty()) {
@@ -108,6 +118,7 @@ int Remove(const CtlContext& ctx, PanelMonitors& monitors, int com)
             failed = true;
         }
     }
+    Announce(ctx, monitors);
     return failed ? CtlExit::kFailure : CtlExit::kOk;
 }
 
@@ -172,9 +183,14 @@ int RunMonitors(const CtlContext& ctx, const std::vector<std::string>& args)
         return CtlExit::kUsage;
     }
     std::string why;
-    const std::unique_ptr<PanelMonitors> monitors = ctx.openMonitors(why);
+    const std::unique_ptr<PanelMonitorWriter> monitors = ctx.openMonitors(why);
     if (!monitors) {
         ctx.err << "zentilectl: monitors needs an X11 desktop: " << why << "\n";
+        return CtlExit::kUsage;
+    }
+    if (monitors->UnderWayland() && !a.Has("--dry-run")) {
+        ctx.err << "zentilectl: a Wayland compositor runs this desktop and ignores RandR monitors, so "
+                   "monitors cannot split it\n";
         return CtlExit::kUsage;
     }
     if (a.Has("--remove"))
@@ -221,9 +237,11 @@ int RunMonitors(const CtlContext& ctx, const std::vector<std::string>& args)
     }
 
     // Running it again replaces the panels made before.
-    for (const std::string& name : earlier) {
-        if (!monitors->DeleteMonitor(name, why)) {
-            ctx.err << "zentilectl: " << name << " could not be removed: " << why << "\n";
+    for (size_t i = 0; i < earlier.size(); ++i) {
+        if (!monitors->DeleteMonitor(earlier[i], why)) {
+            ctx.err << "zentilectl: " << earlier[i] << " could not be removed: " << why << "\n";
+            if (i > 0)
+                Announce(ctx, *monitors);
             return CtlExit::kFailure;
         }
     }
@@ -237,10 +255,12 @@ int RunMonitors(const CtlContext& ctx, const std::vector<std::string>& args)
                 std::string ignored;
                 monitors->DeleteMonitor(set.name, ignored);
             }
+            Announce(ctx, *monitors);
             return CtlExit::kFailure;
         }
         ctx.out << m.name << " " << GeometryText(m) << (m.outputs.empty() ? "" : " " + output.name)
                 << (m.primary ? " primary" : "") << "\n";
     }
+    Announce(ctx, *monitors);
     return CtlExit::kOk;
 }

@@ -11,7 +11,7 @@
 class ConfirmSystem;
 class CtlSystemText;
 class DoctorSystem;
-class PanelMonitors;
+class PanelMonitorWriter;
 
 // The command-line tool: lists the boxes on the serial ports, shows, sets,
 // resets, saves and loads a box's settings, switches test patterns and
@@ -25,7 +25,7 @@ class PanelMonitors;
 // needs confirm (null: it is refused).
 int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock,
                   std::ostream& out, std::ostream& err, DoctorSystem* system = nullptr,
-                  std::function<std::unique_ptr<PanelMonitors>(std::string& why)> openMonitors = {},
+                  std::function<std::unique_ptr<PanelMonitorWriter>(std::string& why)> openMonitors = {},
                   ConfirmSystem* confirm = nullptr);
 
 // The usage of the tool ("") or of one command, with the system's lines

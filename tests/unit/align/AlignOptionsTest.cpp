@@ -144,11 +144,11 @@ TEST(AlignWall, RefusesWhatHasNoBezelAndNamesTheCommandThatGivesOne)
 
 TEST(AlignMonitor, TheWallSizedMonitorElseTheChosenElseThePrimary)
 {
-    const std::vector<DisplayMonitor> monitors = {
+    const std::vector<DesktopMonitor> monitors = {
         {0, 0, 1920, 1080, true, "eDP-1"},
         {1920, 0, 3840, 1080, false, "DP-1"},
     };
-    DisplayMonitor chosen;
+    DesktopMonitor chosen;
     std::string note;
     ASSERT_TRUE(ChooseMonitor(monitors, 3840, 1080, nullptr, chosen, note));
     EXPECT_EQ(chosen.x, 1920);
@@ -164,7 +164,7 @@ TEST(AlignMonitor, TheWallSizedMonitorElseTheChosenElseThePrimary)
 
     // One monitor per panel of a 3840 x 1080 wall beside the laptop's: both
     // panels together.
-    const std::vector<DisplayMonitor> panels = {
+    const std::vector<DesktopMonitor> panels = {
         {0, 0, 1920, 1080, true, "eDP-1"},
         {1920, 0, 1920, 1080, false, "ZENTILE-COM3-1"},
         {3840, 0, 1920, 1080, false, "ZENTILE-COM3-2"},

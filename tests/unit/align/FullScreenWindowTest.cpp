@@ -18,7 +18,7 @@ TEST(FullScreenWindow, CoversTheMonitorPixelForPixelAtEveryScale)
         TestHost host;
         host.SetScale(scale);
         // A second monitor whose place and size no scale divides evenly.
-        const DisplayMonitor monitor{1366, 0, 1366, 767, false, "DP-2"};
+        const DesktopMonitor monitor{1366, 0, 1366, 767, false, "DP-2"};
         double painted = 0;
         FullScreenWindow::Handlers handlers;
         handlers.paint = [&](DrawingSurface& surface, double textScale) {

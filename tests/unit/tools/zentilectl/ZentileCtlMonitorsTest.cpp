@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "platform/PanelMonitors.h"
+#include "platform/PanelMonitorWriter.h"
 #include "tests/support/FakeBox.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
@@ -17,6 +17,9 @@ struct FakeDesktop {
     std::vector<VideoOutput> outputs;
     std::vector<DesktopMonitor> set;  // the monitors programs set, in order
     int opened = 0;
+    bool wayland = false;
+    std::string refuseAnnouncement;                 // the reason, when set
+    std::vector<std::vector<DesktopMonitor>> told;  // the set monitors at each announcement
 
     std::vector<DesktopMonitor> Monitors() const
     {
@@ -27,14 +30,14 @@ struct FakeDesktop {
             });
             if (o.active && !taken)
                 all.push_back(
-                    {o.name, o.primary, true, o.x, o.y, o.width, o.height, o.widthMm, o.heightMm, {o.name}});
+                    {o.x, o.y, o.width, o.height, o.primary, o.name, true, o.widthMm, o.heightMm, {o.name}});
         }
         all.insert(all.end(), set.begin(), set.end());
         return all;
     }
 };
 
-class FakeMonitors : public PanelMonitors {
+class FakeMonitors : public PanelMonitorWriter {
 public:
     explicit FakeMonitors(FakeDesktop& desktop) : d_(desktop) {}
     std::vector<VideoOutput> Outputs() override { return d_.outputs; }
@@ -61,6 +64,13 @@ public:
         why = "no such monitor";
         return d_.set.size() != before;
     }
+    bool AnnounceChange(std::string& why) override
+    {
+        why = d_.refuseAnnouncement;
+        d_.told.push_back(d_.set);
+        return why.empty();
+    }
+    bool UnderWayland() override { return d_.wayland; }
 
 private:
     FakeDesktop& d_;
@@ -84,9 +94,9 @@ protected:
             ++desktop.opened;
             if (!displayOpens) {
                 why = "DISPLAY is not set";
-                return std::unique_ptr<PanelMonitors>();
+                return std::unique_ptr<PanelMonitorWriter>();
             }
-            return std::unique_ptr<PanelMonitors>(std::make_unique<FakeMonitors>(desktop));
+            return std::unique_ptr<PanelMonitorWriter>(std::make_unique<FakeMonitors>(desktop));
         });
     }
     static std::string Geometry(const DesktopMonitor& m)
@@ -175,6 +185,8 @@ TEST_F(ZentileCtlMonitors, ApplyAgainReplacesRemoveRestoresAndDryRunChangesNothi
     ASSERT_EQ(Run({"monitors", "--com", "3", "--apply"}), 0) << err.str();
     ASSERT_EQ(Run({"monitors", "--com", "3", "--apply"}), 0) << err.str();
     EXPECT_EQ(desktop.set.size(), 2u) << "the second run replaced the first run's panels";
+    EXPECT_EQ(desktop.told.size(), 2u) << "each apply tells the desktop once, dry runs never";
+    EXPECT_EQ(desktop.told.back(), desktop.set) << "after every monitor is set";
     // A box changed to Stretch 1 x 4 on a wider output: the old panels go.
     SetBox(box, 1, false, 12);
     desktop.outputs[0].width = 7680;
@@ -188,7 +200,47 @@ TEST_F(ZentileCtlMonitors, ApplyAgainReplacesRemoveRestoresAndDryRunChangesNothi
     EXPECT_EQ(size_t(box.queries), queries) << "remove needs no box";
     desktop.outputs[0].width = 3840;
     EXPECT_EQ(Listed(), own);
+    ASSERT_EQ(desktop.told.size(), 4u);
+    EXPECT_TRUE(desktop.told.back().empty()) << "remove tells the desktop after the last monitor went";
     EXPECT_EQ(Run({"monitors", "--com", "3", "--remove"}), 0) << "nothing to remove is no failure";
+    EXPECT_EQ(desktop.told.size(), 4u) << "nothing changed, nothing to tell";
+}
+
+TEST_F(ZentileCtlMonitors, ADesktopThatIsNotToldKeepsTheMonitorsAndTheUserHearsWhy)
+{
+    FakeBox box(*ports.Add(3));
+    SetBox(box, 0, false, 12);
+    desktop.outputs = {{"DP-2", true, true, 0, 0, 3840, 1080, 0, 0}};
+    desktop.refuseAnnouncement = "BadMatch";
+    for (const char* action : {"--apply", "--remove"}) {
+        SCOPED_TRACE(action);
+        EXPECT_EQ(Run({"monitors", "--com", "3", action}), 0);
+        EXPECT_EQ(err.str(),
+                  "zentilectl: warning: the desktop was not told that its monitors changed (BadMatch); a "
+                  "window manager may need a restart to use them\n");
+    }
+    EXPECT_EQ(desktop.told.size(), 2u);
+}
+
+TEST_F(ZentileCtlMonitors, UnderWaylandApplyAndRemoveAreRefusedBeforeAnythingChanges)
+{
+    FakeBox box(*ports.Add(3));
+    SetBox(box, 0, false, 12);
+    desktop.outputs = {{"XWAYLAND0", true, true, 0, 0, 3840, 1080, 0, 0}};
+    desktop.set = {{1920, 0, 1920, 1080, false, "ZENTILE-COM3-2"}};
+    desktop.wayland = true;
+    for (const char* action : {"--apply", "--remove"}) {
+        SCOPED_TRACE(action);
+        EXPECT_EQ(Run({"monitors", "--com", "3", action}), 2);
+        EXPECT_EQ(
+            err.str(),
+            "zentilectl: a Wayland compositor runs this desktop and ignores RandR monitors, so monitors "
+            "cannot split it\n");
+        EXPECT_EQ(desktop.set.size(), 1u);
+        EXPECT_TRUE(desktop.told.empty());
+    }
+    EXPECT_EQ(box.queries, 0) << "the box is not asked";
+    EXPECT_EQ(Run({"monitors", "--com", "3", "--dry-run"}), 0) << "a dry run still shows the plan";
 }
 
 TEST_F(ZentileCtlMonitors, TheOutputIsTheOneShowingTheBoxsResolutionOrTheOneNamed)
