@@ -343,9 +343,12 @@ TYPED_TEST(AlignOnDesktop, ThePatternCoversTheMonitorWithTheSeamWhereTheBoxPutsI
 
 TYPED_TEST(AlignOnDesktop, AfterMonitorsApplyThePatternCoversBothPanels)
 {
-    if (std::string(TypeParam::kName) == "weston")
-        GTEST_SKIP() << "a Wayland compositor places X windows by its own outputs, not by RandR monitors";
     RunResult apply = Tool(this->sim->Dir(), {ZENTILECTL_PATH, "monitors", "--com", "3", "--apply"});
+    if (std::string(TypeParam::kName) == "weston") {
+        // The compositor places X windows by its own outputs: monitors refuses.
+        EXPECT_EQ(apply.status, 2) << apply.err;
+        return;
+    }
     ASSERT_EQ(apply.status, 0) << apply.err;
     RunResult list = Tool(this->sim->Dir(), {ZENTILE_ALIGN_PATH, "--list-monitors"});
     EXPECT_EQ(list.out,
