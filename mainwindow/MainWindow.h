@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -26,8 +27,8 @@
 
 // The control centre's main window: every label, picture and control is a
 // skinned record drawn onto the window's surface; the mouse handlers hit-test
-// the records and post the command-bus messages (MainMsg, in
-// mainwindow/MainWindowIds.h) to the window itself.
+// the records, and each control's report runs its typed handler after the
+// event that caused it (ReportLater).
 // The window owns the box session (device list, settings records and request
 // sequences), one settings model as its panel (over the session's working
 // record), the busy gate and the device-setting-sync flag. Its controls show
@@ -62,7 +63,7 @@ protected:
     void OnMouseMove(WParam flags, int32_t x, int32_t y) override;
     LResult OnUserMessage(unsigned message, WParam wParam, LParam lParam) override;
 
-    // --- command-bus handlers ------------------------------------------------------
+    // --- the controls' handlers and the hot keys' --------------------------------------
     // The window's own.
     void OnDeviceSettingSyncToggle(WParam index);
     void OnFirstShow(WParam unused);
@@ -81,7 +82,7 @@ protected:
     void OnSoftwareReset(WParam index);
     void OnApply(WParam index);
     // A choice in one of the settings' radio groups (mode, clock sync, frame
-    // rate, H/V limit, device ID): the group's message posted by its table.
+    // rate, H/V limit, device ID).
     void OnSettingChoice(SettingGroup group, WParam k);
     // Resolutions and bezel values.
     void OnDp1Resolution(WParam index);
@@ -103,11 +104,6 @@ protected:
     void RemoveKeyboardHook();
 
 private:
-    // Which handler each command-bus message goes to (the settings' radio
-    // groups aside): one table row per message.
-    struct Route;
-    static const Route kRoutes[];
-
     // Tests look at the controls, records and session through this peer.
     friend struct MainWindowTestAccess;
 
@@ -227,15 +223,19 @@ private:
 
     // Shows the start-up failure box once and asks the program to quit.
     void ReportInitFailure();
-    // Posts what a control rule asked for.
-    void PostAction(const ControlAction& action);
+    // Holds a control's report and posts kControlEvent, whose handling runs
+    // the control's handler: reports run in order, after what caused them.
+    void ReportLater(const SkinControlSet::Event& event);
     SkinControlSet::Post PostToSelf();
+    // Gives every control its handler.
+    void BindHandlers();
     void SetPointer(HostCursor shape);
 
     SplashWindow m_splash;
 
     // Every label, picture and control, in MainGroup order.
     SkinControlSet m_controls;
+    std::deque<SkinControlSet::Event> m_reports;
 
     std::vector<int32_t> m_stops60;
     std::vector<int32_t> m_stops120;

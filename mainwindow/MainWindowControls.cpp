@@ -1,8 +1,9 @@
 // The main window's records: every label, picture and control with its skin
-// file, rectangle, first state and message. The rectangles of the controls
+// file, rectangle and first state, and each control's handler. The rectangles of the controls
 // and pictures come from the window's layout (MainWindowLayout.h), which the
 // skin generator draws the shipped pictures for.
 #include <array>
+#include <optional>
 #include <span>
 
 #include "mainwindow/MainWindow.h"
@@ -95,29 +96,27 @@ constexpr ImageTemplate kBusyShadeImage{L"GUIFrameMain/GUIFrameMainBKShadow.qmg"
 struct SwitchTemplate {
     const wchar_t* file;
     SkinRect rect;
-    unsigned message;
 };
 
 constexpr SwitchTemplate kSwitchTemplates[] = {
-    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_SerialCOM.qmg", kSwitchSerial, MainMsg::kSerialComSwitch},
-    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_Pattern.qmg", kSwitchPattern, MainMsg::kPatternSwitch},
-    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_RGBW.qmg", kSwitchRgbw, MainMsg::kRgbwSwitch},
+    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_SerialCOM.qmg", kSwitchSerial},
+    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_Pattern.qmg", kSwitchPattern},
+    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_RGBW.qmg", kSwitchRgbw},
 };
 
 struct ButtonTemplate {
     const wchar_t* file;
     SkinRect rect;
     bool visible;
-    unsigned message;
 };
 
 constexpr ButtonTemplate kButtonTemplates[] = {
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Exit.qmg", kBtnExit, true, MainMsg::kExit},
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_HWReset.qmg", kBtnHwReset, true, MainMsg::kHardwareReset},
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_SWReset.qmg", kBtnSwReset, true, MainMsg::kSoftwareReset},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Exit.qmg", kBtnExit, true},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_HWReset.qmg", kBtnHwReset, true},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_SWReset.qmg", kBtnSwReset, true},
     // Never made visible: it is neither drawn nor clickable.
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_AdvanceSetting.qmg", kBtnAdvance, false, MainMsg::kAdvanceSetting},
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Apply.qmg", kBtnApply, true, MainMsg::kApply},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_AdvanceSetting.qmg", kBtnAdvance, false},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Apply.qmg", kBtnApply, true},
 };
 
 constexpr const wchar_t* kRadioFile = L"GUIFrameMain/GUIFrameMainCtrlRdoBtn_STD.qmg";
@@ -134,24 +133,23 @@ struct SliderTemplate {
     int32_t stopCount;
     int32_t snap;
     int32_t orientation;
-    unsigned message;
 };
 
 constexpr const wchar_t* kResThumb = L"GUIFrameMainCtrlSlider_ResolutionBtn.qmg";
 constexpr const wchar_t* kResBar = L"GUIFrameMainCtrlSlider_ResolutionBar.qmg";
 
 constexpr SliderTemplate kResolutionSliderTemplates[] = {
-    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, 14, 10, kVertical, MainMsg::kDp1Resolution},
-    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, 14, 10, kVertical, MainMsg::kDp2Resolution},
-    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, 5, 10, kVertical, MainMsg::kDp1Resolution},
-    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, 5, 10, kVertical, MainMsg::kDp2Resolution},
+    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, 14, 10, kVertical},
+    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, 14, 10, kVertical},
+    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, 5, 10, kVertical},
+    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, 5, 10, kVertical},
 };
 
 // Creation values only: both are rebuilt for their limits during start-up.
 constexpr SliderTemplate kBezelSliderTemplates[] = {
     {L"GUIFrameMainCtrlSlider_BezelHBtn.qmg", L"GUIFrameMainCtrlSlider_BezelHBar.qmg", kHBezelThumb,
-     kHBezelBar, 493, 1029, 251, 20, kHorizontal, MainMsg::kHBezel},
-    {kResThumb, kResBar, kVBezelThumb, kVBezelBar, 331, 645, 61, 10, kVertical, MainMsg::kVBezel},
+     kHBezelBar, 493, 1029, 251, 20, kHorizontal},
+    {kResThumb, kResBar, kVBezelThumb, kVBezelBar, 331, 645, 61, 10, kVertical},
 };
 
 SkinLabel MakeLabel(std::wstring text, const SkinRect& rect, uint32_t size, bool italic, int alignment,
@@ -182,10 +180,7 @@ SkinRect RowRect(const SkinRect& first, int k)
 // mode, clock sync, frame rate, H limit, V limit, device ID. A group's rows
 // lie kRowStep apart; its first button starts selected.
 // Each group's place and size come from the layout's radio groups.
-constexpr unsigned kRadioMessages[] = {MainMsg::kDisplayMode, MainMsg::kClockSync, MainMsg::kFrameRate,
-                                       MainMsg::kHLimit,      MainMsg::kVLimit,    MainMsg::kDeviceId};
 static_assert(std::size(kRadioGroups) == static_cast<size_t>(SettingGroup::Id) + 1);
-static_assert(std::size(kRadioMessages) == std::size(kRadioGroups));
 static_assert(MainGroup::kIdRadios - MainGroup::kModeRadios == static_cast<size_t>(SettingGroup::Id));
 
 using Kind = SkinGroupKind;
@@ -250,7 +245,6 @@ SkinSlider MakeSlider(const SliderTemplate& t, const std::wstring& skinRoot)
     slider.snapDistance = t.snap;
     slider.visible = true;
     slider.pending = false;
-    slider.message = t.message;
     slider.orientation = t.orientation;
     slider.SetState(SliderState::Normal);
     return slider;
@@ -265,6 +259,36 @@ void MainWindow::DeclareControls()
     m_controls.SetDrawing(
         MainGroup::kBezelPreview, [this](SkinSurface&) { DrawBezelPreview(); },
         [this](SkinLook& look) { AddBezelPreviewLook(look); });
+    BindHandlers();
+}
+
+void MainWindow::BindHandlers()
+{
+    const auto bind = [this](size_t group, std::optional<int> index, void (MainWindow::*handler)(WParam)) {
+        SkinControlSet::Handler h = [this, handler](uint32_t i) { (this->*handler)(i); };
+        index ? m_controls.SetHandler(group, uint32_t(*index), std::move(h))
+              : m_controls.SetHandler(group, h);
+    };
+    bind(MainGroup::kDeviceRadios, {}, &MainWindow::OnDeviceSelect);
+    bind(MainGroup::kSyncCheck, {}, &MainWindow::OnDeviceSettingSyncToggle);
+    bind(MainGroup::kSerialComSwitch, MainCtrl::kSwSerialCom, &MainWindow::OnSerialComSwitch);
+    bind(MainGroup::kPatternSwitches, MainCtrl::kSwPattern, &MainWindow::OnPatternSwitch);
+    bind(MainGroup::kPatternSwitches, MainCtrl::kSwRgbw, &MainWindow::OnRgbwSwitch);
+    bind(MainGroup::kExitButton, MainCtrl::kBtnExit, &MainWindow::OnExit);
+    bind(MainGroup::kPanelButtons, MainCtrl::kBtnHwReset, &MainWindow::OnHardwareReset);
+    bind(MainGroup::kPanelButtons, MainCtrl::kBtnSwReset, &MainWindow::OnSoftwareReset);
+    bind(MainGroup::kPanelButtons, MainCtrl::kBtnAdvanceSetting, &MainWindow::OnAdvanceSetting);
+    bind(MainGroup::kPanelButtons, MainCtrl::kBtnApply, &MainWindow::OnApply);
+    for (SettingGroup group : kSettingGroups) {
+        m_controls.SetHandler(MainGroup::kModeRadios + static_cast<size_t>(group),
+                              [this, group](uint32_t k) { OnSettingChoice(group, k); });
+    }
+    bind(MainGroup::kSliders60, MainCtrl::kSldDp1At60, &MainWindow::OnDp1Resolution);
+    bind(MainGroup::kSliders60, MainCtrl::kSldDp2At60, &MainWindow::OnDp2Resolution);
+    bind(MainGroup::kSliders120, MainCtrl::kSldDp1At120, &MainWindow::OnDp1Resolution);
+    bind(MainGroup::kSliders120, MainCtrl::kSldDp2At120, &MainWindow::OnDp2Resolution);
+    bind(MainGroup::kBezelSliders, MainCtrl::kSldHBezel, &MainWindow::OnHBezel);
+    bind(MainGroup::kBezelSliders, MainCtrl::kSldVBezel, &MainWindow::OnVBezel);
 }
 
 bool MainWindow::CreateControls()
@@ -305,7 +329,6 @@ bool MainWindow::CreateControls()
         radio.imagePath = root + kDeviceRadioFile;
         radio.rect = DeviceRadio(k);
         radio.visible = false;
-        radio.message = MainMsg::kDeviceSelect;
         radio.SetState(CheckState::Off);
         DeviceRadios()[k] = radio;
     }
@@ -318,7 +341,6 @@ bool MainWindow::CreateControls()
         check.imagePath = root + kCheckBoxFile;
         check.rect = kSyncCheck;
         check.visible = true;
-        check.message = MainMsg::kDeviceSettingSync;
         check.SetState(CheckState::Off);
         SyncCheck()[0] = check;
     }
@@ -327,7 +349,6 @@ bool MainWindow::CreateControls()
         SkinSwitch sw;
         sw.imagePath = root + kSwitchTemplates[i].file;
         sw.rect = kSwitchTemplates[i].rect;
-        sw.message = kSwitchTemplates[i].message;
         sw.SetState(CheckState::Off);
         Switches()[i] = sw;
     }
@@ -338,7 +359,6 @@ bool MainWindow::CreateControls()
         button.imagePath = root + kButtonTemplates[i].file;
         button.rect = kButtonTemplates[i].rect;
         button.visible = kButtonTemplates[i].visible;
-        button.message = kButtonTemplates[i].message;
         button.SetState(ButtonState::Normal);
         Buttons()[i] = button;
     }
@@ -350,7 +370,6 @@ bool MainWindow::CreateControls()
             radio.imagePath = root + kRadioFile;
             radio.rect = RadioButton(kRadioGroups[g], static_cast<int>(k));
             radio.visible = true;
-            radio.message = kRadioMessages[g];
             radio.SetState(k == 0 ? CheckState::On : CheckState::Off);
             radios[k] = radio;
         }
@@ -364,8 +383,8 @@ bool MainWindow::CreateControls()
     return m_controls.LoadImages(Host().Drawing(), &Host().Files());
 }
 
-// A bezel slider always comes back enabled with its thumb on stop 0; the
-// posted message makes the value and its label follow the new slider.
+// A bezel slider always comes back enabled with its thumb on stop 0; its
+// report makes the value and its label follow the new slider.
 void MainWindow::RebuildHBezelSlider(uint32_t limit)
 {
     SkinSlider& slider = BezelSliders()[MainCtrl::kSldHBezel];
@@ -374,7 +393,7 @@ void MainWindow::RebuildHBezelSlider(uint32_t limit)
     t.stopCount = static_cast<int32_t>(limit) + 1;
     slider = MakeSlider(t, m_skinRootPath);
     slider.LoadSkinImages(Host().Drawing(), &Host().Files());
-    PostMsg(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
+    ReportLater({MainGroup::kBezelSliders, MainCtrl::kSldHBezel});
 }
 
 void MainWindow::RebuildVBezelSlider(uint32_t limit)
@@ -387,5 +406,5 @@ void MainWindow::RebuildVBezelSlider(uint32_t limit)
     t.stopCount = static_cast<int32_t>(limit) + 1;
     slider = MakeSlider(t, m_skinRootPath);
     slider.LoadSkinImages(Host().Drawing(), &Host().Files());
-    PostMsg(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
+    ReportLater({MainGroup::kBezelSliders, MainCtrl::kSldVBezel});
 }

@@ -11,15 +11,9 @@ bool InDragStrip(int32_t x, int32_t y)
 
 }  // namespace
 
-void MainWindow::PostAction(const ControlAction& action)
-{
-    if (action.post)
-        PostMsg(action.message, action.wParam, 0);
-}
-
 SkinControlSet::Post MainWindow::PostToSelf()
 {
-    return [this](uint32_t message, uint32_t wParam) { PostMsg(message, wParam, 0); };
+    return [this](const SkinControlSet::Event& event) { ReportLater(event); };
 }
 
 void MainWindow::SetPointer(HostCursor shape)
@@ -72,7 +66,8 @@ void MainWindow::OnMouseMove(WParam flags, int32_t x, int32_t y)
     // frame at every move; a bezel slider leaves that to its handler.
     const SkinControlSet::MoveResult moved = m_controls.Move(x, y);
     if (moved.action.index >= 0) {
-        PostAction(moved.action);
+        if (moved.action.post)
+            ReportLater(moved.Reported());
         if (moved.group != MainGroup::kBezelSliders)
             ComposeFrame();
         SetPointer(HostCursor::Hand);

@@ -32,7 +32,7 @@ void MainWindow::LoadPanel()
 
 // What an edit or a load changed, on the controls: labels, bezel values put
 // back to 0 (the slider moves and reports), rebuilt bezel sliders (they
-// report too: their posted messages carry the values into the labels), the
+// report too: their reports carry the values into the labels), the
 // choices and positions after a load (a position beyond a slider's stops
 // leaves it where it is), and the enablement.
 void MainWindow::ShowPanel(const SettingsEffect& effect)
@@ -40,17 +40,17 @@ void MainWindow::ShowPanel(const SettingsEffect& effect)
     const BoxPacket& working = m_panel.Working();
     if (effect.relabel)
         UpdateResolutionLabels(working);
-    const auto bezelToZero = [this](int slider, unsigned message) {
+    const auto bezelToZero = [this](uint32_t slider) {
         SkinSlider& bezel = BezelSliders()[slider];
         if (bezel.GetStopIndex() != 0) {
             bezel.MoveToStop(0);
-            PostMsg(message, slider, 0);
+            ReportLater({MainGroup::kBezelSliders, slider});
         }
     };
     if (effect.hBezelToZero)
-        bezelToZero(MainCtrl::kSldHBezel, MainMsg::kHBezel);
+        bezelToZero(MainCtrl::kSldHBezel);
     if (effect.vBezelToZero)
-        bezelToZero(MainCtrl::kSldVBezel, MainMsg::kVBezel);
+        bezelToZero(MainCtrl::kSldVBezel);
     if (effect.newHLimit)
         RebuildHBezelSlider(working[Record::kHLimit]);
     if (effect.newVLimit)

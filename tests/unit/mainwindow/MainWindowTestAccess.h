@@ -15,6 +15,11 @@ struct MainWindowTestAccess {
     {
         return w.SendMsg(message, wParam, lParam);
     }
+    // A control's report (its group and its index in its run): handled at
+    // once, or posted as the control posts it; and the reports waiting.
+    void Report(size_t group, uint32_t index) { w.m_controls.Handle({group, index}); }
+    void PostReport(size_t group, uint32_t index) { w.ReportLater({group, index}); }
+    const std::deque<SkinControlSet::Event>& Reports() const { return w.m_reports; }
     HostWindowId WindowId() const { return w.WindowId(); }
     bool HasWindow() const { return w.HasWindow(); }
     int DoModal() { return w.DoModal(); }

@@ -79,7 +79,7 @@ struct SetFixture {
 
     SkinControlSet::Post Recorder()
     {
-        return [this](uint32_t message, uint32_t wParam) { posted.emplace_back(message, wParam); };
+        return [this](const SkinControlSet::Event& e) { posted.emplace_back(e.message, e.index); };
     }
 };
 
