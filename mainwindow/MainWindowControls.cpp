@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "mainwindow/MainControlRuns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/TextTables.h"
@@ -264,38 +265,42 @@ void MainWindow::DeclareControls()
 
 void MainWindow::BindHandlers()
 {
-    const auto bind = [this](size_t group, std::optional<int> index, void (MainWindow::*handler)(WParam)) {
-        SkinControlSet::Handler h = [this, handler](uint32_t i) { (this->*handler)(i); };
-        index ? m_controls.SetHandler(group, uint32_t(*index), std::move(h))
-              : m_controls.SetHandler(group, h);
+    PanelView* panel = m_panel.get();
+    DeviceWorker* worker = m_worker.get();
+    TestPatterns* patterns = m_patterns.get();
+    const auto on = [this](size_t group, int index, std::function<void(uint32_t)> handler) {
+        m_controls.SetHandler(group, uint32_t(index), std::move(handler));
     };
-    bind(MainGroup::kDeviceRadios, {}, &MainWindow::OnDeviceSelect);
-    bind(MainGroup::kSyncCheck, {}, &MainWindow::OnDeviceSettingSyncToggle);
-    bind(MainGroup::kSerialComSwitch, MainCtrl::kSwSerialCom, &MainWindow::OnSerialComSwitch);
-    bind(MainGroup::kPatternSwitches, MainCtrl::kSwPattern, &MainWindow::OnPatternSwitch);
-    bind(MainGroup::kPatternSwitches, MainCtrl::kSwRgbw, &MainWindow::OnRgbwSwitch);
-    bind(MainGroup::kExitButton, MainCtrl::kBtnExit, &MainWindow::OnExit);
-    bind(MainGroup::kPanelButtons, MainCtrl::kBtnHwReset, &MainWindow::OnHardwareReset);
-    bind(MainGroup::kPanelButtons, MainCtrl::kBtnSwReset, &MainWindow::OnSoftwareReset);
-    bind(MainGroup::kPanelButtons, MainCtrl::kBtnAdvanceSetting, &MainWindow::OnAdvanceSetting);
-    bind(MainGroup::kPanelButtons, MainCtrl::kBtnApply, &MainWindow::OnApply);
+    m_controls.SetHandler(MainGroup::kDeviceRadios, [this](uint32_t k) { SelectDevice(k); });
+    m_controls.SetHandler(MainGroup::kSyncCheck, [this](uint32_t i) { OnDeviceSettingSyncToggle(i); });
+    on(MainGroup::kSerialComSwitch, MainCtrl::kSwSerialCom, [this](uint32_t i) { OnSerialComSwitch(i); });
+    on(MainGroup::kPatternSwitches, MainCtrl::kSwPattern,
+       [patterns](uint32_t i) { patterns->OnPatternSwitch(i); });
+    on(MainGroup::kPatternSwitches, MainCtrl::kSwRgbw, [patterns](uint32_t i) { patterns->OnRgbwSwitch(i); });
+    on(MainGroup::kExitButton, MainCtrl::kBtnExit, [this](uint32_t i) { OnExit(i); });
+    on(MainGroup::kPanelButtons, MainCtrl::kBtnHwReset, [worker](uint32_t i) { worker->OnHardwareReset(i); });
+    on(MainGroup::kPanelButtons, MainCtrl::kBtnSwReset, [worker](uint32_t i) { worker->OnSoftwareReset(i); });
+    on(MainGroup::kPanelButtons, MainCtrl::kBtnAdvanceSetting, [this](uint32_t i) { OnAdvanceSetting(i); });
+    on(MainGroup::kPanelButtons, MainCtrl::kBtnApply, [worker](uint32_t i) { worker->OnApply(i); });
     for (SettingGroup group : kSettingGroups) {
         m_controls.SetHandler(MainGroup::kModeRadios + static_cast<size_t>(group),
-                              [this, group](uint32_t k) { OnSettingChoice(group, k); });
+                              [panel, group](uint32_t k) { panel->OnSettingChoice(group, k); });
     }
-    bind(MainGroup::kSliders60, MainCtrl::kSldDp1At60, &MainWindow::OnDp1Resolution);
-    bind(MainGroup::kSliders60, MainCtrl::kSldDp2At60, &MainWindow::OnDp2Resolution);
-    bind(MainGroup::kSliders120, MainCtrl::kSldDp1At120, &MainWindow::OnDp1Resolution);
-    bind(MainGroup::kSliders120, MainCtrl::kSldDp2At120, &MainWindow::OnDp2Resolution);
-    bind(MainGroup::kBezelSliders, MainCtrl::kSldHBezel, &MainWindow::OnHBezel);
-    bind(MainGroup::kBezelSliders, MainCtrl::kSldVBezel, &MainWindow::OnVBezel);
+    const auto dp1 = [panel](uint32_t i) { panel->OnDp1Resolution(i); };
+    const auto dp2 = [panel](uint32_t i) { panel->OnDp2Resolution(i); };
+    on(MainGroup::kSliders60, MainCtrl::kSldDp1At60, dp1);
+    on(MainGroup::kSliders60, MainCtrl::kSldDp2At60, dp2);
+    on(MainGroup::kSliders120, MainCtrl::kSldDp1At120, dp1);
+    on(MainGroup::kSliders120, MainCtrl::kSldDp2At120, dp2);
+    on(MainGroup::kBezelSliders, MainCtrl::kSldHBezel, [panel](uint32_t i) { panel->OnHBezel(i); });
+    on(MainGroup::kBezelSliders, MainCtrl::kSldVBezel, [panel](uint32_t i) { panel->OnVBezel(i); });
 }
 
 bool MainWindow::CreateControls()
 {
     const std::wstring& root = m_skinRootPath;
 
-    const std::span<SkinLabel> fixed = FixedLabels();
+    const std::span<SkinLabel> fixed = MainRuns::FixedLabels(m_controls);
     for (const FixedLabelRun& run : kFixedLabelRuns) {
         for (int k = 0; k < run.count; ++k) {
             fixed[static_cast<size_t>(run.first + k)] =
@@ -305,15 +310,16 @@ bool MainWindow::CreateControls()
     }
 
     for (int i = 0; i < MainCtrl::kDeviceSlots; ++i) {
-        DeviceLabels()[i] = MakeLabel(std::wstring(TextTables::MainWindowText(kDeviceLabelEntry)),
-                                      kDeviceLabelRects[i], 11, false, kAlignLeft, false);
+        MainRuns::DeviceLabels(m_controls)[i] =
+            MakeLabel(std::wstring(TextTables::MainWindowText(kDeviceLabelEntry)), kDeviceLabelRects[i], 11,
+                      false, kAlignLeft, false);
     }
 
     // Resolution labels: text and place come from the resolution lists.
     const SkinLabel emptyLabel = MakeLabel(std::wstring(), SkinRect{}, 12, false, kAlignLeft, true);
     for (size_t group : {MainGroup::kDp1Labels60, MainGroup::kDp2Labels60, MainGroup::kDp1Labels120,
                          MainGroup::kDp2Labels120}) {
-        for (SkinLabel& label : ResolutionLabels(group))
+        for (SkinLabel& label : MainRuns::ResolutionLabels(m_controls, group))
             label = emptyLabel;
     }
 
@@ -330,11 +336,13 @@ bool MainWindow::CreateControls()
         radio.rect = DeviceRadio(k);
         radio.visible = false;
         radio.SetState(CheckState::Off);
-        DeviceRadios()[k] = radio;
+        MainRuns::DeviceRadios(m_controls)[k] = radio;
     }
 
-    BezelLabels()[MainCtrl::kSldHBezel] = MakeLabel(L"0", kHBezelValue, 14, false, kAlignLeft, true);
-    BezelLabels()[MainCtrl::kSldVBezel] = MakeLabel(L"0", kVBezelValue, 14, false, kAlignCentre, true);
+    MainRuns::BezelLabels(m_controls)[MainCtrl::kSldHBezel] =
+        MakeLabel(L"0", kHBezelValue, 14, false, kAlignLeft, true);
+    MainRuns::BezelLabels(m_controls)[MainCtrl::kSldVBezel] =
+        MakeLabel(L"0", kVBezelValue, 14, false, kAlignCentre, true);
 
     {
         SkinCheck check;
@@ -342,7 +350,7 @@ bool MainWindow::CreateControls()
         check.rect = kSyncCheck;
         check.visible = true;
         check.SetState(CheckState::Off);
-        SyncCheck()[0] = check;
+        MainRuns::SyncCheck(m_controls)[0] = check;
     }
 
     for (size_t i = 0; i < std::size(kSwitchTemplates); ++i) {
@@ -350,7 +358,7 @@ bool MainWindow::CreateControls()
         sw.imagePath = root + kSwitchTemplates[i].file;
         sw.rect = kSwitchTemplates[i].rect;
         sw.SetState(CheckState::Off);
-        Switches()[i] = sw;
+        MainRuns::Switches(m_controls)[i] = sw;
     }
 
     for (size_t i = 0; i < std::size(kButtonTemplates); ++i) {
@@ -360,11 +368,11 @@ bool MainWindow::CreateControls()
         button.rect = kButtonTemplates[i].rect;
         button.visible = kButtonTemplates[i].visible;
         button.SetState(ButtonState::Normal);
-        Buttons()[i] = button;
+        MainRuns::Buttons(m_controls)[i] = button;
     }
 
     for (size_t g = 0; g < std::size(kRadioGroups); ++g) {
-        const std::span<SkinCheck> radios = Radios(static_cast<SettingGroup>(g));
+        const std::span<SkinCheck> radios = MainRuns::Radios(m_controls, static_cast<SettingGroup>(g));
         for (size_t k = 0; k < radios.size(); ++k) {
             SkinCheck radio;
             radio.imagePath = root + kRadioFile;
@@ -376,35 +384,24 @@ bool MainWindow::CreateControls()
     }
 
     for (size_t i = 0; i < std::size(kResolutionSliderTemplates); ++i)
-        ResolutionSliders()[i] = MakeSlider(kResolutionSliderTemplates[i], root);
+        MainRuns::ResolutionSliders(m_controls)[i] = MakeSlider(kResolutionSliderTemplates[i], root);
     for (size_t i = 0; i < std::size(kBezelSliderTemplates); ++i)
-        BezelSliders()[i] = MakeSlider(kBezelSliderTemplates[i], root);
+        MainRuns::BezelSliders(m_controls)[i] = MakeSlider(kBezelSliderTemplates[i], root);
 
     return m_controls.LoadImages(Host().Drawing(), &Host().Files());
 }
 
-// A bezel slider always comes back enabled with its thumb on stop 0; its
-// report makes the value and its label follow the new slider.
-void MainWindow::RebuildHBezelSlider(uint32_t limit)
+void MainWindow::RebuildBezelSlider(int slider, uint32_t limit)
 {
-    SkinSlider& slider = BezelSliders()[MainCtrl::kSldHBezel];
-    slider.ReleaseImages();
-    SliderTemplate t = kBezelSliderTemplates[MainCtrl::kSldHBezel];
+    SkinSlider& rebuilt = MainRuns::BezelSliders(m_controls)[size_t(slider)];
+    rebuilt.ReleaseImages();
+    SliderTemplate t = kBezelSliderTemplates[slider];
+    if (slider == MainCtrl::kSldVBezel) {
+        t.thumb = L"GUIFrameMainCtrlSlider_BezelVBtn.qmg";
+        t.bar = L"GUIFrameMainCtrlSlider_BezelVBar.qmg";
+    }
     t.stopCount = static_cast<int32_t>(limit) + 1;
-    slider = MakeSlider(t, m_skinRootPath);
-    slider.LoadSkinImages(Host().Drawing(), &Host().Files());
-    ReportLater({MainGroup::kBezelSliders, MainCtrl::kSldHBezel});
-}
-
-void MainWindow::RebuildVBezelSlider(uint32_t limit)
-{
-    SkinSlider& slider = BezelSliders()[MainCtrl::kSldVBezel];
-    slider.ReleaseImages();
-    SliderTemplate t = kBezelSliderTemplates[MainCtrl::kSldVBezel];
-    t.thumb = L"GUIFrameMainCtrlSlider_BezelVBtn.qmg";
-    t.bar = L"GUIFrameMainCtrlSlider_BezelVBar.qmg";
-    t.stopCount = static_cast<int32_t>(limit) + 1;
-    slider = MakeSlider(t, m_skinRootPath);
-    slider.LoadSkinImages(Host().Drawing(), &Host().Files());
-    ReportLater({MainGroup::kBezelSliders, MainCtrl::kSldVBezel});
+    rebuilt = MakeSlider(t, m_skinRootPath);
+    rebuilt.LoadSkinImages(Host().Drawing(), &Host().Files());
+    ReportLater({MainGroup::kBezelSliders, uint32_t(slider)});
 }

@@ -3,6 +3,7 @@
 // a reset or an apply when the worker ends (a refused one leaves the flag as
 // it is). The start-up and hot-key messages come from no control.
 #include "mainwindow/ClearPending.h"
+#include "mainwindow/MainControlRuns.h"
 #include "mainwindow/MainWindow.h"
 
 void MainWindow::ReportLater(const SkinControlSet::Event& event)
@@ -22,50 +23,38 @@ LResult MainWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam
             }
             return 0;
         case MainMsg::kFirstShow:
-            OnFirstShow(wParam);
+            OnFirstShow();
             return 0;
         case MainMsg::kHardwareReset:
-            OnHardwareReset(wParam);
+            m_worker->OnHardwareReset(uint32_t(wParam));
             return 0;
         case MainMsg::kPatternHotKey:
-            OnPatternHotKey(wParam);
+            m_patterns->OnPatternHotKey(wParam);
             return 0;
         case MainMsg::kRgbwHotKey:
-            OnRgbwHotKey(wParam);
+            m_patterns->OnRgbwHotKey(wParam);
             return 0;
         case MainMsg::kEscapeHotKey:
-            OnEscapeHotKey(wParam);
+            m_patterns->OnEscapeHotKey();
             return 0;
         default:
             return SkinDialog::OnUserMessage(message, wParam, lParam);
     }
 }
 
-void MainWindow::ApplyRadioGroupRule(SettingGroup name, WParam k)
-{
-    const std::span<SkinCheck> group = Radios(name);
-    if (k < group.size()) {
-        for (size_t i = 0; i < group.size(); ++i) {
-            group[i].SetCheckedIfEnabled(i == k);
-        }
-        group[k].pending = false;
-    }
-    ComposeFrame();
-}
-
 // --- the window's own handlers ------------------------------------------------------
 
 // The flag flips on every message, whatever the check box shows; the two stay
 // in step because each click posts exactly one message.
-void MainWindow::OnDeviceSettingSyncToggle(WParam index)
+void MainWindow::OnDeviceSettingSyncToggle(uint32_t index)
 {
     m_deviceSettingSync = 1 - m_deviceSettingSync;
-    ClearPending(SyncCheck(), index);
+    ClearPending(MainRuns::SyncCheck(m_controls), index);
     ComposeFrame();
 }
 
 // Centres the window on a fixed 1600 x 1050 area, whatever the screen.
-void MainWindow::OnFirstShow(WParam)
+void MainWindow::OnFirstShow()
 {
     ComposeFrame();
     const SkinRect client = GetClientRect();
@@ -74,13 +63,13 @@ void MainWindow::OnFirstShow(WParam)
     SetWindowPos((MainCtrl::kPlacementWidth - w) / 2, (MainCtrl::kPlacementHeight - h) / 2, true);
 }
 
-void MainWindow::OnAdvanceSetting(WParam index)
+void MainWindow::OnAdvanceSetting(uint32_t index)
 {
-    ClearPending(Buttons(), index);
+    ClearPending(MainRuns::Buttons(m_controls), index);
 }
 
-void MainWindow::OnExit(WParam index)
+void MainWindow::OnExit(uint32_t index)
 {
     PostQuitMessage(0);
-    ClearPending(Buttons(), index);
+    ClearPending(MainRuns::Buttons(m_controls), index);
 }

@@ -1,5 +1,6 @@
 // Mouse and key input of the main window: the drag strip, the busy guard, the
 // order in which control groups are hit-tested, and the pointer shape.
+#include "mainwindow/MainControlRuns.h"
 #include "mainwindow/MainWindow.h"
 
 namespace {
@@ -10,11 +11,6 @@ bool InDragStrip(int32_t x, int32_t y)
 }
 
 }  // namespace
-
-SkinControlSet::Post MainWindow::PostToSelf()
-{
-    return [this](const SkinControlSet::Event& event) { ReportLater(event); };
-}
 
 void MainWindow::SetPointer(HostCursor shape)
 {
@@ -33,7 +29,7 @@ void MainWindow::OnLButtonDown(WParam flags, int32_t x, int32_t y)
         return;
 
     SetCapture();
-    m_controls.Press(x, y, PostToSelf());
+    m_controls.Press(x, y, [this](const SkinControlSet::Event& event) { ReportLater(event); });
 
     ComposeFrame();
     SkinDialog::OnLButtonDown(flags, x, y);
@@ -45,7 +41,7 @@ void MainWindow::OnLButtonUp(WParam flags, int32_t x, int32_t y)
         return;
 
     ReleaseCapture();
-    m_controls.Release(x, y, PostToSelf());
+    m_controls.Release(x, y, [this](const SkinControlSet::Event& event) { ReportLater(event); });
 
     ComposeFrame();
     SkinDialog::OnLButtonUp(flags, x, y);
