@@ -8,8 +8,11 @@
 
 void MainWindow::ReportLater(const SkinControlSet::Event& event)
 {
+    // A report that cannot be posted (no window) is dropped, as its message
+    // would be, so that no later message runs it out of turn.
     m_reports.push_back(event);
-    PostMsg(MainMsg::kControlEvent, 0, 0);
+    if (!PostMsg(MainMsg::kControlEvent, 0, 0))
+        m_reports.pop_back();
 }
 
 LResult MainWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam)
