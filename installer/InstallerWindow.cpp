@@ -143,7 +143,7 @@ void InstallerWindow::OnLButtonDown(WParam, int32_t x, int32_t y)
 void InstallerWindow::OnLButtonUp(WParam, int32_t x, int32_t y)
 {
     ReleaseCapture();
-    m_controls.Release(x, y, [this](uint32_t message, uint32_t wParam) { PostMsg(message, wParam, 0); });
+    m_controls.Release(x, y, [this](const SkinControlSet::Event& e) { PostMsg(e.message, e.index, 0); });
     Redraw();
 }
 

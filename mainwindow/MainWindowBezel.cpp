@@ -4,6 +4,7 @@
 
 #include "device/SettingsRecord.h"
 #include "mainwindow/BezelPreview.h"
+#include "mainwindow/MainControlRuns.h"
 #include "mainwindow/MainWindow.h"
 
 namespace {
@@ -21,20 +22,23 @@ BezelPreview::Panels MainWindow::BezelPanels()
 {
     // A disabled apply button goes with a disabled panel: the preview is then
     // drawn in greys.
-    const bool applyDisabled = !Buttons()[MainCtrl::kBtnApply].IsEnabled();
+    const bool applyDisabled = !MainRuns::Buttons(m_controls)[MainCtrl::kBtnApply].IsEnabled();
     const uint32_t a = applyDisabled ? BezelPreview::kGreyA : BezelPreview::kLiveA;
     const uint32_t b = applyDisabled ? BezelPreview::kGreyB : BezelPreview::kLiveB;
 
     int32_t dx = 0;
     int32_t dy = 0;
     // Only the stretches shrink their panels by the bezels.
-    const BezelPreview::MonitorSize monitor = BezelPreview::ShrunkMonitor(Record::Mode(m_panel.Working()));
+    const BezelPreview::MonitorSize monitor =
+        BezelPreview::ShrunkMonitor(Record::Mode(m_panel->Model().Working()));
     if (monitor.width > 0.0f)
-        dx = SliderOffset(BezelSliders()[MainCtrl::kSldHBezel], BezelPreview::kMonitorWidth, monitor.width);
+        dx = SliderOffset(MainRuns::BezelSliders(m_controls)[MainCtrl::kSldHBezel],
+                          BezelPreview::kMonitorWidth, monitor.width);
     if (monitor.height > 0.0f)
-        dy = SliderOffset(BezelSliders()[MainCtrl::kSldVBezel], BezelPreview::kMonitorHeight, monitor.height);
+        dy = SliderOffset(MainRuns::BezelSliders(m_controls)[MainCtrl::kSldVBezel],
+                          BezelPreview::kMonitorHeight, monitor.height);
 
-    return BezelPreview::PanelsFor(m_panel.Working(), dx, dy, a, b);
+    return BezelPreview::PanelsFor(m_panel->Model().Working(), dx, dy, a, b);
 }
 
 void MainWindow::DrawBezelPreview()

@@ -1,14 +1,15 @@
 // Painting the main window and enabling or disabling its panel.
 #include "device/SettingsRecord.h"
+#include "mainwindow/MainControlRuns.h"
 #include "mainwindow/MainWindow.h"
 
 int32_t MainWindow::SelectorValue(int32_t selector) const
 {
     switch (selector) {
         case MainGroup::kSelMode:
-            return Record::ModeIndex(m_panel.Working());
+            return Record::ModeIndex(m_panel->Model().Working());
         case MainGroup::kSelFrameRate:
-            return Record::FrameRateBit(m_panel.Working()) != 0 ? 1 : 0;
+            return Record::FrameRateBit(m_panel->Model().Working()) != 0 ? 1 : 0;
         case MainGroup::kSelBusy:
             return IsBusy() ? 1 : 0;
         default:

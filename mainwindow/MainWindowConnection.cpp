@@ -1,10 +1,12 @@
-// Connecting to the boxes on the serial ports, the device list on the left of
-// the window, and the user's choice of another box in that list. Everything
+// Connecting to the boxes on the serial ports (the Serial COM switch), the
+// device list on the left of the window, and the user's choice of another box
+// in that list. Everything
 // here runs on the window's thread and blocks it while the boxes answer.
 #include <cwchar>
 
 #include "device/BoxSession.h"
 #include "mainwindow/ClearPending.h"
+#include "mainwindow/MainControlRuns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TextTables.h"
 
@@ -21,7 +23,7 @@ void MainWindow::UpdateDeviceLabel(int slot)
     wchar_t text[kDeviceLabelChars] = {};
     std::swprintf(text, kDeviceLabelChars, kDeviceLabelFormat, int(entry.firmwareVersion),
                   int(entry.comNumber), int(entry.boxId));
-    DeviceLabels()[size_t(slot)].text = text;
+    MainRuns::DeviceLabels(m_controls)[size_t(slot)].text = text;
 }
 
 void MainWindow::ShowDeviceError(size_t index)
@@ -38,14 +40,14 @@ bool MainWindow::Connect()
     SetPanelEnabled(true);
     const int count = m_session.Count();
     for (int i = 0; i < count && i < MainCtrl::kDeviceSlots; ++i) {
-        SkinCheck& radio = DeviceRadios()[size_t(i)];
+        SkinCheck& radio = MainRuns::DeviceRadios(m_controls)[size_t(i)];
         radio.SetCheckedIfEnabled(i == m_session.Selected());
         radio.visible = true;
-        DeviceLabels()[size_t(i)].visible = true;
+        MainRuns::DeviceLabels(m_controls)[size_t(i)].visible = true;
         UpdateDeviceLabel(i);
     }
 
-    LoadPanel();
+    m_panel->Load();
     ComposeFrame();
     return true;
 }
@@ -54,19 +56,19 @@ void MainWindow::CloseDeviceLinks()
 {
     const int count = m_session.Count();
     for (int i = 0; i < count && i < MainCtrl::kDeviceSlots; ++i) {
-        DeviceRadios()[size_t(i)].visible = false;
-        DeviceLabels()[size_t(i)].visible = false;
+        MainRuns::DeviceRadios(m_controls)[size_t(i)].visible = false;
+        MainRuns::DeviceLabels(m_controls)[size_t(i)].visible = false;
     }
     m_session.Disconnect();
 }
 
-void MainWindow::SelectDevice(WParam n)
+void MainWindow::SelectDevice(uint32_t n)
 {
-    if (n >= WParam(MainCtrl::kDeviceSlots)) {
-        ClearPending(DeviceRadios(), n);
+    if (n >= uint32_t(MainCtrl::kDeviceSlots)) {
+        ClearPending(MainRuns::DeviceRadios(m_controls), n);
         return;
     }
-    const std::span<SkinCheck> radios = DeviceRadios();
+    const std::span<SkinCheck> radios = MainRuns::DeviceRadios(m_controls);
     for (size_t i = 0; i < radios.size(); ++i)
         radios[i].SetCheckedIfEnabled(i == n);
 
@@ -75,8 +77,35 @@ void MainWindow::SelectDevice(WParam n)
     if (!result.Ok()) {
         ShowDeviceError(StepTexts(result.failed).message);
     } else if (queried) {
-        LoadPanel();
+        m_panel->Load();
     }
-    ClearPending(DeviceRadios(), n);
+    ClearPending(MainRuns::DeviceRadios(m_controls), n);
     ComposeFrame();
+}
+
+void MainWindow::OnSerialComSwitch(uint32_t index)
+{
+    const std::span<SkinSwitch> switches = MainRuns::Switches(m_controls);
+    if (index >= switches.size())
+        return;
+    if (switches[index].IsSelected()) {
+        if (Connect()) {
+            m_gate.SetConnected(true);
+        } else {
+            CloseDeviceLinks();
+            ShowDeviceError(ErrorText::kSerialInitFail);
+            switches[index].SetCheckedIfEnabled(false);
+            SetPanelEnabled(false);
+        }
+    } else {
+        Disconnect();
+        switches[MainCtrl::kSwSerialCom].SetCheckedIfEnabled(false);
+        switches[MainCtrl::kSwPattern].SetCheckedIfEnabled(false);
+        m_patterns->Hook().Rearm();
+        m_gate.SetConnected(false);
+        SetPanelEnabled(false);
+    }
+    UpdateTitle();
+    ComposeFrame();
+    ClearPending(switches, index);
 }

@@ -1,10 +1,12 @@
 // The main window's records: every label, picture and control with its skin
-// file, rectangle, first state and message. The rectangles of the controls
+// file, rectangle and first state, and each control's handler. The rectangles of the controls
 // and pictures come from the window's layout (MainWindowLayout.h), which the
 // skin generator draws the shipped pictures for.
 #include <array>
+#include <optional>
 #include <span>
 
+#include "mainwindow/MainControlRuns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/TextTables.h"
@@ -95,29 +97,27 @@ constexpr ImageTemplate kBusyShadeImage{L"GUIFrameMain/GUIFrameMainBKShadow.qmg"
 struct SwitchTemplate {
     const wchar_t* file;
     SkinRect rect;
-    unsigned message;
 };
 
 constexpr SwitchTemplate kSwitchTemplates[] = {
-    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_SerialCOM.qmg", kSwitchSerial, MainMsg::kSerialComSwitch},
-    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_Pattern.qmg", kSwitchPattern, MainMsg::kPatternSwitch},
-    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_RGBW.qmg", kSwitchRgbw, MainMsg::kRgbwSwitch},
+    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_SerialCOM.qmg", kSwitchSerial},
+    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_Pattern.qmg", kSwitchPattern},
+    {L"GUIFrameMain/GUIFrameMainCtrlSwitch_RGBW.qmg", kSwitchRgbw},
 };
 
 struct ButtonTemplate {
     const wchar_t* file;
     SkinRect rect;
     bool visible;
-    unsigned message;
 };
 
 constexpr ButtonTemplate kButtonTemplates[] = {
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Exit.qmg", kBtnExit, true, MainMsg::kExit},
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_HWReset.qmg", kBtnHwReset, true, MainMsg::kHardwareReset},
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_SWReset.qmg", kBtnSwReset, true, MainMsg::kSoftwareReset},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Exit.qmg", kBtnExit, true},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_HWReset.qmg", kBtnHwReset, true},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_SWReset.qmg", kBtnSwReset, true},
     // Never made visible: it is neither drawn nor clickable.
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_AdvanceSetting.qmg", kBtnAdvance, false, MainMsg::kAdvanceSetting},
-    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Apply.qmg", kBtnApply, true, MainMsg::kApply},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_AdvanceSetting.qmg", kBtnAdvance, false},
+    {L"GUIFrameMain/GUIFrameMainCtrlBtn_Apply.qmg", kBtnApply, true},
 };
 
 constexpr const wchar_t* kRadioFile = L"GUIFrameMain/GUIFrameMainCtrlRdoBtn_STD.qmg";
@@ -134,28 +134,23 @@ struct SliderTemplate {
     int32_t stopCount;
     int32_t snap;
     int32_t orientation;
-    unsigned message;
 };
 
 constexpr const wchar_t* kResThumb = L"GUIFrameMainCtrlSlider_ResolutionBtn.qmg";
 constexpr const wchar_t* kResBar = L"GUIFrameMainCtrlSlider_ResolutionBar.qmg";
 
 constexpr SliderTemplate kResolutionSliderTemplates[] = {
-    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, MainCtrl::kResolutionStops60, 10, kVertical,
-     MainMsg::kDp1Resolution},
-    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, MainCtrl::kResolutionStops60, 10, kVertical,
-     MainMsg::kDp2Resolution},
-    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, MainCtrl::kResolutionStops120, 10, kVertical,
-     MainMsg::kDp1Resolution},
-    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, MainCtrl::kResolutionStops120, 10, kVertical,
-     MainMsg::kDp2Resolution},
+    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, MainCtrl::kResolutionStops60, 10, kVertical},
+    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, MainCtrl::kResolutionStops60, 10, kVertical},
+    {kResThumb, kResBar, kDp1Thumb, kDp1Bar, 331, 645, MainCtrl::kResolutionStops120, 10, kVertical},
+    {kResThumb, kResBar, kDp2Thumb, kDp2Bar, 331, 645, MainCtrl::kResolutionStops120, 10, kVertical},
 };
 
 // Creation values only: both are rebuilt for their limits during start-up.
 constexpr SliderTemplate kBezelSliderTemplates[] = {
     {L"GUIFrameMainCtrlSlider_BezelHBtn.qmg", L"GUIFrameMainCtrlSlider_BezelHBar.qmg", kHBezelThumb,
-     kHBezelBar, 493, 1029, 251, 20, kHorizontal, MainMsg::kHBezel},
-    {kResThumb, kResBar, kVBezelThumb, kVBezelBar, 331, 645, 61, 10, kVertical, MainMsg::kVBezel},
+     kHBezelBar, 493, 1029, 251, 20, kHorizontal},
+    {kResThumb, kResBar, kVBezelThumb, kVBezelBar, 331, 645, 61, 10, kVertical},
 };
 
 SkinLabel MakeLabel(std::wstring text, const SkinRect& rect, uint32_t size, bool italic, int alignment,
@@ -186,10 +181,7 @@ SkinRect RowRect(const SkinRect& first, int k)
 // mode, clock sync, frame rate, H limit, V limit, device ID. A group's rows
 // lie kRowStep apart; its first button starts selected.
 // Each group's place and size come from the layout's radio groups.
-constexpr unsigned kRadioMessages[] = {MainMsg::kDisplayMode, MainMsg::kClockSync, MainMsg::kFrameRate,
-                                       MainMsg::kHLimit,      MainMsg::kVLimit,    MainMsg::kDeviceId};
 static_assert(std::size(kRadioGroups) == static_cast<size_t>(SettingGroup::Id) + 1);
-static_assert(std::size(kRadioMessages) == std::size(kRadioGroups));
 static_assert(MainGroup::kIdRadios - MainGroup::kModeRadios == static_cast<size_t>(SettingGroup::Id));
 
 using Kind = SkinGroupKind;
@@ -254,7 +246,6 @@ SkinSlider MakeSlider(const SliderTemplate& t, const std::wstring& skinRoot)
     slider.snapDistance = t.snap;
     slider.visible = true;
     slider.pending = false;
-    slider.message = t.message;
     slider.orientation = t.orientation;
     slider.SetState(SliderState::Normal);
     return slider;
@@ -269,13 +260,47 @@ void MainWindow::DeclareControls()
     m_controls.SetDrawing(
         MainGroup::kBezelPreview, [this](SkinSurface&) { DrawBezelPreview(); },
         [this](SkinLook& look) { AddBezelPreviewLook(look); });
+    BindHandlers();
+}
+
+void MainWindow::BindHandlers()
+{
+    PanelView* panel = m_panel.get();
+    DeviceWorker* worker = m_worker.get();
+    TestPatterns* patterns = m_patterns.get();
+    const auto on = [this](size_t group, int index, std::function<void(uint32_t)> handler) {
+        m_controls.SetHandler(group, uint32_t(index), std::move(handler));
+    };
+    m_controls.SetHandler(MainGroup::kDeviceRadios, [this](uint32_t k) { SelectDevice(k); });
+    m_controls.SetHandler(MainGroup::kSyncCheck, [this](uint32_t i) { OnDeviceSettingSyncToggle(i); });
+    on(MainGroup::kSerialComSwitch, MainCtrl::kSwSerialCom, [this](uint32_t i) { OnSerialComSwitch(i); });
+    on(MainGroup::kPatternSwitches, MainCtrl::kSwPattern,
+       [patterns](uint32_t i) { patterns->OnPatternSwitch(i); });
+    on(MainGroup::kPatternSwitches, MainCtrl::kSwRgbw, [patterns](uint32_t i) { patterns->OnRgbwSwitch(i); });
+    on(MainGroup::kExitButton, MainCtrl::kBtnExit, [this](uint32_t i) { OnExit(i); });
+    on(MainGroup::kPanelButtons, MainCtrl::kBtnHwReset, [worker](uint32_t i) { worker->OnHardwareReset(i); });
+    on(MainGroup::kPanelButtons, MainCtrl::kBtnSwReset, [worker](uint32_t i) { worker->OnSoftwareReset(i); });
+    on(MainGroup::kPanelButtons, MainCtrl::kBtnAdvanceSetting, [this](uint32_t i) { OnAdvanceSetting(i); });
+    on(MainGroup::kPanelButtons, MainCtrl::kBtnApply, [worker](uint32_t i) { worker->OnApply(i); });
+    for (SettingGroup group : kSettingGroups) {
+        m_controls.SetHandler(MainGroup::kModeRadios + static_cast<size_t>(group),
+                              [panel, group](uint32_t k) { panel->OnSettingChoice(group, k); });
+    }
+    const auto dp1 = [panel](uint32_t i) { panel->OnDp1Resolution(i); };
+    const auto dp2 = [panel](uint32_t i) { panel->OnDp2Resolution(i); };
+    on(MainGroup::kSliders60, MainCtrl::kSldDp1At60, dp1);
+    on(MainGroup::kSliders60, MainCtrl::kSldDp2At60, dp2);
+    on(MainGroup::kSliders120, MainCtrl::kSldDp1At120, dp1);
+    on(MainGroup::kSliders120, MainCtrl::kSldDp2At120, dp2);
+    on(MainGroup::kBezelSliders, MainCtrl::kSldHBezel, [panel](uint32_t i) { panel->OnHBezel(i); });
+    on(MainGroup::kBezelSliders, MainCtrl::kSldVBezel, [panel](uint32_t i) { panel->OnVBezel(i); });
 }
 
 bool MainWindow::CreateControls()
 {
     const std::wstring& root = m_skinRootPath;
 
-    const std::span<SkinLabel> fixed = FixedLabels();
+    const std::span<SkinLabel> fixed = MainRuns::FixedLabels(m_controls);
     for (const FixedLabelRun& run : kFixedLabelRuns) {
         for (int k = 0; k < run.count; ++k) {
             fixed[static_cast<size_t>(run.first + k)] =
@@ -285,15 +310,16 @@ bool MainWindow::CreateControls()
     }
 
     for (int i = 0; i < MainCtrl::kDeviceSlots; ++i) {
-        DeviceLabels()[i] = MakeLabel(std::wstring(TextTables::MainWindowText(kDeviceLabelEntry)),
-                                      kDeviceLabelRects[i], 11, false, kAlignLeft, false);
+        MainRuns::DeviceLabels(m_controls)[i] =
+            MakeLabel(std::wstring(TextTables::MainWindowText(kDeviceLabelEntry)), kDeviceLabelRects[i], 11,
+                      false, kAlignLeft, false);
     }
 
     // Resolution labels: text and place come from the resolution lists.
     const SkinLabel emptyLabel = MakeLabel(std::wstring(), SkinRect{}, 12, false, kAlignLeft, true);
     for (size_t group : {MainGroup::kDp1Labels60, MainGroup::kDp2Labels60, MainGroup::kDp1Labels120,
                          MainGroup::kDp2Labels120}) {
-        for (SkinLabel& label : ResolutionLabels(group))
+        for (SkinLabel& label : MainRuns::ResolutionLabels(m_controls, group))
             label = emptyLabel;
     }
 
@@ -309,31 +335,30 @@ bool MainWindow::CreateControls()
         radio.imagePath = root + kDeviceRadioFile;
         radio.rect = DeviceRadio(k);
         radio.visible = false;
-        radio.message = MainMsg::kDeviceSelect;
         radio.SetState(CheckState::Off);
-        DeviceRadios()[k] = radio;
+        MainRuns::DeviceRadios(m_controls)[k] = radio;
     }
 
-    BezelLabels()[MainCtrl::kSldHBezel] = MakeLabel(L"0", kHBezelValue, 14, false, kAlignLeft, true);
-    BezelLabels()[MainCtrl::kSldVBezel] = MakeLabel(L"0", kVBezelValue, 14, false, kAlignCentre, true);
+    MainRuns::BezelLabels(m_controls)[MainCtrl::kSldHBezel] =
+        MakeLabel(L"0", kHBezelValue, 14, false, kAlignLeft, true);
+    MainRuns::BezelLabels(m_controls)[MainCtrl::kSldVBezel] =
+        MakeLabel(L"0", kVBezelValue, 14, false, kAlignCentre, true);
 
     {
         SkinCheck check;
         check.imagePath = root + kCheckBoxFile;
         check.rect = kSyncCheck;
         check.visible = true;
-        check.message = MainMsg::kDeviceSettingSync;
         check.SetState(CheckState::Off);
-        SyncCheck()[0] = check;
+        MainRuns::SyncCheck(m_controls)[0] = check;
     }
 
     for (size_t i = 0; i < std::size(kSwitchTemplates); ++i) {
         SkinSwitch sw;
         sw.imagePath = root + kSwitchTemplates[i].file;
         sw.rect = kSwitchTemplates[i].rect;
-        sw.message = kSwitchTemplates[i].message;
         sw.SetState(CheckState::Off);
-        Switches()[i] = sw;
+        MainRuns::Switches(m_controls)[i] = sw;
     }
 
     for (size_t i = 0; i < std::size(kButtonTemplates); ++i) {
@@ -342,54 +367,41 @@ bool MainWindow::CreateControls()
         button.imagePath = root + kButtonTemplates[i].file;
         button.rect = kButtonTemplates[i].rect;
         button.visible = kButtonTemplates[i].visible;
-        button.message = kButtonTemplates[i].message;
         button.SetState(ButtonState::Normal);
-        Buttons()[i] = button;
+        MainRuns::Buttons(m_controls)[i] = button;
     }
 
     for (size_t g = 0; g < std::size(kRadioGroups); ++g) {
-        const std::span<SkinCheck> radios = Radios(static_cast<SettingGroup>(g));
+        const std::span<SkinCheck> radios = MainRuns::Radios(m_controls, static_cast<SettingGroup>(g));
         for (size_t k = 0; k < radios.size(); ++k) {
             SkinCheck radio;
             radio.imagePath = root + kRadioFile;
             radio.rect = RadioButton(kRadioGroups[g], static_cast<int>(k));
             radio.visible = true;
-            radio.message = kRadioMessages[g];
             radio.SetState(k == 0 ? CheckState::On : CheckState::Off);
             radios[k] = radio;
         }
     }
 
     for (size_t i = 0; i < std::size(kResolutionSliderTemplates); ++i)
-        ResolutionSliders()[i] = MakeSlider(kResolutionSliderTemplates[i], root);
+        MainRuns::ResolutionSliders(m_controls)[i] = MakeSlider(kResolutionSliderTemplates[i], root);
     for (size_t i = 0; i < std::size(kBezelSliderTemplates); ++i)
-        BezelSliders()[i] = MakeSlider(kBezelSliderTemplates[i], root);
+        MainRuns::BezelSliders(m_controls)[i] = MakeSlider(kBezelSliderTemplates[i], root);
 
     return m_controls.LoadImages(Host().Drawing(), &Host().Files());
 }
 
-// A bezel slider always comes back enabled with its thumb on stop 0; the
-// posted message makes the value and its label follow the new slider.
-void MainWindow::RebuildHBezelSlider(uint32_t limit)
+void MainWindow::RebuildBezelSlider(int slider, uint32_t limit)
 {
-    SkinSlider& slider = BezelSliders()[MainCtrl::kSldHBezel];
-    slider.ReleaseImages();
-    SliderTemplate t = kBezelSliderTemplates[MainCtrl::kSldHBezel];
+    SkinSlider& rebuilt = MainRuns::BezelSliders(m_controls)[size_t(slider)];
+    rebuilt.ReleaseImages();
+    SliderTemplate t = kBezelSliderTemplates[slider];
+    if (slider == MainCtrl::kSldVBezel) {
+        t.thumb = L"GUIFrameMainCtrlSlider_BezelVBtn.qmg";
+        t.bar = L"GUIFrameMainCtrlSlider_BezelVBar.qmg";
+    }
     t.stopCount = static_cast<int32_t>(limit) + 1;
-    slider = MakeSlider(t, m_skinRootPath);
-    slider.LoadSkinImages(Host().Drawing(), &Host().Files());
-    PostMsg(MainMsg::kHBezel, MainCtrl::kSldHBezel, 0);
-}
-
-void MainWindow::RebuildVBezelSlider(uint32_t limit)
-{
-    SkinSlider& slider = BezelSliders()[MainCtrl::kSldVBezel];
-    slider.ReleaseImages();
-    SliderTemplate t = kBezelSliderTemplates[MainCtrl::kSldVBezel];
-    t.thumb = L"GUIFrameMainCtrlSlider_BezelVBtn.qmg";
-    t.bar = L"GUIFrameMainCtrlSlider_BezelVBar.qmg";
-    t.stopCount = static_cast<int32_t>(limit) + 1;
-    slider = MakeSlider(t, m_skinRootPath);
-    slider.LoadSkinImages(Host().Drawing(), &Host().Files());
-    PostMsg(MainMsg::kVBezel, MainCtrl::kSldVBezel, 0);
+    rebuilt = MakeSlider(t, m_skinRootPath);
+    rebuilt.LoadSkinImages(Host().Drawing(), &Host().Files());
+    ReportLater({MainGroup::kBezelSliders, uint32_t(slider)});
 }

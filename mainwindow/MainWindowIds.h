@@ -9,30 +9,16 @@
 #include "mainwindow/TextTables.h"
 #include "platform/MessageVocabulary.h"
 
-// The command bus of the control centre: every control posts one of these to
-// the main window with wParam = its index within its group and lParam = 0.
+// The control centre's messages. Controls report through typed handlers
+// (SkinControlSet::SetHandler); each report is held by the window and posted
+// as kControlEvent, so that it runs after the handler that caused it. The
+// others come from no control: the first show and the hot keys, which the
+// key source posts from its own thread (F12 posts kHardwareReset with the
+// Hardware Reset button's index).
 namespace MainMsg {
-constexpr unsigned kDeviceSettingSync = WM_USER + 1;
 constexpr unsigned kFirstShow = WM_USER + 11;
-constexpr unsigned kSerialComSwitch = WM_USER + 101;
-constexpr unsigned kPatternSwitch = WM_USER + 102;
-constexpr unsigned kRgbwSwitch = WM_USER + 103;
+constexpr unsigned kControlEvent = WM_USER + 100;
 constexpr unsigned kHardwareReset = WM_USER + 201;
-constexpr unsigned kSoftwareReset = WM_USER + 202;
-constexpr unsigned kApply = WM_USER + 203;
-constexpr unsigned kAdvanceSetting = WM_USER + 204;
-constexpr unsigned kExit = WM_USER + 205;
-constexpr unsigned kDisplayMode = WM_USER + 301;
-constexpr unsigned kClockSync = WM_USER + 302;
-constexpr unsigned kFrameRate = WM_USER + 303;
-constexpr unsigned kHLimit = WM_USER + 304;
-constexpr unsigned kVLimit = WM_USER + 305;
-constexpr unsigned kDeviceSelect = WM_USER + 306;
-constexpr unsigned kDeviceId = WM_USER + 307;
-constexpr unsigned kDp1Resolution = WM_USER + 401;
-constexpr unsigned kDp2Resolution = WM_USER + 402;
-constexpr unsigned kHBezel = WM_USER + 403;
-constexpr unsigned kVBezel = WM_USER + 404;
 constexpr unsigned kPatternHotKey = WM_USER + 500;
 constexpr unsigned kRgbwHotKey = WM_USER + 501;
 constexpr unsigned kEscapeHotKey = WM_USER + 502;

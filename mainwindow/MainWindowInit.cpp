@@ -6,6 +6,8 @@
 #include "SkinSetSize.h"
 #include "ZentileVersion.h"
 #include "device/SettingsRecord.h"
+#include "mainwindow/ClearPending.h"
+#include "mainwindow/MainControlRuns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TextTables.h"
 #include "platform/FileSystem.h"
@@ -23,16 +25,45 @@ constexpr size_t kTitleBufferChars = 127;
 }  // namespace
 
 MainWindow::MainWindow(UiHost& host, SerialPortProvider& ports, Clock& clock)
-    : SkinDialog(host, kTemplateId),
-      m_splash(host),
-      m_session(ports, clock),
-      m_keyboardHook(
-          m_gate, [this] { return HasWindow(); },
-          [this](unsigned message, WParam wParam, LParam lParam) { PostMsg(message, wParam, lParam); })
+    : SkinDialog(host, kTemplateId), m_splash(host), m_session(ports, clock)
 {
+    m_panel = std::make_unique<PanelView>(
+        m_controls, m_session,
+        PanelView::Window{
+            .compose = [this] { ComposeFrame(); },
+            .rebuildBezel = [this](int slider, uint32_t limit) { RebuildBezelSlider(slider, limit); },
+            .reportLater = [this](const SkinControlSet::Event& event) { ReportLater(event); },
+        });
+    m_worker = std::make_unique<DeviceWorker>(
+        host, m_session, m_gate, *m_panel,
+        DeviceWorker::Window{
+            .compose = [this] { ComposeFrame(); },
+            .freeButton = [this](uint32_t button) { ClearPending(MainRuns::Buttons(m_controls), button); },
+            .patternShown =
+                [this] {
+                    const std::span<SkinSwitch> switches = MainRuns::Switches(m_controls);
+                    return switches[MainCtrl::kSwPattern].IsSelected() ||
+                           switches[MainCtrl::kSwRgbw].IsSelected();
+                },
+            .applyToEveryBox = [this] { return m_deviceSettingSync != 0; },
+            .relabelDevices =
+                [this] {
+                    for (int i = 0; i < m_session.Count() && i < MainCtrl::kDeviceSlots; ++i)
+                        UpdateDeviceLabel(i);
+                },
+            .showError = [this](size_t error) { ShowDeviceError(error); },
+        });
+    m_patterns = std::make_unique<TestPatterns>(
+        m_session, m_gate, m_controls, *m_panel, [this] { return HasWindow(); },
+        [this](unsigned message, WParam wParam, LParam lParam) { PostMsg(message, wParam, lParam); },
+        TestPatterns::Window{
+            .compose = [this] { ComposeFrame(); },
+            .setPanelEnabled = [this](bool enable) { SetPanelEnabled(enable); },
+            .showError = [this](size_t error) { ShowDeviceError(error); },
+        });
     m_session.SetCommit(
         [this](SessionChange change, const SessionResult& result, const std::function<void()>& apply) {
-            CommitSessionChange(change, result, apply);
+            m_worker->Commit(change, result, apply);
         });
     DeclareControls();
 }
@@ -49,8 +80,10 @@ bool MainWindow::OnInitDialog()
     SkinDialog::OnInitDialog();
     m_initFailureReported = false;
     if (InitMainWindow()) {
-        if (!m_keyboardHook.Installed())
-            InstallKeyboardHook();
+        // Without a key source (no X server extension for global keys) the
+        // program runs without hot keys.
+        if (!m_patterns->Hook().Installed())
+            m_patterns->Hook().Install();
     } else if (!m_initFailureReported) {
         ReportInitFailure();
     }
@@ -95,8 +128,8 @@ bool MainWindow::InitMainWindow()
         return false;
 
     UpdateTitle();
-    BuildResolutionLists();
-    ShowPanel(SettingsEffect{.relabel = true, .newHLimit = true, .newVLimit = true});
+    m_panel->BuildResolutionLists();
+    m_panel->Show(SettingsEffect{.relabel = true, .newHLimit = true, .newVLimit = true});
     SetPanelEnabled(false);
     SendMsg(MainMsg::kFirstShow, 0, 0);
     m_splash.ShowWindow(SW_HIDE);
@@ -135,7 +168,7 @@ void MainWindow::UpdateTitle()
 {
     wchar_t title[kTitleBufferChars] = {};
     std::swprintf(title, kTitleBufferChars, kTitleFormat, kZentileDisplayVersionW);
-    FixedLabels()[MainCtrl::kTitleLabel].text = title;
+    MainRuns::FixedLabels(m_controls)[MainCtrl::kTitleLabel].text = title;
     // The task bar and window switcher name the window as its title label does.
     if (Window())
         Window()->SetTitle(title);
@@ -144,42 +177,19 @@ void MainWindow::UpdateTitle()
 void MainWindow::OnDestroy()
 {
     SkinDialog::OnDestroy();
-    RemoveKeyboardHook();
-    m_keyboardHook.Uninstall();
+    m_patterns->Hook().Rearm();
+    m_patterns->Hook().Uninstall();
     Disconnect();
-    ReleaseControlImages();
+    m_controls.ReleaseImages();
 }
 
 void MainWindow::Disconnect()
 {
     // A running worker talks over these links: let it end first. On the way
     // out of the window it stops after its current request.
-    WaitForWorker(true);
+    m_worker->Wait(true);
     CloseDeviceLinks();
     // The panel shows the working record again, which itself stays as it was.
-    LoadPanel();
+    m_panel->Load();
     ComposeFrame();
-}
-
-void MainWindow::ReleaseControlImages()
-{
-    m_controls.ReleaseImages();
-}
-
-// Without a key source (no X server extension for global keys) the program
-// runs without hot keys.
-void MainWindow::InstallKeyboardHook()
-{
-    m_keyboardHook.Install();
-}
-
-// The subscription is kept: the hook checks the connected flag on every event,
-// so it is silent until the next connection and answers again after it, and a
-// disconnect never leaves the keys dead. Forgetting the latched key here means
-// a key still down at the disconnect (or released while a worker or pattern
-// silenced the hook) cannot leave the hook disarmed after the next connection.
-// The subscription itself ends when the window is destroyed.
-void MainWindow::RemoveKeyboardHook()
-{
-    m_keyboardHook.Rearm();
 }

@@ -1,5 +1,6 @@
 // Mouse and key input of the main window: the drag strip, the busy guard, the
 // order in which control groups are hit-tested, and the pointer shape.
+#include "mainwindow/MainControlRuns.h"
 #include "mainwindow/MainWindow.h"
 
 namespace {
@@ -10,17 +11,6 @@ bool InDragStrip(int32_t x, int32_t y)
 }
 
 }  // namespace
-
-void MainWindow::PostAction(const ControlAction& action)
-{
-    if (action.post)
-        PostMsg(action.message, action.wParam, 0);
-}
-
-SkinControlSet::Post MainWindow::PostToSelf()
-{
-    return [this](uint32_t message, uint32_t wParam) { PostMsg(message, wParam, 0); };
-}
 
 void MainWindow::SetPointer(HostCursor shape)
 {
@@ -39,7 +29,7 @@ void MainWindow::OnLButtonDown(WParam flags, int32_t x, int32_t y)
         return;
 
     SetCapture();
-    m_controls.Press(x, y, PostToSelf());
+    m_controls.Press(x, y, [this](const SkinControlSet::Event& event) { ReportLater(event); });
 
     ComposeFrame();
     SkinDialog::OnLButtonDown(flags, x, y);
@@ -51,7 +41,7 @@ void MainWindow::OnLButtonUp(WParam flags, int32_t x, int32_t y)
         return;
 
     ReleaseCapture();
-    m_controls.Release(x, y, PostToSelf());
+    m_controls.Release(x, y, [this](const SkinControlSet::Event& event) { ReportLater(event); });
 
     ComposeFrame();
     SkinDialog::OnLButtonUp(flags, x, y);
@@ -72,7 +62,8 @@ void MainWindow::OnMouseMove(WParam flags, int32_t x, int32_t y)
     // frame at every move; a bezel slider leaves that to its handler.
     const SkinControlSet::MoveResult moved = m_controls.Move(x, y);
     if (moved.action.index >= 0) {
-        PostAction(moved.action);
+        if (moved.action.post)
+            ReportLater(moved.Reported());
         if (moved.group != MainGroup::kBezelSliders)
             ComposeFrame();
         SetPointer(HostCursor::Hand);

@@ -15,10 +15,10 @@ ControlAction FromGroup(ControlAction action, uint32_t base)
     return action;
 }
 
-void PostIf(const ControlAction& action, const SkinControlSet::Post& post)
+void PostIf(const ControlAction& action, SkinControlSet::GroupId group, const SkinControlSet::Post& post)
 {
     if (action.post && post)
-        post(action.message, action.wParam);
+        post(SkinControlSet::Event{group, action.wParam, action.message});
 }
 
 // The press rule of each kind of group; labels, pictures and drawings take none.
@@ -120,6 +120,7 @@ void SkinControlSet::Declare(std::span<const SkinGroupLayout> layout)
             group.offset = records.size();
             records.resize(records.size() + row.count);
         });
+        group.handlers.resize(group.layout.count);
         m_groups.push_back(std::move(group));
     }
 }
@@ -134,6 +135,44 @@ void SkinControlSet::SetDrawing(GroupId group, std::function<void(SkinSurface&)>
 {
     m_groups.at(group).draw = std::move(draw);
     m_groups.at(group).look = std::move(look);
+}
+
+void SkinControlSet::SetHandler(GroupId group, Handler handler)
+{
+    for (Handler& h : m_groups.at(group).handlers)
+        h = handler;
+}
+
+void SkinControlSet::SetHandler(GroupId group, uint32_t index, Handler handler)
+{
+    Group& g = m_groups.at(group);
+    g.handlers.at(index - g.layout.firstIndex) = std::move(handler);
+}
+
+bool SkinControlSet::Handle(const Event& event) const
+{
+    // The record may sit in a later group of the run that continues the
+    // event's group's numbering (the 120 Hz sliders after the 60 Hz ones).
+    for (GroupId g = event.group; g < m_groups.size(); ++g) {
+        const Group& group = m_groups[g];
+        if (g != event.group) {
+            const SkinGroupLayout& before = m_groups[g - 1].layout;
+            if (group.layout.kind != before.kind ||
+                group.layout.firstIndex != before.firstIndex + before.count)
+                return false;
+        }
+        const uint32_t first = group.layout.firstIndex;
+        if (event.index < first)
+            return false;
+        if (event.index - first < group.handlers.size()) {
+            const Handler& handler = group.handlers[event.index - first];
+            if (!handler)
+                return false;
+            handler(event.index);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<SkinControlSet::GroupId> SkinControlSet::GroupOf(uint32_t message) const
@@ -296,11 +335,12 @@ void SkinControlSet::AppendSteps(std::vector<SkinFrameCache::Step>& steps) const
 
 void SkinControlSet::Press(int32_t x, int32_t y, const Post& post)
 {
-    for (const Group& group : m_groups) {
+    for (GroupId g = 0; g < m_groups.size(); ++g) {
+        const Group& group = m_groups[g];
         const Shown shown = ShownRecords(group);
         const uint32_t base = group.layout.firstIndex + static_cast<uint32_t>(shown.from);
         Visit(*this, group, shown.from, shown.count, [&](auto records) {
-            PostIf(FromGroup(PressRule(group.layout.kind, records, x, y), base), post);
+            PostIf(FromGroup(PressRule(group.layout.kind, records, x, y), base), g, post);
         });
     }
 }
@@ -308,7 +348,8 @@ void SkinControlSet::Press(int32_t x, int32_t y, const Post& post)
 void SkinControlSet::Release(int32_t x, int32_t y, const Post& post)
 {
     bool runReported = false;
-    for (const Group& group : m_groups) {
+    for (GroupId g = 0; g < m_groups.size(); ++g) {
+        const Group& group = m_groups[g];
         const size_t count = group.layout.count;
         ControlAction action;
         if (group.layout.kind == SkinGroupKind::Buttons) {
@@ -322,7 +363,7 @@ void SkinControlSet::Release(int32_t x, int32_t y, const Post& post)
         } else {
             continue;
         }
-        PostIf(FromGroup(action, group.layout.firstIndex), post);
+        PostIf(FromGroup(action, group.layout.firstIndex), g, post);
     }
 }
 

@@ -63,7 +63,17 @@ struct SkinGroupLayout {
 class SkinControlSet {
 public:
     using GroupId = size_t;
-    using Post = std::function<void(uint32_t message, uint32_t wParam)>;
+    // What a record reports when a rule acts on it: its group, its index in
+    // its run (the group's first index counted in) and the record's message,
+    // for an owner that posts messages instead of handling typed events.
+    struct Event {
+        GroupId group = 0;
+        uint32_t index = 0;
+        uint32_t message = 0;
+    };
+    using Post = std::function<void(const Event& event)>;
+    // What the owner runs for one record's event, given the record's index.
+    using Handler = std::function<void(uint32_t index)>;
 
     // Makes every group's records, each empty, hidden and in its first state.
     void Declare(std::span<const SkinGroupLayout> layout);
@@ -73,6 +83,15 @@ public:
     // Without a look the drawing counts as changed at every frame.
     void SetDrawing(GroupId group, std::function<void(SkinSurface&)> draw,
                     std::function<void(SkinLook&)> look = nullptr);
+
+    // The handler of every record of a group, or of the group's record with
+    // run index `index`.
+    void SetHandler(GroupId group, Handler handler);
+    void SetHandler(GroupId group, uint32_t index, Handler handler);
+    // Runs the handler of the record with the event's index, in the event's
+    // group or a later group that continues its numbering; false when there
+    // is no such record or it has no handler.
+    bool Handle(const Event& event) const;
 
     size_t GroupCount() const { return m_groups.size(); }
     const SkinGroupLayout& Layout(GroupId group) const { return m_groups.at(group).layout; }
@@ -112,6 +131,7 @@ public:
     struct MoveResult {
         ControlAction action;
         GroupId group = 0;
+        Event Reported() const { return Event{group, action.wParam, action.message}; }
     };
     MoveResult Move(int32_t x, int32_t y);
     // Over an enabled check, radio, switch or button that is shown.
@@ -126,6 +146,7 @@ private:
         size_t offset = 0;  // first record in the vector of the group's type
         std::function<void(SkinSurface&)> draw;
         std::function<void(SkinLook&)> look;
+        std::vector<Handler> handlers;  // one per record; empty ones handle nothing
     };
     // The records of a group that are shown now, and where they start within
     // the group: all, none, or one of a per-record group.

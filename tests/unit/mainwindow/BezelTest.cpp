@@ -258,14 +258,14 @@ TEST_F(Bezel, ValueHandlersWriteTheRecordAndLabels)
     EXPECT_FALSE(H().pending);
 
     V().MoveToStop(12);
-    Main().SendMsg(MainMsg::kVBezel, 1);
+    Main().Report(MainGroup::kBezelSliders, 1);
     EXPECT_EQ(Working()[Record::kVBezel], 12);
     EXPECT_EQ(Main().BezelValueLabels()[1].text, L"VBezel = 12");
 
     // A thumb on no stop reads 255.
     H().thumbRect.left += 1;
     H().thumbRect.right += 1;
-    Main().SendMsg(MainMsg::kHBezel, 0);
+    Main().Report(MainGroup::kBezelSliders, 0);
     EXPECT_EQ(Working()[Record::kHBezel], 0xFF);
     EXPECT_EQ(Main().BezelValueLabels()[0].text, L"HBezel = 255");
 }
@@ -295,7 +295,7 @@ TEST_F(Bezel, NewLimitPutsItsValueBackToZero)
     ChooseMode(2);  // 2 x 2 at 60 Hz with clock sync OFF
     DragHTo(30);
     V().MoveToStop(9);
-    Main().SendMsg(MainMsg::kVBezel, 1);
+    Main().Report(MainGroup::kBezelSliders, 1);
     ASSERT_EQ(Working()[Record::kHBezel], 30);
 
     ChooseHLimit(2);  // "100"
@@ -374,9 +374,9 @@ TEST_F(Bezel, PreviewPanelsAreDrawnOverTheBezelPicture)
         ChooseMode(c.mode);
         ChooseHLimit(c.hLimitChoice);
         H().MoveToStop(c.hValue);
-        Main().SendMsg(MainMsg::kHBezel, 0);
+        Main().Report(MainGroup::kBezelSliders, 0);
         V().MoveToStop(c.vValue);
-        Main().SendMsg(MainMsg::kVBezel, 1);
+        Main().Report(MainGroup::kBezelSliders, 1);
         if (dump)
             Native().WriteFramePng(
                 std::filesystem::path(std::string(dump) + "/preview_mode" + std::to_string(c.mode) + ".png")

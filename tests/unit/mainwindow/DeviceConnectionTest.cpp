@@ -251,7 +251,7 @@ TEST_F(DeviceConnection, SerialComOffWhileAPatternIsOnKeepsTheSelections)
     ASSERT_EQ(std::count(before.begin(), before.end(), true), 6);
 
     Main().Switches()[MainCtrl::kSwSerialCom].SetChecked(false);
-    Post(MainMsg::kSerialComSwitch, MainCtrl::kSwSerialCom);
+    PostReport(MainGroup::kSerialComSwitch, MainCtrl::kSwSerialCom);
 
     ASSERT_FALSE(Connected());
     size_t k = 0;

@@ -247,8 +247,8 @@ TEST_F(DeviceOperations, NothingStartsWhileAPatternIsOn)
     ClearWrites();
 
     Post(MainMsg::kHardwareReset, 1);  // what F12 posts
-    Post(MainMsg::kSoftwareReset, 2);
-    Post(MainMsg::kApply, 4);
+    PostReport(MainGroup::kPanelButtons, 2);
+    PostReport(MainGroup::kPanelButtons, 4);
 
     EXPECT_FALSE(Main().WorkerRunning());
     EXPECT_FALSE(Main().IsBusy());
@@ -271,7 +271,7 @@ TEST_F(DeviceOperations, WhileTheWorkerRunsTheWindowIsShadedIgnoresTheMouseAndRe
     const uint32_t shaded = Native().FramePixel(560, 340);
 
     // A second Apply (as a stale message), the Serial COM switch and the list.
-    host_.PostWindowMessage(Main().WindowId(), MainMsg::kApply, 4, 0);
+    Main().PostReport(MainGroup::kPanelButtons, 4);
     host_.DispatchPending();
     Native().Press(kSerialSwitchX, kSerialSwitchY);
     Native().Release(kSerialSwitchX, kSerialSwitchY);
@@ -389,7 +389,7 @@ TEST_F(DeviceOperations, AReleaseAfterAResetReportsOneResolutionSlider)
     auto com3 = AddFakeBox(3, box);
     ConnectBySwitch();
     ASSERT_EQ(Record::FrameRateBit(box.Record()), 0u);
-    Post(MainMsg::kFrameRate, 1);
+    PostReport(MainGroup::kFrameRateRadios, 1);
     auto sliders = Main().ResolutionSliders();
 
     Native().Press(210, 480);
@@ -406,9 +406,9 @@ TEST_F(DeviceOperations, AReleaseAfterAResetReportsOneResolutionSlider)
     ASSERT_NE(stop60, sliders[MainCtrl::kSldDp1At120].GetStopIndex());
     Native().Release(210, 600);
     std::vector<WParam> reports;
-    for (const QueuedWindowMessage& m : host_.QueuedMessages())
-        if (m.message == MainMsg::kDp1Resolution)
-            reports.push_back(m.wParam);
+    for (const SkinControlSet::Event& e : Main().Reports())
+        if (e.group == MainGroup::kSliders60 || e.group == MainGroup::kSliders120)
+            reports.push_back(e.index);
     EXPECT_EQ(reports, std::vector<WParam>{MainCtrl::kSldDp1At60});
     Settle();
 

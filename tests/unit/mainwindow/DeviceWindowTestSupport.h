@@ -114,6 +114,12 @@ protected:
         host_.PostWindowMessage(window_->WindowId(), message, wParam, 0);
         Settle();
     }
+    // A control's report, posted as the control posts it.
+    void PostReport(size_t group, uint32_t index)
+    {
+        Main().PostReport(group, index);
+        Settle();
+    }
     std::vector<std::wstring> BoxTexts() const
     {
         std::vector<std::wstring> texts;

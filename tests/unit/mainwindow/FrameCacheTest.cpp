@@ -69,7 +69,7 @@ protected:
             {"the H bezel value and preview",
              [this] {
                  Main().BezelSliders()[MainCtrl::kSldHBezel].MoveToStop(12);
-                 Main().SendMsg(MainMsg::kHBezel, 0);
+                 Main().Report(MainGroup::kBezelSliders, 0);
              }},
             {"the busy shade", [this] { Main().SetBusy(true); }},
             {"the busy shade gone", [this] { Main().SetBusy(false); }},

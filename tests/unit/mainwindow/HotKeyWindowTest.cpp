@@ -16,13 +16,7 @@ namespace {
 using hktest::FakeKeySource;
 using hktest::KeySourceLog;
 
-// The window with its hook installation and removal reachable, as the
-// Serial COM switch handler reaches them.
-class HotKeyWindow : public MainWindow {
-public:
-    using MainWindow::MainWindow;
-    using MainWindow::RemoveKeyboardHook;
-};
+using HotKeyWindow = MainWindow;
 
 class HotKeyWindowTest : public ::testing::Test {
 protected:
@@ -53,7 +47,7 @@ protected:
     void Disconnect()
     {
         Peek(*window_).Gate().SetConnected(false);
-        window_->RemoveKeyboardHook();
+        Peek(*window_).HotKeys().Rearm();
     }
 
     mwtest::ProgramFolder folder_;

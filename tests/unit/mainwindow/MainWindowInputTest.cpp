@@ -12,11 +12,14 @@ class MainWindowInput : public MainWindowTest {
 protected:
     void SetUp() override { Start(); }
 
-    size_t CountPosted(unsigned message) const
+    // Reports of a group's controls waiting for their turn; each waits as
+    // one posted message.
+    size_t CountReported(size_t group)
     {
         size_t n = 0;
-        for (const QueuedWindowMessage& m : Posted())
-            n += m.message == message;
+        for (const SkinControlSet::Event& e : Main().Reports())
+            n += e.group == group;
+        EXPECT_EQ(Main().Reports().size(), Posted().size());
         return n;
     }
 };
@@ -58,7 +61,7 @@ TEST_F(MainWindowInput, DragStripEndsAtItsEdges)
 TEST_F(MainWindowInput, ExitButtonQuits)
 {
     Click(1093, 15);
-    ASSERT_EQ(CountPosted(MainMsg::kExit), 1u);
+    ASSERT_EQ(CountReported(MainGroup::kExitButton), 1u);
     host_.DispatchPending();
     EXPECT_TRUE(host_.QuitQueued());
     EXPECT_FALSE(Main().Buttons()[MainCtrl::kBtnExit].pending);
@@ -74,8 +77,9 @@ TEST_F(MainWindowInput, RadioGroupSelectsOnceAndIgnoresTheSelectedButton)
     Click(180, 150 + 3 * 24);  // "Clone"
     const std::vector<QueuedWindowMessage> posted = Posted();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].message, MainMsg::kDisplayMode);
-    EXPECT_EQ(posted[0].wParam, 3u);
+    EXPECT_EQ(posted[0].message, MainMsg::kControlEvent);
+    EXPECT_EQ(Main().Reports()[0].group, MainGroup::kModeRadios);
+    EXPECT_EQ(Main().Reports()[0].index, 3u);
     host_.DispatchPending();
     const auto radios = Main().DisplayModeRadios();
     EXPECT_EQ(radios[0].Frame(), 0);
@@ -96,7 +100,7 @@ TEST_F(MainWindowInput, GroupRuleLeavesDisabledButtonsAlone)
     radios[2].SetState(CheckState::OnDisabled);  // selected but disabled
     radios[3].SetState(CheckState::OffDisabled);
     radios[0].SetState(CheckState::On);
-    Main().SendMsg(MainMsg::kHLimit, 1);
+    Main().Report(MainGroup::kHLimitRadios, 1);
     EXPECT_EQ(radios[0].Frame(), 0);
     EXPECT_EQ(radios[1].Frame(), 1);
     EXPECT_EQ(radios[2].Frame(), 3);
@@ -123,12 +127,12 @@ TEST_F(MainWindowInput, ApplyPostsOnlyWhenReleasedInside)
     Click(1000, 70);
     const std::vector<QueuedWindowMessage> posted = Posted();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].message, MainMsg::kApply);
-    EXPECT_EQ(posted[0].wParam, 4u);
-    EXPECT_EQ(posted[0].lParam, 0);
+    EXPECT_EQ(posted[0].message, MainMsg::kControlEvent);
+    EXPECT_EQ(Main().Reports()[0].group, MainGroup::kPanelButtons);
+    EXPECT_EQ(Main().Reports()[0].index, 4u);
     // A second click before the handler ran posts nothing more.
     Click(1000, 70);
-    EXPECT_EQ(CountPosted(MainMsg::kApply), 1u);
+    EXPECT_EQ(CountReported(MainGroup::kPanelButtons), 1u);
     host_.DispatchPending();
     FinishWorker();  // apply frees its button when its operation ends
     EXPECT_FALSE(Main().Buttons()[MainCtrl::kBtnApply].pending);
@@ -146,8 +150,9 @@ TEST_F(MainWindowInput, At120HzTheFiveStopSliderTakesTheDrag)
     Native().Press(210, 480);  // on the DP1 bar at the third 120 Hz stop
     const std::vector<QueuedWindowMessage> posted = Posted();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].message, MainMsg::kDp1Resolution);
-    EXPECT_EQ(posted[0].wParam, 2u);
+    EXPECT_EQ(posted[0].message, MainMsg::kControlEvent);
+    EXPECT_EQ(Main().Reports()[0].group, MainGroup::kSliders120);
+    EXPECT_EQ(Main().Reports()[0].index, 2u);
     EXPECT_EQ(sliders[MainCtrl::kSldDp1At120].Frame(), 1);
     EXPECT_EQ(sliders[MainCtrl::kSldDp1At120].GetStopIndex(), 2);
     EXPECT_EQ(sliders[MainCtrl::kSldDp1At60].Frame(), 0);
@@ -155,13 +160,13 @@ TEST_F(MainWindowInput, At120HzTheFiveStopSliderTakesTheDrag)
 
     host_.DispatchPending();
     Native().MoveTo(210, 636);
-    ASSERT_EQ(CountPosted(MainMsg::kDp1Resolution), 1u);
-    EXPECT_EQ(Posted()[0].wParam, 2u);
+    ASSERT_EQ(CountReported(MainGroup::kSliders120), 1u);
+    EXPECT_EQ(Main().Reports()[0].index, 2u);
     EXPECT_EQ(sliders[MainCtrl::kSldDp1At120].GetStopIndex(), 4);
     host_.DispatchPending();
     Native().Release(210, 636);
     EXPECT_EQ(sliders[MainCtrl::kSldDp1At120].Frame(), 0);
-    EXPECT_EQ(CountPosted(MainMsg::kDp1Resolution), 1u);
+    EXPECT_EQ(CountReported(MainGroup::kSliders120), 1u);
     EXPECT_EQ(sliders[MainCtrl::kSldDp1At60].thumbRect.top, idle60.top);
 
     // Only the 120 Hz labels are drawn: their second stop shows text, the
@@ -176,8 +181,8 @@ TEST_F(MainWindowInput, At60HzTheDp2SliderReportsItsOwnIndex)
     EnablePanel();
     Native().Press(373, 400);
     ASSERT_EQ(Posted().size(), 1u);
-    EXPECT_EQ(Posted()[0].message, MainMsg::kDp2Resolution);
-    EXPECT_EQ(Posted()[0].wParam, 1u);
+    EXPECT_EQ(Main().Reports()[0].group, MainGroup::kSliders60);
+    EXPECT_EQ(Main().Reports()[0].index, 1u);
     Native().Release(373, 400);
     host_.DispatchPending();
     EXPECT_FALSE(Main().ResolutionSliders()[MainCtrl::kSldDp2At60].pending);
@@ -209,7 +214,7 @@ TEST_F(MainWindowInput, BusyWindowIgnoresPressesButStillDrags)
     Native().Release(500, 20);
 
     // Every frame carries the shade while busy, and loses it after.
-    Main().SendMsg(MainMsg::kDeviceSettingSync, 0);
+    Main().Report(MainGroup::kSyncCheck, 0);
     EXPECT_NE(Native().FramePixel(600, 600), unshaded);
     Main().SetBusy(false);
     Main().ComposeFrame();
@@ -317,7 +322,7 @@ TEST_F(MainWindowInput, DeviceSettingSyncFlipsOnEveryClick)
     EnablePanel();
     for (uint32_t expected : {1u, 0u, 1u}) {
         Click(810, 120);
-        ASSERT_EQ(CountPosted(MainMsg::kDeviceSettingSync), 1u);
+        ASSERT_EQ(CountReported(MainGroup::kSyncCheck), 1u);
         host_.DispatchPending();
         EXPECT_EQ(Main().DeviceSettingSync(), expected);
         EXPECT_EQ(Main().DeviceSettingSyncCheck().Frame(), int(expected));
@@ -325,47 +330,52 @@ TEST_F(MainWindowInput, DeviceSettingSyncFlipsOnEveryClick)
     }
 }
 
-// Every message of the command bus has a handler that frees its control for
-// the next action, whatever else it does.
+// Every control's report has a handler that frees the control for the next
+// action, whatever else it does; so has F12's Hardware Reset.
 TEST_F(MainWindowInput, EveryHandlerClearsItsPendingFlag)
 {
     auto m = Main();
     struct Case {
-        unsigned message;
-        WParam wParam;
+        size_t group;
+        uint32_t index;
         bool* pending;
     };
     const Case cases[] = {
-        {MainMsg::kDeviceSettingSync, 0, &m.DeviceSettingSyncCheck().pending},
-        {MainMsg::kSerialComSwitch, 0, &m.Switches()[0].pending},
-        {MainMsg::kPatternSwitch, 1, &m.Switches()[1].pending},
-        {MainMsg::kRgbwSwitch, 2, &m.Switches()[2].pending},
-        {MainMsg::kHardwareReset, 1, &m.Buttons()[1].pending},
-        {MainMsg::kSoftwareReset, 2, &m.Buttons()[2].pending},
-        {MainMsg::kApply, 4, &m.Buttons()[4].pending},
-        {MainMsg::kAdvanceSetting, 3, &m.Buttons()[3].pending},
-        {MainMsg::kDisplayMode, 2, &m.DisplayModeRadios()[2].pending},
-        {MainMsg::kClockSync, 1, &m.ClockSyncRadios()[1].pending},
-        {MainMsg::kFrameRate, 1, &m.FrameRateRadios()[1].pending},
-        {MainMsg::kHLimit, 5, &m.HLimitRadios()[5].pending},
-        {MainMsg::kVLimit, 3, &m.VLimitRadios()[3].pending},
-        {MainMsg::kDeviceSelect, 4, &m.DeviceRadios()[4].pending},
-        {MainMsg::kDeviceId, 5, &m.DeviceIdRadios()[5].pending},
-        {MainMsg::kDp1Resolution, 2, &m.ResolutionSliders()[2].pending},
-        {MainMsg::kDp2Resolution, 3, &m.ResolutionSliders()[3].pending},
-        {MainMsg::kHBezel, 0, &m.BezelSliders()[0].pending},
-        {MainMsg::kVBezel, 1, &m.BezelSliders()[1].pending},
+        {MainGroup::kSyncCheck, 0, &m.DeviceSettingSyncCheck().pending},
+        {MainGroup::kSerialComSwitch, 0, &m.Switches()[0].pending},
+        {MainGroup::kPatternSwitches, 1, &m.Switches()[1].pending},
+        {MainGroup::kPatternSwitches, 2, &m.Switches()[2].pending},
+        {MainGroup::kPanelButtons, 1, &m.Buttons()[1].pending},
+        {MainGroup::kPanelButtons, 2, &m.Buttons()[2].pending},
+        {MainGroup::kPanelButtons, 4, &m.Buttons()[4].pending},
+        {MainGroup::kPanelButtons, 3, &m.Buttons()[3].pending},
+        {MainGroup::kModeRadios, 2, &m.DisplayModeRadios()[2].pending},
+        {MainGroup::kClockSyncRadios, 1, &m.ClockSyncRadios()[1].pending},
+        {MainGroup::kFrameRateRadios, 1, &m.FrameRateRadios()[1].pending},
+        {MainGroup::kHLimitRadios, 5, &m.HLimitRadios()[5].pending},
+        {MainGroup::kVLimitRadios, 3, &m.VLimitRadios()[3].pending},
+        {MainGroup::kDeviceRadios, 4, &m.DeviceRadios()[4].pending},
+        {MainGroup::kIdRadios, 5, &m.DeviceIdRadios()[5].pending},
+        {MainGroup::kSliders60, 2, &m.ResolutionSliders()[2].pending},
+        {MainGroup::kSliders60, 3, &m.ResolutionSliders()[3].pending},
+        {MainGroup::kBezelSliders, 0, &m.BezelSliders()[0].pending},
+        {MainGroup::kBezelSliders, 1, &m.BezelSliders()[1].pending},
     };
     for (const Case& c : cases) {
         *c.pending = true;
-        EXPECT_EQ(m.SendMsg(c.message, c.wParam), 0) << c.message - WM_USER;
+        m.Report(c.group, c.index);
         FinishWorker();  // resets and apply free their button when they end
-        EXPECT_FALSE(*c.pending) << c.message - WM_USER;
+        EXPECT_FALSE(*c.pending) << c.group << "/" << c.index;
     }
+    m.Buttons()[MainCtrl::kBtnHwReset].pending = true;
+    EXPECT_EQ(m.SendMsg(MainMsg::kHardwareReset, MainCtrl::kBtnHwReset), 0);
+    FinishWorker();
+    EXPECT_FALSE(m.Buttons()[MainCtrl::kBtnHwReset].pending);
     // Hot keys and out-of-range indexes are handled without touching anything.
-    for (unsigned message : {MainMsg::kPatternHotKey, MainMsg::kRgbwHotKey, MainMsg::kEscapeHotKey,
-                             MainMsg::kDisplayMode, MainMsg::kApply, MainMsg::kDp1Resolution})
+    for (unsigned message : {MainMsg::kPatternHotKey, MainMsg::kRgbwHotKey, MainMsg::kEscapeHotKey})
         EXPECT_EQ(m.SendMsg(message, 0x31 + 100), 0);
+    for (size_t group : {MainGroup::kModeRadios, MainGroup::kPanelButtons, MainGroup::kSliders60})
+        m.Report(group, 0x31 + 100);
     FinishWorker();
     EXPECT_FALSE(host_.QuitQueued());
 }

@@ -5,6 +5,7 @@
 // of, by the names the window uses for them.
 #include <span>
 
+#include "mainwindow/MainControlRuns.h"
 #include "mainwindow/MainWindow.h"
 
 struct MainWindowTestAccess {
@@ -15,6 +16,11 @@ struct MainWindowTestAccess {
     {
         return w.SendMsg(message, wParam, lParam);
     }
+    // A control's report (its group and its index in its run): handled at
+    // once, or posted as the control posts it; and the reports waiting.
+    void Report(size_t group, uint32_t index) { w.m_controls.Handle({group, index}); }
+    void PostReport(size_t group, uint32_t index) { w.ReportLater({group, index}); }
+    const std::deque<SkinControlSet::Event>& Reports() const { return w.m_reports; }
     HostWindowId WindowId() const { return w.WindowId(); }
     bool HasWindow() const { return w.HasWindow(); }
     int DoModal() { return w.DoModal(); }
@@ -40,7 +46,7 @@ struct MainWindowTestAccess {
         return Controls().Buttons(MainGroup::kExitButton, MainGroup::kPanelButtons);
     }
     std::span<SkinCheck> DeviceRadios() { return Controls().Checks(MainGroup::kDeviceRadios); }
-    std::span<SkinCheck> Radios(SettingGroup group) { return w.Radios(group); }
+    std::span<SkinCheck> Radios(SettingGroup group) { return MainRuns::Radios(w.m_controls, group); }
     std::span<SkinCheck> DisplayModeRadios() { return Radios(SettingGroup::Mode); }
     std::span<SkinCheck> ClockSyncRadios() { return Radios(SettingGroup::ClockSync); }
     std::span<SkinCheck> FrameRateRadios() { return Radios(SettingGroup::FrameRate); }
@@ -56,7 +62,7 @@ struct MainWindowTestAccess {
     // Records, session and state.
     const BoxPacket& ConfirmedRecord() const { return w.m_session.Confirmed(); }
     BoxPacket& WorkingRecord() { return w.m_session.Working(); }
-    const SettingsModel& Panel() const { return w.m_panel; }
+    const SettingsModel& Panel() const { return w.m_panel->Model(); }
     const BoxPacket& AnswerRecord() const { return w.m_session.Answer(); }
     DeviceList& Devices() { return w.m_session.Devices(); }
     bool IsBusy() const { return w.IsBusy(); }
@@ -64,18 +70,20 @@ struct MainWindowTestAccess {
     void SetBusy(bool busy) { busy ? void(w.m_gate.ClaimWorker()) : w.m_gate.ReleaseWorker(); }
     BusyGate& Gate() { return w.m_gate; }
     uint32_t DeviceSettingSync() const { return w.m_deviceSettingSync; }
-    bool WorkerRunning() const { return w.WorkerRunning(); }
-    void WaitForWorker(bool stopSoon) { w.WaitForWorker(stopSoon); }
+    bool WorkerRunning() const { return w.m_worker->Running(); }
+    void WaitForWorker(bool stopSoon) { w.m_worker->Wait(stopSoon); }
+    // The hot keys' hook, as the Serial COM switch handler reaches it.
+    KeyboardHook& HotKeys() { return w.m_patterns->Hook(); }
 
     // Steps of the handlers.
     void ComposeFrame() { w.ComposeFrame(); }
     void SetPanelEnabled(bool enable) { w.SetPanelEnabled(enable); }
     // What an apply does first: the panel packed into the working record.
-    void PackPanel() { w.m_session.Working() = w.m_panel.Packed(); }
-    void LoadPanel() { w.LoadPanel(); }
-    void UpdateResolutionLabels(const BoxPacket& record) { w.UpdateResolutionLabels(record); }
-    void ShowBezelOffer(const BoxPacket& record) { w.ShowBezelOffer(record); }
-    void ShowResolutionOffer(const BoxPacket& record) { w.ShowResolutionOffer(record); }
+    void PackPanel() { w.m_session.Working() = w.m_panel->Model().Packed(); }
+    void LoadPanel() { w.m_panel->Load(); }
+    void UpdateResolutionLabels(const BoxPacket& record) { w.m_panel->UpdateResolutionLabels(record); }
+    void ShowBezelOffer(const BoxPacket& record) { w.m_panel->ShowBezelOffer(record); }
+    void ShowResolutionOffer(const BoxPacket& record) { w.m_panel->ShowResolutionOffer(record); }
 };
 
 // A peer for the window: Peek(window).Buttons() ...

@@ -141,18 +141,18 @@ TEST_F(SelectionMapping, LoadPutsSlidersOnTheRecordsStops)
 TEST_F(SelectionMapping, PackWritesThePanelsChoices)
 {
     Record::SetSettingsWord(Working(), 0xFFFF0000u);  // reserved bits that must survive
-    Main().SendMsg(MainMsg::kDisplayMode, 3);         // "Clone"
-    Main().SendMsg(MainMsg::kClockSync, 2);
-    Main().SendMsg(MainMsg::kFrameRate, 1);
-    Main().SendMsg(MainMsg::kHLimit, 4);
-    Main().SendMsg(MainMsg::kVLimit, 2);
-    Main().SendMsg(MainMsg::kDeviceId, 5);
+    Main().Report(MainGroup::kModeRadios, 3);         // "Clone"
+    Main().Report(MainGroup::kClockSyncRadios, 2);
+    Main().Report(MainGroup::kFrameRateRadios, 1);
+    Main().Report(MainGroup::kHLimitRadios, 4);
+    Main().Report(MainGroup::kVLimitRadios, 2);
+    Main().Report(MainGroup::kIdRadios, 5);
     host_.DispatchPending();
     Res(MainCtrl::kSldDp1At60).MoveToStop(9);  // not shown at 120 Hz, never reported
     Res(MainCtrl::kSldDp1At120).MoveToStop(4);
-    Main().SendMsg(MainMsg::kDp1Resolution, MainCtrl::kSldDp1At120);
+    Main().Report(MainGroup::kSliders60, MainCtrl::kSldDp1At120);
     Res(MainCtrl::kSldDp2At120).thumbRect.top += 1;  // on no stop
-    Main().SendMsg(MainMsg::kDp2Resolution, MainCtrl::kSldDp2At120);
+    Main().Report(MainGroup::kSliders60, MainCtrl::kSldDp2At120);
     host_.DispatchPending();
     Working()[Record::kHBezel] = 7;
     Working()[Record::kVBezel] = 8;
@@ -180,7 +180,7 @@ TEST_F(SelectionMapping, PackLeavesFieldsNoChoiceCovers)
     Record::SetStretchLayout(Working(), 3);
     Load();
     // The H limit "0" is never packed: its edit wrote byte 11.
-    Main().SendMsg(MainMsg::kHLimit, 0);
+    Main().Report(MainGroup::kHLimitRadios, 0);
     Working()[Record::kHLimit] = 150;
     Main().PackPanel();
     EXPECT_EQ(Record::ClockSync(Working()), 1u);

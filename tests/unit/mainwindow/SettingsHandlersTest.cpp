@@ -206,9 +206,9 @@ TEST_F(SettingsHandlers, Dp1ResetsTheBezelsAndDp2DoesNot)
     ChooseClockSync(2);
     ChooseMode(2);
     Bezel(0).MoveToStop(20);
-    Main().SendMsg(MainMsg::kHBezel, 0);
+    Main().Report(MainGroup::kBezelSliders, 0);
     Bezel(1).MoveToStop(7);
-    Main().SendMsg(MainMsg::kVBezel, 1);
+    Main().Report(MainGroup::kBezelSliders, 1);
     ChooseMode(0);  // DP2 independent again
 
     DragResolution(373, 331, 394);  // DP2 to stop 3

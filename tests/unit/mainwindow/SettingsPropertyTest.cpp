@@ -226,48 +226,50 @@ protected:
     }
 
     // The edit on the window as its control reports it: a radio button's
-    // message, or a slider moved to its stop and its report.
+    // report, or a slider moved to its stop and its report.
     void EditWindow(const Edit& e)
     {
         const bool at120 = Record::FrameRateBit(Main().WorkingRecord()) != 0;
-        auto slide = [&](SkinSlider& slider, unsigned message, WParam index) {
+        auto slide = [&](SkinSlider& slider, size_t group, uint32_t index) {
             slider.MoveToStop(e.value);
-            Main().SendMsg(message, index);
+            Main().Report(group, index);
         };
         switch (e.kind) {
             case EditKind::Mode:
-                Main().SendMsg(MainMsg::kDisplayMode, WParam(e.value));
+                Main().Report(MainGroup::kModeRadios, WParam(e.value));
                 break;
             case EditKind::ClockSync:
-                Main().SendMsg(MainMsg::kClockSync, WParam(e.value));
+                Main().Report(MainGroup::kClockSyncRadios, WParam(e.value));
                 break;
             case EditKind::FrameRate:
-                Main().SendMsg(MainMsg::kFrameRate, WParam(e.value));
+                Main().Report(MainGroup::kFrameRateRadios, WParam(e.value));
                 break;
             case EditKind::HLimit:
-                Main().SendMsg(MainMsg::kHLimit, WParam(e.value));
+                Main().Report(MainGroup::kHLimitRadios, WParam(e.value));
                 break;
             case EditKind::VLimit:
-                Main().SendMsg(MainMsg::kVLimit, WParam(e.value));
+                Main().Report(MainGroup::kVLimitRadios, WParam(e.value));
                 break;
             case EditKind::Id:
-                Main().SendMsg(MainMsg::kDeviceId, WParam(e.value));
+                Main().Report(MainGroup::kIdRadios, WParam(e.value));
                 break;
             case EditKind::Dp1: {
                 const int i = at120 ? MainCtrl::kSldDp1At120 : MainCtrl::kSldDp1At60;
-                slide(Main().ResolutionSliders()[size_t(i)], MainMsg::kDp1Resolution, WParam(i));
+                slide(Main().ResolutionSliders()[size_t(i)], MainGroup::kSliders60, uint32_t(i));
                 break;
             }
             case EditKind::Dp2: {
                 const int i = at120 ? MainCtrl::kSldDp2At120 : MainCtrl::kSldDp2At60;
-                slide(Main().ResolutionSliders()[size_t(i)], MainMsg::kDp2Resolution, WParam(i));
+                slide(Main().ResolutionSliders()[size_t(i)], MainGroup::kSliders60, uint32_t(i));
                 break;
             }
             case EditKind::HBezel:
-                slide(Main().BezelSliders()[MainCtrl::kSldHBezel], MainMsg::kHBezel, MainCtrl::kSldHBezel);
+                slide(Main().BezelSliders()[MainCtrl::kSldHBezel], MainGroup::kBezelSliders,
+                      MainCtrl::kSldHBezel);
                 break;
             case EditKind::VBezel:
-                slide(Main().BezelSliders()[MainCtrl::kSldVBezel], MainMsg::kVBezel, MainCtrl::kSldVBezel);
+                slide(Main().BezelSliders()[MainCtrl::kSldVBezel], MainGroup::kBezelSliders,
+                      MainCtrl::kSldVBezel);
                 break;
             case EditKind::Count:
                 break;
@@ -410,7 +412,7 @@ TEST_F(SettingsProperty, ApplySendsWhatThePanelShowsAndTheWindowAgreesWithZentil
     for (int sequence = 0; sequence < kSequences; ++sequence) {
         // The selected box reports a record: choosing it again reads it.
         Selected().Record() = RandomBoxRecord(rng);
-        Main().SendMsg(MainMsg::kDeviceSelect, 0);
+        Main().Report(MainGroup::kDeviceRadios, 0);
         Settle();
         const BoxPacket box = Main().ConfirmedRecord();
         std::string trail = "sequence " + std::to_string(sequence) + " from " + Hex(box) + ":";
@@ -505,7 +507,7 @@ TEST_F(SettingsProperty, ApplySendsWhatThePanelShowsAndTheWindowAgreesWithZentil
             } else if (roll < 88 && held_ >= 0) {
                 // The frame-rate radio's message handled while the slider is held.
                 event += "frame-rate=" + std::to_string(1 - rate);
-                Main().SendMsg(MainMsg::kFrameRate, WParam(1 - rate));
+                Main().Report(MainGroup::kFrameRateRadios, WParam(1 - rate));
                 Settle();
             } else if (roll < 88) {
                 talk();

@@ -79,7 +79,7 @@ struct SetFixture {
 
     SkinControlSet::Post Recorder()
     {
-        return [this](uint32_t message, uint32_t wParam) { posted.emplace_back(message, wParam); };
+        return [this](const SkinControlSet::Event& e) { posted.emplace_back(e.message, e.index); };
     }
 };
 
@@ -264,4 +264,65 @@ TEST(ControlSet, FrameCacheDrawsFromTheFirstChangedGroupOn)
     f.set.Sliders(kSliders120)[0].visible = true;
     compose();
     EXPECT_EQ(cache.StepsDrawn(), size_t(kCount - kSliders120));
+}
+
+// A report goes to its record's handler: in its own group, or in a later group
+// that continues its group's numbering (the 120 Hz sliders after the 60 Hz
+// ones, the panel buttons after Exit), never in a group that counts anew.
+TEST(ControlSet, AReportRunsItsRecordsHandler)
+{
+    SetFixture f;
+    std::vector<std::pair<size_t, uint32_t>> ran;
+    const auto recorder = [&](size_t group) {
+        return [&ran, group](uint32_t i) { ran.emplace_back(group, i); };
+    };
+    f.set.SetHandler(kModes, recorder(kModes));
+    f.set.SetHandler(kRates, recorder(kRates));
+    f.set.SetHandler(kSliders60, recorder(kSliders60));
+    f.set.SetHandler(kSliders120, 3, recorder(kSliders120));
+    f.set.SetHandler(kExit, recorder(kExit));
+    f.set.SetHandler(kPanel, 2, recorder(kPanel));
+
+    struct Case {
+        SkinControlSet::Event event;
+        bool handled;
+        std::pair<size_t, uint32_t> ran;
+    };
+    const Case cases[] = {
+        {{kModes, 2}, true, {kModes, 2}},
+        {{kModes, 3}, false, {}},  // the rates' radios count from 0 again
+        {{kSliders60, 1}, true, {kSliders60, 1}},
+        {{kSliders60, 3}, true, {kSliders120, 3}},
+        {{kSliders60, 2}, false, {}},  // a record without a handler
+        {{kSliders60, 4}, false, {}},
+        {{kExit, 2}, true, {kPanel, 2}},
+        {{kPanel, 0}, false, {}},  // below the group's first index
+        {{kCount, 0}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.event.group << "/" << c.event.index);
+        ran.clear();
+        EXPECT_EQ(f.set.Handle(c.event), c.handled);
+        if (c.handled)
+            EXPECT_EQ(ran, (std::vector<std::pair<size_t, uint32_t>>{c.ran}));
+        else
+            EXPECT_TRUE(ran.empty());
+    }
+}
+
+// A press or release reports the group of the record that acted.
+TEST(ControlSet, AReportNamesTheGroupOfTheRecordThatActed)
+{
+    SetFixture f;
+    f.rate = 1;
+    std::vector<SkinControlSet::Event> events;
+    const SkinControlSet::Post record = [&](const SkinControlSet::Event& e) { events.push_back(e); };
+    f.set.Press(105, 30, record);  // the second rate
+    f.set.Press(405, 25, record);  // DP1 at 120 Hz
+    f.set.Release(0, 0, record);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].group, size_t(kRates));
+    EXPECT_EQ(events[0].index, 1u);
+    EXPECT_EQ(events[1].group, size_t(kSliders120));
+    EXPECT_EQ(events[1].index, 2u);
 }
