@@ -37,6 +37,7 @@ const char* FailureName(AnswerFailure why)
 {
     switch (why) {
         case AnswerFailure::None:
+        case AnswerFailure::Stopped:
             return "stopped";
         case AnswerFailure::NoLink:
             return "no-link";
