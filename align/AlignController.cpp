@@ -5,7 +5,6 @@
 #include "device/BoxLink.h"
 #include "device/SettingsRecord.h"
 
-
 AlignTarget AlignTarget::Of(const BoxPacket& record)
 {
     return AlignTarget{record[Record::kHLimit], record[Record::kVLimit], record[Record::kHBezel],
@@ -40,7 +39,8 @@ bool OpenOneBox(BoxSession& session, int com, std::string& problem)
     BoxEntry& entry = devices.entries[0];
     if (!entry.link.Open(com)) {
         const SerialOpenError& e = entry.link.LastOpenError();
-        problem = "COM" + std::to_string(com) + ": cannot open " + e.path + (e.reason.empty() ? "" : ": " + e.reason);
+        problem = "COM" + std::to_string(com) + ": cannot open " + e.path +
+                  (e.reason.empty() ? "" : ": " + e.reason);
         return false;
     }
     entry.comNumber = uint8_t(com);
@@ -140,6 +140,12 @@ void AlignController::OnKey(AlignKey key, bool shift)
 
 void AlignController::Quit(int status)
 {
+    // A second signal while the box is being put back stops waiting for it.
+    if (leaving_ && !keep_ && !finished_ && status != 0) {
+        exitStatus_ = status;
+        Abandon();
+        return;
+    }
     Leave(status, false);
 }
 
@@ -343,7 +349,7 @@ std::string Differences(const AlignTarget& held, const AlignTarget& start)
 {
     const struct {
         const char* name;
-        uint8_t AlignTarget::* value;
+        uint8_t AlignTarget::*value;
     } fields[] = {{"H limit", &AlignTarget::hLimit},
                   {"V limit", &AlignTarget::vLimit},
                   {"H bezel", &AlignTarget::hBezel},
@@ -352,8 +358,8 @@ std::string Differences(const AlignTarget& held, const AlignTarget& start)
     for (const auto& f : fields) {
         if (held.*f.value == start.*f.value)
             continue;
-        text += (text.empty() ? "" : ", ") + std::string(f.name) + " " + std::to_string(held.*f.value) + " (" +
-                std::to_string(start.*f.value) + " at start)";
+        text += (text.empty() ? "" : ", ") + std::string(f.name) + " " + std::to_string(held.*f.value) +
+                " (" + std::to_string(start.*f.value) + " at start)";
     }
     return text;
 }

@@ -105,7 +105,8 @@ public:
     void StartWithHBezel(int hBezel);
 
     void OnKey(AlignKey key, bool shift);
-    // Writes back the start record and ends with status.
+    // Writes back the start record and ends with status; a second one while
+    // that runs ends at once, as a second Esc does.
     void Quit(int status);
     // A light query of the box when nothing else is sent and the run is not
     // ending; its outcome sets or clears Status().missing.

@@ -133,7 +133,9 @@ int AskBox(UiHost& ui, ApplyWorker& worker, BoxSession& session, int com, const 
     const std::wstring family = Widen(FontFamily(ui));
     int left = -1;  // the status the user ended the wait with
     FullScreenWindow::Handlers handlers;
-    handlers.paint = [&](DrawingSurface& s, double textScale) { DrawAlignNotice(s, text, family, textScale); };
+    handlers.paint = [&](DrawingSurface& s, double textScale) {
+        DrawAlignNotice(s, text, family, textScale);
+    };
     const auto leave = [&](int status) {
         if (left < 0)
             left = status;
@@ -410,9 +412,8 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
             controller.PutBackNow(AlignExit::kFailure);
             p.err << controller.ExitMessage();
         });
-    worker->SetIdle(std::chrono::milliseconds(kProbeIntervalMs), [&host, &controller] {
-        host.PostToUiThread([&controller] { controller.Probe(); });
-    });
+    worker->SetIdle(std::chrono::milliseconds(kProbeIntervalMs),
+                    [&host, &controller] { host.PostToUiThread([&controller] { controller.Probe(); }); });
     if (options.gapMm && options.panelWidthMm)
         controller.StartWithHBezel(
             BezelForGap(*options.gapMm, *options.panelWidthMm, wall.PanelWidth(), record[Record::kHLimit]));

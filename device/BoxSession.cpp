@@ -176,8 +176,9 @@ bool BoxSession::Carry(BoxLink* link, const PlannedRequest& step, BoxPacket& req
 {
     if (stop_.load())
         return false;
-    return step.query ? QueryBox(link, clock_, answer, &why, BoxTransaction::kAnswerWaitMs, &stop_)
-                      : SendCommand(link, clock_, request, step.code, step.value, kCommandPauseMs, &why, &stop_);
+    return step.query
+               ? QueryBox(link, clock_, answer, &why, BoxTransaction::kAnswerWaitMs, &stop_)
+               : SendCommand(link, clock_, request, step.code, step.value, kCommandPauseMs, &why, &stop_);
 }
 
 ApplyPlan BoxSession::PlanApply() const

@@ -299,4 +299,59 @@ TEST_F(AlignOnXvfb, ABoxPulledDuringAnApplyEndsTheRunWithItsCause)
         << err;
 }
 
+TEST_F(AlignOnXvfb, ASilentBoxNeverHoldsTheWindowOrTheWayOut)
+{
+    {
+        SCOPED_TRACE("silent from the start");
+        Simulator sim({ReadyBox() + ",fault=noanswer"});
+        ASSERT_TRUE(sim.Ready()) << sim.Log();
+        const auto started = std::chrono::steady_clock::now();
+        AlignRun align(sim.Dir(), {"--com", "3"});
+        const std::string window = WaitForPattern(sim.Dir());
+        ASSERT_FALSE(window.empty()) << align.Err();
+        // The question's 20 s are far off: the window came while it waits.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        Keys(sim.Dir(), window, {"Escape"});
+        EXPECT_EQ(align.Wait(5), 1);
+        EXPECT_EQ(align.Err(), "zentile-align: COM3: left before the box answered; nothing was sent\n");
+    }
+    {
+        SCOPED_TRACE("silent after the start");
+        // The query is answered, the apply's command is not.
+        Simulator sim({ReadyBox() + ",fault=noanswer,faultevery=2"});
+        ASSERT_TRUE(sim.Ready()) << sim.Log();
+        AlignRun align(sim.Dir(), {"--com", "3"});
+        const std::string window = WaitForPattern(sim.Dir());
+        ASSERT_FALSE(window.empty()) << align.Err();
+        Keys(sim.Dir(), window, {"Right"});
+        for (int i = 0; i < 100 && sim.Log().find("apply-end") == std::string::npos; ++i)
+            usleep(20000);
+        Keys(sim.Dir(), window, {"Escape"});
+        usleep(1000000);  // a second press, not the first one repeating
+        Keys(sim.Dir(), window, {"Escape"});
+        EXPECT_EQ(align.Wait(5), 1);
+        EXPECT_EQ(align.Err(),
+                  "zentile-align: COM3: left before the box answered: not put back, it may still hold H "
+                  "bezel 1 (0 at start)\n");
+    }
+}
+
+TEST_F(AlignOnXvfb, ALostDisplayPutsTheStartRecordBack)
+{
+    Simulator sim({ReadyBox()});
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    AlignRun align(sim.Dir(), {"--com", "3"});
+    const std::string window = WaitForPattern(sim.Dir());
+    ASSERT_FALSE(window.empty()) << align.Err();
+    Keys(sim.Dir(), window, {"Right"});
+    ASSERT_TRUE(WaitForApplyEnds(sim, 1)) << sim.Log();
+    x.Kill();
+    EXPECT_EQ(align.Wait(), 1);
+    EXPECT_NE(align.Err().find("zentile-align: the X display"), std::string::npos) << align.Err();
+    EXPECT_NE(align.Err().find("went away"), std::string::npos) << align.Err();
+    const std::vector<std::string> ends = ApplyEnds(sim.Log());
+    ASSERT_EQ(ends.size(), 2u) << sim.Log();
+    EXPECT_EQ(ends[1].substr(26, 2), "00");
+}
+
 }  // namespace

@@ -366,34 +366,53 @@ TEST_F(AlignControllerTest, StartingFromMillimetresAppliesAtOnce)
     EXPECT_EQ(box.QueryAnswerNow()[Record::kHBezel], 36);
 }
 
-TEST_F(AlignControllerTest, ASecondEscLeavesASilentBoxAtOnceNamingWhatItMayHold)
+TEST_F(AlignControllerTest, ASecondEscOrSignalLeavesASilentBoxAtOnceNamingWhatItMayHold)
 {
-    Open();
-    const BoxPacket start = box.QueryAnswerNow();
-    Press(AlignKey::Right);  // the apply waits for a box that has gone silent
-    box.answering = false;
-    Press(AlignKey::Undo);
-    EXPECT_TRUE(controller->Status().leaving);
-    EXPECT_FALSE(controller->Status().keeping);
-    Press(AlignKey::Undo);  // the same press, repeating: nothing
-    EXPECT_FALSE(controller->Finished());
-
-    clock.AdvanceMs(AlignController::kSecondEscMs);
-    Press(AlignKey::Undo);
-    ASSERT_TRUE(controller->Finished());
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(controller->ExitStatus(), 1);
-    EXPECT_EQ(controller->ExitMessage(),
-              "zentile-align: COM3: left before the box answered: not put back, it may still hold H bezel 1 "
-              "(0 at start)\n");
-    EXPECT_TRUE(session.StopRequested());
-    // The worker's job ends without waiting, and what it hands back after
-    // the end changes nothing.
-    const uint64_t before = clock.NowMs();
-    RunAll();
-    EXPECT_LT(clock.NowMs() - before, 100u);
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(box.QueryAnswerNow()[Record::kHBezel], start[Record::kHBezel]);
+    struct Case {
+        const char* name;
+        std::function<void(AlignController&)> leave;
+        bool repeats;  // a key held down repeats its first press
+        int status;
+    };
+    const Case cases[] = {
+        {"Esc", [](AlignController& c) { c.OnKey(AlignKey::Undo, false); }, true, 1},
+        {"SIGTERM", [](AlignController& c) { c.Quit(143); }, false, 143},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Disconnect();
+        ports.lines.clear();
+        session.ClearStop();
+        box.answering = true;
+        finished = 0;
+        Open();
+        Press(AlignKey::Right);  // the apply waits for a box that has gone silent
+        box.answering = false;
+        c.leave(*controller);
+        EXPECT_TRUE(controller->Status().leaving);
+        EXPECT_FALSE(controller->Status().keeping);
+        if (c.repeats) {
+            c.leave(*controller);
+            EXPECT_FALSE(controller->Finished());
+            clock.AdvanceMs(AlignController::kSecondEscMs);
+        }
+        c.leave(*controller);
+        ASSERT_TRUE(controller->Finished());
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(controller->ExitStatus(), c.status);
+        EXPECT_EQ(
+            controller->ExitMessage(),
+            "zentile-align: COM3: left before the box answered: not put back, it may still hold H bezel "
+            "1 (0 at start)\n");
+        EXPECT_TRUE(session.StopRequested());
+        // The worker's job ends without waiting, and what it hands back after
+        // the end changes nothing.
+        const uint64_t before = clock.NowMs();
+        RunAll();
+        EXPECT_LT(clock.NowMs() - before, 100u);
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(box.QueryAnswerNow()[Record::kHBezel], 0);
+    }
 }
 
 TEST_F(AlignControllerTest, TheLightQueryShowsABoxThatWentAwayAndThatCameBack)

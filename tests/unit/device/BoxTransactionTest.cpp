@@ -269,7 +269,8 @@ TEST_F(TransactionTest, AStopFlagCutsThePauseAndTheAnswerWaitShort)
         bool command;  // a command with its 1000 ms pause, else a query
         uint64_t stopAtMs;
     };
-    const Case cases[] = {{"query", false, 500}, {"command, during the pause", true, 300},
+    const Case cases[] = {{"query", false, 500},
+                          {"command, during the pause", true, 300},
                           {"command, during the answer wait", true, 4000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
