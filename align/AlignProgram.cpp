@@ -149,6 +149,8 @@ int AskBox(UiHost& ui, ApplyWorker& worker, BoxSession& session, int com, const 
     handlers.close = [&] { leave(AlignExit::kFailure); };
     handlers.quit = [&](int status) { leave(status); };
     FullScreenWindow window(ui, monitor, handlers);
+    // A name of its own, so that nothing takes it for the pattern.
+    window.Native().SetTitle(L"Zentile Wall: asking COM" + std::to_wstring(com));
     window.Redraw();
     // What the worker hands back; shared, as it may come after this call.
     struct Answer {

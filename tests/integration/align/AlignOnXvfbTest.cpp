@@ -75,12 +75,12 @@ RunResult Tool(const std::string& dir, std::vector<std::string> argv)
     return RunProgram(std::move(argv), dir, 20);
 }
 
-// Waits until the pattern window is mapped; its X id, or empty.
-std::string WaitForPattern(const std::string& dir)
+// Waits until the pattern window (or another of the given name) is mapped;
+// its X id, or empty.
+std::string WaitForPattern(const std::string& dir, const std::string& name = "Zentile Wall Alignment")
 {
     for (int i = 0; i < 300; ++i) {
-        RunResult r =
-            Tool(dir, {"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "Zentile Wall Alignment"});
+        RunResult r = Tool(dir, {"/usr/bin/xdotool", "search", "--onlyvisible", "--name", name});
         if (r.status == 0 && !r.out.empty())
             return r.out.substr(0, r.out.find('\n'));
         usleep(50000);
@@ -307,7 +307,7 @@ TEST_F(AlignOnXvfb, ASilentBoxNeverHoldsTheWindowOrTheWayOut)
         ASSERT_TRUE(sim.Ready()) << sim.Log();
         const auto started = std::chrono::steady_clock::now();
         AlignRun align(sim.Dir(), {"--com", "3"});
-        const std::string window = WaitForPattern(sim.Dir());
+        const std::string window = WaitForPattern(sim.Dir(), "Zentile Wall: asking COM3");
         ASSERT_FALSE(window.empty()) << align.Err();
         // The question's 20 s are far off: the window came while it waits.
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
