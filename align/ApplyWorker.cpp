@@ -37,20 +37,20 @@ void ApplyWorker::Run()
         std::function<void()> job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            const auto ready = [this] { return stop_ || job_; };
-            if (idle_) {
-                // Blocks until a job comes or the interval passes: an idle
-                // call between jobs, never a spin.
-                if (!wake_.wait_for(lock, idleInterval_, ready))
-                    job = idle_;
-            } else {
-                wake_.wait(lock, ready);
-            }
-            if (!job) {
-                if (!job_)
+            while (!job) {
+                if (job_) {
+                    job = std::move(*job_);
+                    job_.reset();
+                } else if (stop_) {
                     return;
-                job = std::move(*job_);
-                job_.reset();
+                } else if (!idle_) {
+                    wake_.wait(lock);
+                } else if (wake_.wait_for(lock, idleInterval_) == std::cv_status::timeout && !job_ &&
+                           !stop_) {
+                    // No job for a whole interval: the idle call. A wake-up
+                    // for any other reason starts the interval again.
+                    job = idle_;
+                }
             }
         }
         job();

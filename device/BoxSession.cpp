@@ -105,6 +105,7 @@ SessionResult BoxSession::Probe(uint32_t waitMs)
     AnswerFailure why = AnswerFailure::None;
     if (!QueryBox(&entry.link, clock_, answer, &why, waitMs, &stop_))
         return Fail(SessionStep::SelectQuery, slot, why);
+    TakeAnswer(answer);
     return {};
 }
 

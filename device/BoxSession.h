@@ -93,9 +93,10 @@ public:
     // Makes list position slot selected and current; when its link is open,
     // queries it and takes the answer into the records.
     SessionResult Select(int slot);
-    // A light query of the current box that changes no record, answered
-    // within waitMs: whether the box is still there. A link whose port failed
-    // is opened again first, so a box plugged in again is found.
+    // Select's query of the current box with an answer wait of waitMs (a
+    // light query: is the box still there?); its answer goes into the
+    // records. A link whose port failed is opened again first, so a box
+    // plugged in again is found.
     SessionResult Probe(uint32_t waitMs);
     // Reset of the current box, then a query whose answer goes into the
     // records.

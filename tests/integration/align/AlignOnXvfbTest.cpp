@@ -354,4 +354,30 @@ TEST_F(AlignOnXvfb, ALostDisplayPutsTheStartRecordBack)
     EXPECT_EQ(ends[1].substr(26, 2), "00");
 }
 
+// Between changes the box is asked whether it is still there: one pulled
+// and plugged in again takes the next change, and Esc puts it back.
+TEST_F(AlignOnXvfb, ABoxPluggedInAgainTakesTheNextChange)
+{
+    Simulator sim({ReadyBox()}, true);
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    AlignRun align(sim.Dir(), {"--com", "3"});
+    const std::string window = WaitForPattern(sim.Dir());
+    ASSERT_FALSE(window.empty()) << align.Err();
+    sim.Control("pull 3");
+    usleep(3000000);  // a light query finds the port hung up
+    sim.Control("plug 3");
+    for (int i = 0; i < 100 && sim.Log().find("plugged") == std::string::npos; ++i)
+        usleep(20000);
+    usleep(3000000);  // and the next one the box again
+    const std::string log = sim.Log();
+    EXPECT_NE(log.find("query", log.find("plugged")), std::string::npos) << log;
+    Keys(sim.Dir(), window, {"Right"});
+    ASSERT_TRUE(WaitForApplyEnds(sim, 1)) << sim.Log();
+    Keys(sim.Dir(), window, {"Escape"});
+    EXPECT_EQ(align.Wait(), 0) << align.Err();
+    const std::vector<std::string> ends = ApplyEnds(sim.Log());
+    ASSERT_EQ(ends.size(), 2u) << sim.Log();
+    EXPECT_EQ(ends[1].substr(26, 2), "00");
+}
+
 }  // namespace
