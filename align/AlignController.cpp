@@ -30,21 +30,32 @@ BoxPacket RecordFor(const BoxPacket& base, const AlignTarget& target)
 
 bool ReadOneBox(BoxSession& session, int com, std::string& problem)
 {
+    return OpenOneBox(session, com, problem) && QueryOneBox(session, com, problem);
+}
+
+bool OpenOneBox(BoxSession& session, int com, std::string& problem)
+{
     DeviceList& devices = session.Devices();
     BoxEntry& entry = devices.entries[0];
-    const std::string port = "COM" + std::to_string(com);
     if (!entry.link.Open(com)) {
         const SerialOpenError& e = entry.link.LastOpenError();
-        problem = port + ": cannot open " + e.path + (e.reason.empty() ? "" : ": " + e.reason);
+        problem = "COM" + std::to_string(com) + ": cannot open " + e.path +
+                  (e.reason.empty() ? "" : ": " + e.reason);
         return false;
     }
     entry.comNumber = uint8_t(com);
     devices.count = 1;
+    return true;
+}
+
+bool QueryOneBox(BoxSession& session, int com, std::string& problem)
+{
     const SessionResult r = session.Select(0);
     if (!r.Ok()) {
-        problem = port + ": query: " + FailureCause(r.why, r.cause);
+        problem = "COM" + std::to_string(com) + ": query: " + FailureCause(r.why, r.cause);
         return false;
     }
+    BoxEntry& entry = session.Devices().entries[0];
     entry.firmwareVersion = session.Confirmed()[Record::kFirmware];
     entry.boxId = session.Confirmed()[Record::kBoxId];
     return true;
@@ -74,8 +85,17 @@ void AlignController::StartWithHBezel(int hBezel)
 
 void AlignController::OnKey(AlignKey key, bool shift)
 {
-    if (leaving_)
+    if (leaving_) {
+        // Esc after Enter puts the box back after all; an Esc while the box
+        // is being put back gives up waiting for it.
+        if (key != AlignKey::Undo || finished_)
+            return;
+        if (keep_)
+            Leave(exitStatus_, false);
+        else if (!hooks_.clock || uint32_t(hooks_.clock->TickCount32() - leftAtMs_) >= kSecondEscMs)
+            Abandon();
         return;
+    }
     const int step = shift ? 10 : 1;
     switch (key) {
         case AlignKey::Right:
@@ -113,7 +133,75 @@ void AlignController::OnKey(AlignKey key, bool shift)
 
 void AlignController::Quit(int status)
 {
+    // A second signal while the box is being put back stops waiting for it.
+    if (leaving_ && !keep_ && !finished_ && status != 0) {
+        exitStatus_ = status;
+        Abandon();
+        return;
+    }
     Leave(status, false);
+}
+
+void AlignController::Probe()
+{
+    if (busy_ || leaving_ || finished_)
+        return;
+    busy_ = true;
+    probing_ = true;
+    hooks_.startWork([this, toUi = hooks_.toUi] {
+        const SessionResult result = session_.Probe(kProbeWaitMs);
+        toUi([this, result] { OnProbed(result); });
+    });
+}
+
+void AlignController::OnProbed(const SessionResult& result)
+{
+    if (finished_)
+        return;
+    busy_ = false;
+    probing_ = false;
+    if (result.Ok()) {
+        status_.missing.clear();
+        lastFailed_ = false;  // the answer is the box's record now
+    } else {
+        status_.missing = result.why == AnswerFailure::TimedOut
+                              ? "no answer within " + std::to_string(kProbeWaitMs) + " ms"
+                              : FailureCause(result.why, result.cause);
+        lastFailed_ = true;
+    }
+    if (leaving_) {
+        Proceed();
+        return;
+    }
+    // Keys pressed while the query ran.
+    const AlignTarget latest = AlignTarget::Of(panel_.Working());
+    if (latest != lastSent_.value_or(AlignTarget::Of(start_)))
+        StartApply(latest, false);
+    if (hooks_.changed)
+        hooks_.changed();
+}
+
+void AlignController::PutBackNow(int status)
+{
+    if (finished_)
+        return;
+    session_.ClearStop();
+    if (!leaving_ || status != 0)
+        exitStatus_ = status;
+    leaving_ = true;
+    keep_ = false;
+    status_.leaving = true;
+    status_.keeping = false;
+    if (!sentAny_) {
+        Finish();
+        return;
+    }
+    // An apply or query whose outcome never came back may have changed the
+    // box: it is read first.
+    const bool reread = lastFailed_ || busy_;
+    inFlight_ = AlignTarget::Of(start_);
+    busy_ = true;
+    OnApplied(Send(AlignTarget::Of(start_), reread), true);
 }
 
 void AlignController::MoveBezel(bool horizontal, int delta)
@@ -160,31 +248,41 @@ void AlignController::Request()
         hooks_.changed();
 }
 
+AlignController::Outcome AlignController::Send(const AlignTarget& target, bool reread)
+{
+    Outcome outcome;
+    outcome.reread = reread;
+    if (reread)
+        outcome.result = session_.Probe(BoxTransaction::kAnswerWaitMs);
+    if (outcome.result.Ok()) {
+        session_.Working() = RecordFor(session_.Confirmed(), target);
+        outcome.result = session_.Apply();
+    }
+    outcome.confirmed = session_.Confirmed();
+    return outcome;
+}
+
 void AlignController::StartApply(const AlignTarget& target, bool writeBack)
 {
     busy_ = true;
     sentAny_ = true;
     inFlight_ = target;
+    if (!writeBack)
+        mayHold_ = target;
     status_.applying = true;
     // After a failure the box's record is read again first, so the apply is
     // planned against what the box holds now, as a fresh zentilectl run is.
     const bool reread = lastFailed_;
     hooks_.startWork([this, target, reread, writeBack, toUi = hooks_.toUi] {
-        Outcome outcome;
-        outcome.reread = reread;
-        if (reread)
-            outcome.result = session_.Select(slot_);
-        if (outcome.result.Ok()) {
-            session_.Working() = RecordFor(session_.Confirmed(), target);
-            outcome.result = session_.Apply();
-        }
-        outcome.confirmed = session_.Confirmed();
+        const Outcome outcome = Send(target, reread);
         toUi([this, outcome, writeBack] { OnApplied(outcome, writeBack); });
     });
 }
 
 void AlignController::OnApplied(const Outcome& outcome, bool writeBack)
 {
+    if (finished_)
+        return;
     busy_ = false;
     status_.applying = false;
     ++status_.applies;
@@ -200,6 +298,7 @@ void AlignController::OnApplied(const Outcome& outcome, bool writeBack)
                             ": the start record was not written back: " + text + "\n";
     } else {
         status_.failure.clear();
+        status_.missing.clear();
     }
     if (writeBack) {
         Finish();
@@ -223,12 +322,57 @@ void AlignController::Leave(int status, bool keep)
     // write-back runs) gives its own. Undo after Enter still puts the box back.
     if (!leaving_ || status != 0)
         exitStatus_ = status;
+    if ((!leaving_ || (keep_ && !keep)) && hooks_.clock)
+        leftAtMs_ = hooks_.clock->TickCount32();
     leaving_ = true;
     keep_ = keep;
+    status_.leaving = true;
+    status_.keeping = keep;
     if (hooks_.changed)
         hooks_.changed();
     if (!busy_)
         Proceed();
+}
+
+namespace {
+
+// "H bezel 3 (0 at start), H limit 100 (50 at start)": the values of held
+// that differ from start.
+std::string Differences(const AlignTarget& held, const AlignTarget& start)
+{
+    const struct {
+        const char* name;
+        uint8_t AlignTarget::*value;
+    } fields[] = {{"H limit", &AlignTarget::hLimit},
+                  {"V limit", &AlignTarget::vLimit},
+                  {"H bezel", &AlignTarget::hBezel},
+                  {"V bezel", &AlignTarget::vBezel}};
+    std::string text;
+    for (const auto& f : fields) {
+        if (held.*f.value == start.*f.value)
+            continue;
+        text += (text.empty() ? "" : ", ") + std::string(f.name) + " " + std::to_string(held.*f.value) +
+                " (" + std::to_string(start.*f.value) + " at start)";
+    }
+    return text;
+}
+
+}  // namespace
+
+void AlignController::Abandon()
+{
+    // The worker's wait ends within a poll period; what it hands back after
+    // the run has finished is ignored.
+    session_.RequestStop();
+    const std::string port = "zentile-align: COM" + std::to_string(com_) + ": ";
+    const std::string held = mayHold_ ? Differences(*mayHold_, AlignTarget::Of(start_)) : std::string();
+    if (held.empty())
+        exitMessage_ += port + "left before the box answered\n";
+    else
+        exitMessage_ += port + "left before the box answered: not put back, it may still hold " + held + "\n";
+    if (exitStatus_ == 0)
+        exitStatus_ = 1;
+    Finish();
 }
 
 void AlignController::Proceed()

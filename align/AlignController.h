@@ -7,6 +7,7 @@
 #include "device/BoxPacket.h"
 #include "device/BoxSession.h"
 #include "device/SettingsModel.h"
+#include "platform/Clock.h"
 
 // The bezel values and limits zentile-align steers a box to.
 struct AlignTarget {
@@ -29,6 +30,11 @@ BoxPacket RecordFor(const BoxPacket& base, const AlignTarget& target);
 // that says why ("COM3: cannot open ...", "COM3: query: no answer within
 // 20 s"), when the port does not open or the box does not answer.
 bool ReadOneBox(BoxSession& session, int com, std::string& problem);
+// ReadOneBox in two: the port opened as the session's only box (at once),
+// then its record read (up to the answer wait, which the session's stop cuts
+// short).
+bool OpenOneBox(BoxSession& session, int com, std::string& problem);
+bool QueryOneBox(BoxSession& session, int com, std::string& problem);
 
 // Why a session step failed: its step and the cause in words.
 std::string DescribeFailure(const SessionResult& result);
@@ -41,6 +47,11 @@ struct AlignStatus {
     bool applying = false;
     int applies = 0;      // applies finished so far (write-back included)
     std::string failure;  // "the end of the apply was not confirmed: the port hung up ..."
+    // Set by a light query that found the box gone ("the port hung up ..."),
+    // cleared by one it answers again.
+    std::string missing;
+    bool leaving = false;  // Enter or Esc was pressed, or a signal came
+    bool keeping = false;  // ... and it was Enter: the last change goes out
 };
 
 // The alignment of one box, on the user-interface thread: the keys edit a
@@ -53,9 +64,20 @@ struct AlignStatus {
 // Leaving: Keep (Enter) lets the last target reach the box and ends; Undo
 // (Esc, closing the window) and Quit(status) (a signal) write back the record
 // the box had at start, when anything was sent, and end. A failed apply is
-// shown and ends the run with status 1 once the user leaves.
+// shown and ends the run with status 1 once the user leaves. A second Esc
+// while the box has not yet answered stops waiting for it and ends at once
+// with status 1, naming what it may still hold.
+//
+// Between applies, Probe sends a light query now and then, so a box that
+// goes away is shown before the next key.
 class AlignController {
 public:
+    // How long a light query waits for the answer.
+    static constexpr uint32_t kProbeWaitMs = 1500;
+    // A second Esc sooner than this after the first is taken for the same
+    // press (a key held until it repeats) and changes nothing.
+    static constexpr uint32_t kSecondEscMs = 700;
+
     struct Hooks {
         // Runs work on the worker thread.
         std::function<void(std::function<void()>)> startWork;
@@ -65,6 +87,9 @@ public:
         std::function<void()> changed;
         // The run ended; ExitStatus and ExitMessage say how.
         std::function<void()> finished;
+        // The time a second Esc is measured in; without it every second Esc
+        // counts.
+        Clock* clock = nullptr;
     };
 
     // session holds the box at list position slot, read: its records are the
@@ -78,8 +103,17 @@ public:
     void StartWithHBezel(int hBezel);
 
     void OnKey(AlignKey key, bool shift);
-    // Writes back the start record and ends with status.
+    // Writes back the start record and ends with status; a second one while
+    // that runs ends at once, as a second Esc does.
     void Quit(int status);
+    // A light query of the box when nothing else is sent and the run is not
+    // ending; its outcome sets or clears Status().missing.
+    void Probe();
+    // The last way out, when the user-interface thread cannot go on (the
+    // display went away): once the worker has ended, writes the start record
+    // back on the calling thread, when anything was sent, and ends with
+    // status.
+    void PutBackNow(int status);
 
     int Com() const { return com_; }
     const BoxPacket& StartRecord() const { return start_; }
@@ -99,6 +133,12 @@ private:
         bool reread = false;
     };
 
+    // What a job does on the worker: after a failure the box's record is
+    // read first, then the target goes out.
+    Outcome Send(const AlignTarget& target, bool reread);
+    void OnProbed(const SessionResult& result);
+    // Stops waiting for a silent box and ends at once.
+    void Abandon();
     void Steer(SettingGroup group, int step);
     void MoveBezel(bool horizontal, int delta);
     // Sends the target unless an apply runs (then it waits its turn).
@@ -118,14 +158,19 @@ private:
     SettingsModel panel_;
 
     bool busy_ = false;
+    bool probing_ = false;
     bool sentAny_ = false;
     bool lastFailed_ = false;
     std::optional<AlignTarget> inFlight_;
     std::optional<AlignTarget> lastSent_;
+    // The latest target other than the start record that went out: what the
+    // box may hold when the write-back does not reach it.
+    std::optional<AlignTarget> mayHold_;
     AlignStatus status_;
 
     bool leaving_ = false;
     bool keep_ = false;
+    uint32_t leftAtMs_ = 0;  // the clock's millisecond count at the first Enter or Esc
     bool finished_ = false;
     int exitStatus_ = 0;
     std::string firstFailure_;

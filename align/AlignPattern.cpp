@@ -355,20 +355,37 @@ void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info)
     }
 }
 
-void DrawBoxChoice(DrawingSurface& surface, const std::vector<std::wstring>& boxes,
-                   const std::wstring& fontFamily, double textScale)
+namespace {
+
+// White text centred across a plain screen, from top down.
+void DrawScreenText(DrawingSurface& surface, const std::wstring& text, const std::wstring& fontFamily,
+                    double textScale, double top)
 {
     Pixels px(surface);
     px.Fill(0, 0, px.Width(), px.Height(), kTextBox);
     surface.MarkDirty();
-    std::wstring text = L"Several boxes are attached. Press the digit of the box to align:\n\n";
-    for (size_t i = 0; i < boxes.size(); ++i)
-        text += std::to_wstring(i + 1) + L"    " + boxes[i] + L"\n";
-    text += L"\nEsc quits without touching any box.";
     SkinTextStyle style;
     style.family = fontFamily;
     style.emPixels = std::max(14.0 * std::max(textScale, 1.0), px.Height() / 24.0);
     style.argb = 0xFFFFFFFFu;
     style.align = SkinTextAlign::Center;
-    surface.DrawTextBlock(text, SkinRectF{0, 0, double(px.Width()), double(px.Height())}, style);
+    surface.DrawTextBlock(text, SkinRectF{0, top, double(px.Width()), double(px.Height()) - top}, style);
+}
+
+}  // namespace
+
+void DrawBoxChoice(DrawingSurface& surface, const std::vector<std::wstring>& boxes,
+                   const std::wstring& fontFamily, double textScale)
+{
+    std::wstring text = L"Several boxes are attached. Press the digit of the box to align:\n\n";
+    for (size_t i = 0; i < boxes.size(); ++i)
+        text += std::to_wstring(i + 1) + L"    " + boxes[i] + L"\n";
+    text += L"\nEsc quits without touching any box.";
+    DrawScreenText(surface, text, fontFamily, textScale, 0);
+}
+
+void DrawAlignNotice(DrawingSurface& surface, const std::wstring& text, const std::wstring& fontFamily,
+                     double textScale)
+{
+    DrawScreenText(surface, text, fontFamily, textScale, surface.Height() * 0.4);
 }

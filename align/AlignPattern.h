@@ -46,3 +46,8 @@ void DrawAlignPattern(DrawingSurface& surface, const AlignPatternInfo& info);
 // larger, the monitor's scale.
 void DrawBoxChoice(DrawingSurface& surface, const std::vector<std::wstring>& boxes,
                    const std::wstring& fontFamily, double textScale = 1);
+
+// A plain screen with one notice in its middle ("asking COM3 ..."), shown
+// before the box's picture, and so the pattern's lines, are known.
+void DrawAlignNotice(DrawingSurface& surface, const std::wstring& text, const std::wstring& fontFamily,
+                     double textScale = 1);

@@ -1,6 +1,8 @@
 #include "align/AlignProgram.h"
 
-#include <atomic>
+#include <chrono>
+#include <future>
+#include <optional>
 #include <ostream>
 
 #include "align/AlignController.h"
@@ -107,11 +109,77 @@ AlignKey KeyOf(WParam key, bool& known)
 std::wstring StatusText(const AlignController& c)
 {
     const AlignStatus& s = c.Status();
+    const std::wstring port = L"COM" + std::to_wstring(c.Com());
+    if (s.leaving && !s.keeping)
+        return L"putting " + port + L" back ... Esc again quits without waiting for the box.";
+    if (s.leaving)
+        return L"sending the last change to " + port + L" ...";
+    if (!s.missing.empty())
+        return port + L" does not answer: " + Widen(s.missing) + L".";
     if (!s.failure.empty())
         return L"FAILED: " + Widen(s.failure) + L". Esc puts the box back and quits.";
     if (s.applying)
         return L"sending to the box ...";
     return s.applies ? L"on the box" : L"as the box holds it";
+}
+
+// Reads the box on com on the worker while a window on monitor says so.
+// kOk once the record is in the session; else the status to end with and,
+// in problem, why: the query failed, or Esc, the window's closing or a
+// signal ended the wait.
+int AskBox(UiHost& ui, ApplyWorker& worker, BoxSession& session, int com, const DisplayMonitor& monitor,
+           std::string& problem)
+{
+    const std::wstring text = L"asking COM" + std::to_wstring(com) + L" ...\n\nEsc quits.";
+    const std::wstring family = Widen(FontFamily(ui));
+    int left = -1;  // the status the user ended the wait with
+    FullScreenWindow::Handlers handlers;
+    handlers.paint = [&](DrawingSurface& s, double textScale) {
+        DrawAlignNotice(s, text, family, textScale);
+    };
+    const auto leave = [&](int status) {
+        if (left < 0)
+            left = status;
+        session.RequestStop();
+        ui.EndModalLoop(0);
+    };
+    handlers.key = [&](WParam key, bool) {
+        if (key == VK_ESCAPE)
+            leave(AlignExit::kFailure);
+    };
+    handlers.close = [&] { leave(AlignExit::kFailure); };
+    handlers.quit = [&](int status) { leave(status); };
+    FullScreenWindow window(ui, monitor, handlers);
+    // A name of its own, so that nothing takes it for the pattern.
+    window.Native().SetTitle(L"Zentile Wall: asking COM" + std::to_wstring(com));
+    window.Redraw();
+    // What the worker hands back; shared, as it may come after this call.
+    struct Answer {
+        bool read = false;
+        std::string why;
+    };
+    auto answer = std::make_shared<std::optional<Answer>>();
+    worker.Start([&ui, &session, com, answer] {
+        Answer a;
+        a.read = QueryOneBox(session, com, a.why);
+        ui.PostToUiThread([&ui, answer, a] {
+            *answer = a;
+            ui.EndModalLoop(0);
+        });
+    });
+    ui.RunModalLoop();
+    if (!*answer) {
+        // The stop cuts the question short; the session is this thread's
+        // again once the worker has ended it.
+        std::promise<void> ended;
+        worker.Start([&ended] { ended.set_value(); });
+        ended.get_future().wait();
+        problem = "COM" + std::to_string(com) + ": left before the box answered; nothing was sent";
+        return left;
+    }
+    problem = (*answer)->why;
+    const bool ok = (*answer)->read;
+    return ok ? AlignExit::kOk : AlignExit::kFailure;
 }
 
 }  // namespace
@@ -211,9 +279,30 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
 
     // The box: the one on --com, or the one (or chosen one) that discovery finds.
     BoxSession session(p.ports, p.clock);
+    auto worker = std::make_unique<ApplyWorker>();
     int slot = 0;
     if (options.com) {
-        if (!ReadOneBox(session, *options.com, problem)) {
+        if (!OpenOneBox(session, *options.com, problem)) {
+            p.err << "zentile-align: " << problem << "\n";
+            return AlignExit::kFailure;
+        }
+        // With a display the question is asked on the worker, under a window
+        // that says so; without one the answer still tells what is refused.
+        if (!ui && p.createHost)
+            ui = p.createHost();
+        if (ui) {
+            std::vector<DisplayMonitor> monitors = p.monitors ? p.monitors() : std::vector<DisplayMonitor>{};
+            DisplayMonitor monitor;
+            std::string note;
+            const int* index = options.monitor ? &*options.monitor : nullptr;
+            if (!ChooseMonitor(monitors, 0, 0, index, monitor, note))
+                return Usage(p, note);
+            const int status = AskBox(*ui, *worker, session, *options.com, monitor, problem);
+            if (status != AlignExit::kOk) {
+                p.err << "zentile-align: " << problem << "\n";
+                return status;
+            }
+        } else if (!QueryOneBox(session, *options.com, problem)) {
             p.err << "zentile-align: " << problem << "\n";
             return AlignExit::kFailure;
         }
@@ -263,13 +352,14 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
         return Usage(p, note);
 
     // The controller and the window, with the applies on a worker whose
-    // results come back to this thread through the queue.
-    auto worker = std::make_unique<ApplyWorker>();
+    // results come back to this thread through the queue; the worker never
+    // waits for this thread.
     std::unique_ptr<FullScreenWindow> window;
     UiHost& host = *ui;
     AlignController::Hooks hooks;
     hooks.startWork = [&worker](std::function<void()> job) { worker->Start(std::move(job)); };
-    hooks.toUi = [&host](std::function<void()> work) { host.RunOnUiThread(work); };
+    hooks.toUi = [&host](std::function<void()> work) { host.PostToUiThread(std::move(work)); };
+    hooks.clock = &p.clock;
     hooks.changed = [&window] {
         if (window)
             window->Redraw();
@@ -317,12 +407,25 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
         p.watchQuitSignals([&host, windowId](int status) {
             host.PostWindowMessage(windowId, FullScreenWindow::kQuitMessage, WParam(status), 0);
         });
+    // Without its display the run cannot go on: the box is put back here,
+    // on this thread, once the worker has ended.
+    if (p.watchDisplayLost)
+        p.watchDisplayLost([&] {
+            worker.reset();
+            controller.PutBackNow(AlignExit::kFailure);
+            p.err << controller.ExitMessage();
+        });
+    worker->SetIdle(std::chrono::milliseconds(kProbeIntervalMs),
+                    [&host, &controller] { host.PostToUiThread([&controller] { controller.Probe(); }); });
     if (options.gapMm && options.panelWidthMm)
         controller.StartWithHBezel(
             BezelForGap(*options.gapMm, *options.panelWidthMm, wall.PanelWidth(), record[Record::kHLimit]));
     if (!controller.Finished())
         host.RunModalLoop();
-    // The worker ends while the controller it worked for still exists.
+    if (p.watchDisplayLost)
+        p.watchDisplayLost(nullptr);
+    // The worker ends while the controller it worked for still exists; a
+    // second Esc has told it to stop waiting.
     worker.reset();
     window.reset();
     p.err << controller.ExitMessage();

@@ -30,10 +30,18 @@ struct AlignPlatform {
     // run with (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP); may be left
     // empty.
     std::function<void(std::function<void(int)>)> watchQuitSignals;
+    // Calls back on the user-interface thread when the display went away,
+    // after the line that says so; the program ends with status 1 once the
+    // call returns, so the call must not draw. Null clears it; may be left
+    // empty.
+    std::function<void(std::function<void()>)> watchDisplayLost;
     // Said when createHost gives nothing.
     std::string noDisplayHint = "cannot open a display";
     std::string version;
 };
+
+// How often the box is asked whether it is still there while nothing is sent.
+constexpr int kProbeIntervalMs = 2000;
 
 namespace AlignExit {
 constexpr int kOk = 0;

@@ -21,17 +21,37 @@ void ApplyWorker::Start(std::function<void()> job)
     wake_.notify_all();
 }
 
+void ApplyWorker::SetIdle(std::chrono::milliseconds interval, std::function<void()> idle)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        idleInterval_ = interval;
+        idle_ = std::move(idle);
+    }
+    wake_.notify_all();
+}
+
 void ApplyWorker::Run()
 {
     for (;;) {
         std::function<void()> job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stop_ || job_; });
-            if (!job_)
-                return;
-            job = std::move(*job_);
-            job_.reset();
+            while (!job) {
+                if (job_) {
+                    job = std::move(*job_);
+                    job_.reset();
+                } else if (stop_) {
+                    return;
+                } else if (!idle_) {
+                    wake_.wait(lock);
+                } else if (wake_.wait_for(lock, idleInterval_) == std::cv_status::timeout && !job_ &&
+                           !stop_) {
+                    // No job for a whole interval: the idle call. A wake-up
+                    // for any other reason starts the interval again.
+                    job = idle_;
+                }
+            }
         }
         job();
     }

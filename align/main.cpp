@@ -57,6 +57,9 @@ int main(int argc, char** argv)
         std::lock_guard<std::mutex> lock(quitMutex);
         onQuit = std::move(handler);
     };
+    platform.watchDisplayLost = [](std::function<void()> handler) {
+        GtkHost::SetDisplayLostHandler(std::move(handler));
+    };
     QuitSignalWatch::Start([](int status) {
         std::lock_guard<std::mutex> lock(quitMutex);
         if (!onQuit)

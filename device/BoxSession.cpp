@@ -83,7 +83,27 @@ SessionResult BoxSession::Select(int slot)
         return {};
     BoxPacket answer = answer_;
     AnswerFailure why = AnswerFailure::None;
-    if (!QueryBox(devices_.CurrentLink(), clock_, answer, &why))
+    if (!QueryBox(devices_.CurrentLink(), clock_, answer, &why, BoxTransaction::kAnswerWaitMs, &stop_))
+        return Fail(SessionStep::SelectQuery, slot, why);
+    TakeAnswer(answer);
+    return {};
+}
+
+SessionResult BoxSession::Probe(uint32_t waitMs)
+{
+    const int slot = devices_.CurrentSlot();
+    BoxEntry& entry = devices_.Current();
+    // A failed port delivers nothing more: the box may be plugged in again
+    // behind the same port name.
+    if (entry.link.PortFailed() && entry.comNumber != 0) {
+        entry.link.Close();
+        entry.link.Open(entry.comNumber);
+    }
+    if (!entry.link.IsOpen())
+        return Fail(SessionStep::SelectQuery, slot, AnswerFailure::NoLink);
+    BoxPacket answer;
+    AnswerFailure why = AnswerFailure::None;
+    if (!QueryBox(&entry.link, clock_, answer, &why, waitMs, &stop_))
         return Fail(SessionStep::SelectQuery, slot, why);
     TakeAnswer(answer);
     return {};
@@ -109,9 +129,9 @@ SessionResult BoxSession::Reset(ResetKind kind)
     const uint8_t code =
         kind == ResetKind::Hardware ? BoxProtocol::kHardwareReset : BoxProtocol::kSoftwareReset;
     AnswerFailure why = AnswerFailure::None;
-    if (!SendCommand(link, clock_, request, code, boxId, kCommandPauseMs, &why))
+    if (!SendCommand(link, clock_, request, code, boxId, kCommandPauseMs, &why, &stop_))
         return FailRequest(request, SessionStep::ResetCommand, slot, why);
-    if (stop_.load() || !QueryBox(link, clock_, answer, &why))
+    if (stop_.load() || !QueryBox(link, clock_, answer, &why, BoxTransaction::kAnswerWaitMs, &stop_))
         return FailRequest(request, SessionStep::ResetQuery, slot, stop_.load() ? AnswerFailure::None : why);
     TakeAnswer(answer);
     return {};
@@ -157,8 +177,9 @@ bool BoxSession::Carry(BoxLink* link, const PlannedRequest& step, BoxPacket& req
 {
     if (stop_.load())
         return false;
-    return step.query ? QueryBox(link, clock_, answer, &why)
-                      : SendCommand(link, clock_, request, step.code, step.value, kCommandPauseMs, &why);
+    return step.query
+               ? QueryBox(link, clock_, answer, &why, BoxTransaction::kAnswerWaitMs, &stop_)
+               : SendCommand(link, clock_, request, step.code, step.value, kCommandPauseMs, &why, &stop_);
 }
 
 ApplyPlan BoxSession::PlanApply() const
@@ -230,7 +251,7 @@ SessionResult BoxSession::ApplyToEveryBox()
     // The records describe the selected box, not the last one that answered.
     for (const PlannedRequest& step : plan.requests) {
         if (step.quiet && !stop_.load())
-            QueryBox(devices_.CurrentLink(), clock_, answer);
+            QueryBox(devices_.CurrentLink(), clock_, answer, nullptr, BoxTransaction::kAnswerWaitMs, &stop_);
     }
     TakeAnswer(answer);
     return {};

@@ -14,7 +14,8 @@
 #include "platform/SerialDevice.h"
 
 // How a sequence ended: the failing step, the list position it addressed,
-// why its transaction failed (None when the session was told to stop) and,
+// why its transaction failed (None when the session was told to stop before
+// the step, Stopped when the stop cut its pause or answer wait short) and,
 // when the port itself failed or refused the request, the port's cause.
 struct SessionResult {
     SessionStep failed = SessionStep::None;
@@ -63,8 +64,9 @@ public:
 
     void SetCommit(Commit commit) { commit_ = std::move(commit); }
 
-    // Tells a running sequence to stop after its current request: the next
-    // step it would take fails at once (with AnswerFailure::None).
+    // Tells a running sequence to stop: a pause or answer wait in progress
+    // ends within a poll period (AnswerFailure::Stopped), and the next step
+    // it would take fails at once (AnswerFailure::None). Any thread.
     void RequestStop() { stop_ = true; }
     void ClearStop() { stop_ = false; }
     bool StopRequested() const { return stop_.load(); }
@@ -91,6 +93,11 @@ public:
     // Makes list position slot selected and current; when its link is open,
     // queries it and takes the answer into the records.
     SessionResult Select(int slot);
+    // Select's query of the current box with an answer wait of waitMs (a
+    // light query: is the box still there?); its answer goes into the
+    // records. A link whose port failed is opened again first, so a box
+    // plugged in again is found.
+    SessionResult Probe(uint32_t waitMs);
     // Reset of the current box, then a query whose answer goes into the
     // records.
     SessionResult Reset(ResetKind kind);

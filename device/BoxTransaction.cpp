@@ -7,6 +7,26 @@ bool Fail(AnswerFailure* why, AnswerFailure failure)
         *why = failure;
     return false;
 }
+
+bool Stopped(StopFlag stop)
+{
+    return stop && stop->load();
+}
+
+// Sleeps ms in poll periods; false when the stop flag cut it short.
+bool Pause(Clock& clock, uint32_t ms, StopFlag stop)
+{
+    if (!stop) {
+        clock.SleepMs(ms);
+        return true;
+    }
+    for (uint32_t slept = 0; slept < ms; slept += BoxTransaction::kPollMs) {
+        if (Stopped(stop))
+            return false;
+        clock.SleepMs(BoxTransaction::kPollMs);
+    }
+    return !Stopped(stop);
+}
 }  // namespace
 
 void FlushLink(BoxLink& link)
@@ -23,7 +43,7 @@ void FlushLink(BoxLink& link)
 }
 
 bool SendCommand(BoxLink* current, Clock& clock, BoxPacket& record, uint8_t code, uint8_t value,
-                 uint32_t pauseMs, AnswerFailure* why)
+                 uint32_t pauseMs, AnswerFailure* why, StopFlag stop)
 {
     record[0] = code;
     record[1] = BoxProtocol::kMarker1;
@@ -34,13 +54,14 @@ bool SendCommand(BoxLink* current, Clock& clock, BoxPacket& record, uint8_t code
     FlushLink(*current);
     if (!current->Write(record.bytes.data(), record.bytes.size()))
         return Fail(why, AnswerFailure::WriteFailed);
-    if (pauseMs)
-        clock.SleepMs(pauseMs);
+    if (pauseMs && !Pause(clock, pauseMs, stop))
+        return Fail(why, AnswerFailure::Stopped);
     BoxPacket scratch;
-    return AwaitAnswer(current, clock, scratch, code, why);
+    return AwaitAnswer(current, clock, scratch, code, why, BoxTransaction::kAnswerWaitMs, stop);
 }
 
-bool QueryBox(BoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why, uint32_t waitMs)
+bool QueryBox(BoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why, uint32_t waitMs,
+              StopFlag stop)
 {
     if (current == nullptr)
         return Fail(why, AnswerFailure::NoLink);
@@ -48,11 +69,11 @@ bool QueryBox(BoxLink* current, Clock& clock, BoxPacket& out, AnswerFailure* why
     const uint8_t query = BoxProtocol::kQuery;
     if (!current->Write(&query, 1))
         return Fail(why, AnswerFailure::WriteFailed);
-    return AwaitAnswer(current, clock, out, BoxProtocol::kQuery, why, waitMs);
+    return AwaitAnswer(current, clock, out, BoxProtocol::kQuery, why, waitMs, stop);
 }
 
 bool AwaitAnswer(BoxLink* current, Clock& clock, BoxPacket& out, uint8_t expectedCode, AnswerFailure* why,
-                 uint32_t waitMs)
+                 uint32_t waitMs, StopFlag stop)
 {
     const uint64_t start = clock.Ticks();
     const uint64_t frequency = clock.TicksPerSecond();
@@ -67,6 +88,8 @@ bool AwaitAnswer(BoxLink* current, Clock& clock, BoxPacket& out, uint8_t expecte
         // the deadline would only hold the caller.
         if (current && current->PortFailed())
             return Fail(why, AnswerFailure::PortFailed);
+        if (Stopped(stop))
+            return Fail(why, AnswerFailure::Stopped);
         // Block on the port (or sleep) for at most one poll period, so an
         // answer is picked up as soon as it arrives.
         if (current)

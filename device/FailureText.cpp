@@ -44,6 +44,7 @@ constexpr AnswerFailureRow kAnswerFailures[] = {
     {AnswerFailure::WrongCode, "wrong-code", "answered with the wrong code"},
     {AnswerFailure::NoEndMarker, "no-end-marker", "answered without the end marker 0xAA"},
     {AnswerFailure::Resync, "resync", "asked for a resync"},
+    {AnswerFailure::Stopped, "stopped", "stopped before the box answered"},
 };
 
 constexpr bool RowsInOrder()

@@ -45,11 +45,13 @@ void UiHost::Dispatch(Entry& entry)
             break;
         case Entry::Kind::Closure:
             entry.closure();
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                *entry.done = true;
+            if (entry.done) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    *entry.done = true;
+                }
+                closureDone_.notify_all();
             }
-            closureDone_.notify_all();
             break;
         case Entry::Kind::Message:
             if (WindowMessageTarget* target = host_.TargetOf(entry.message.window))
@@ -114,6 +116,14 @@ void UiHost::RunOnUiThread(const std::function<void()>& fn)
     Push(std::move(entry));
     std::unique_lock<std::mutex> lock(mutex_);
     closureDone_.wait(lock, [&] { return *done; });
+}
+
+void UiHost::PostToUiThread(std::function<void()> fn)
+{
+    Entry entry;
+    entry.kind = Entry::Kind::Closure;
+    entry.closure = std::move(fn);
+    Push(std::move(entry));
 }
 
 bool UiHost::LoopEnds(size_t frame) const

@@ -48,6 +48,11 @@ public:
     void EndModalLoop(int result) override;
     void PumpMessages(uint32_t maxWaitMs) override;
     void RunOnUiThread(const std::function<void()>& fn) override;
+    // Queues fn for the user-interface thread and returns at once, from any
+    // thread: a worker that hands over its result this way never waits on a
+    // loop that has ended. What is still queued when the host goes is
+    // dropped without running.
+    void PostToUiThread(std::function<void()> fn);
     bool IsUiThread() const override { return std::this_thread::get_id() == uiThread_; }
     Clock& GetClock() override { return host_.GetClock(); }
 
@@ -84,7 +89,7 @@ private:
         enum class Kind { Message, Quit, Closure } kind = Kind::Message;
         QueuedWindowMessage message;
         std::function<void()> closure;
-        std::shared_ptr<bool> done;  // set when the closure has run (under mutex_)
+        std::shared_ptr<bool> done;  // set when the closure has run (under mutex_); null when none waits
     };
     struct ModalFrame {
         bool ended = false;

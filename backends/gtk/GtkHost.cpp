@@ -19,14 +19,35 @@ namespace {
 // A program cannot go on without its display (the X server ended, or the
 // connection to it broke): one line that says so, in place of Xlib's and
 // GDK's, then the end GDK gives it.
+std::function<void()>& DisplayLostHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
 int DisplayWentAway(Display* display)
 {
+    // A handler that reaches for the display again lands here once more:
+    // that second call ends the program at once.
+    static bool handling = false;
+    if (handling)
+        _exit(1);
+    handling = true;
     std::fprintf(stderr, "%s: the X display %s went away\n", program_invocation_short_name,
                  DisplayString(display));
+    if (DisplayLostHandler()) {
+        std::fflush(stderr);
+        DisplayLostHandler()();
+    }
     _exit(1);
 }
 
 }  // namespace
+
+void GtkHost::SetDisplayLostHandler(std::function<void()> handler)
+{
+    DisplayLostHandler() = std::move(handler);
+}
 
 std::unique_ptr<GtkHost> GtkHost::Create(DrawingBackend& drawing, FileSystem& files)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/WindowHost.h"
@@ -20,6 +21,11 @@ public:
     // What a user is told when Create finds no display.
     static constexpr const char* kNoDisplayHint =
         "cannot open an X11 display; start it on a running X server";
+    // Called once on the thread that found the display gone, after the line
+    // that says so and before the program ends with status 1: a program puts
+    // back what it promised there. It must not draw or touch the display.
+    // Null clears it.
+    static void SetDisplayLostHandler(std::function<void()> handler);
     ~GtkHost() override;
 
     void AttachQueue(PostedWork& queue) override;

@@ -213,6 +213,7 @@ bool Defined(AnswerFailure why)
         case AnswerFailure::WrongCode:
         case AnswerFailure::NoEndMarker:
         case AnswerFailure::Resync:
+        case AnswerFailure::Stopped:
             return true;
         case AnswerFailure::None:
             return false;

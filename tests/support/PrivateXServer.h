@@ -56,6 +56,16 @@ public:
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
     bool Ready() const { return !display_.empty(); }
+    // Ends the server at once, as a crash or a lost connection would, for
+    // tests of a program whose display goes away.
+    void Kill()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
     bool Own() const { return pid_ > 0; }
     const std::string& Display() const { return display_; }
 

@@ -68,13 +68,16 @@ inline RunResult RunProgram(std::vector<std::string> argv, const std::string& sc
 
 class Simulator {
 public:
-    // boxes: one "--box" spec each, e.g. "com=3,fw=30,id=1".
-    explicit Simulator(const std::vector<std::string>& boxes)
+    // boxes: one "--box" spec each, e.g. "com=3,fw=30,id=1". With control,
+    // Control() pulls and plugs boxes while the simulator runs.
+    explicit Simulator(const std::vector<std::string>& boxes, bool control = false)
     {
         char tmpl[] = "/tmp/zentile-it-XXXXXX";
         dir_ = mkdtemp(tmpl);
         log_ = dir_ + "/boxsim.out";
         std::vector<std::string> argv = {ZENTILE_BOXSIM_PATH, "--dir", dir_};
+        if (control)
+            argv.insert(argv.end(), {"--control", dir_ + "/control"});
         for (const auto& b : boxes) {
             argv.push_back("--box");
             argv.push_back(b);
@@ -116,6 +119,8 @@ public:
         }
     }
     bool Ready() const { return ready_; }
+    // One line to the control pipe: "pull 3", "plug 3".
+    void Control(const std::string& line) const { std::ofstream(dir_ + "/control") << line << "\n"; }
     const std::string& Dir() const { return dir_; }
     std::string Log() const { return ReadAll(log_); }
 

@@ -22,12 +22,12 @@ RunResult Tool(const std::string& dir, std::vector<std::string> argv)
     return RunProgram(std::move(argv), dir, 20);
 }
 
-// Waits until the pattern window is mapped; its X id, or empty.
-std::string WaitForPattern(const std::string& dir)
+// Waits until the pattern window (or another of the given name) is mapped;
+// its X id, or empty.
+std::string WaitForPattern(const std::string& dir, const std::string& name = "Zentile Wall Alignment")
 {
     for (int i = 0; i < 300; ++i) {
-        RunResult r =
-            Tool(dir, {"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "Zentile Wall Alignment"});
+        RunResult r = Tool(dir, {"/usr/bin/xdotool", "search", "--onlyvisible", "--name", name});
         if (r.status == 0 && !r.out.empty())
             return r.out.substr(0, r.out.find('\n'));
         usleep(50000);
@@ -244,6 +244,87 @@ TEST_F(AlignOnXvfb, ABoxPulledDuringAnApplyEndsTheRunWithItsCause)
     EXPECT_TRUE(err.find("read failed: Input/output error") != std::string::npos ||
                 err.find("hung up") != std::string::npos)
         << err;
+}
+
+TEST_F(AlignOnXvfb, ASilentBoxNeverHoldsTheWindowOrTheWayOut)
+{
+    {
+        SCOPED_TRACE("silent from the start");
+        Simulator sim({ReadyBox() + ",fault=noanswer"});
+        ASSERT_TRUE(sim.Ready()) << sim.Log();
+        const auto started = std::chrono::steady_clock::now();
+        AlignRun align(sim.Dir(), {"--com", "3"});
+        const std::string window = WaitForPattern(sim.Dir(), "Zentile Wall: asking COM3");
+        ASSERT_FALSE(window.empty()) << align.Err();
+        // The question's 20 s are far off: the window came while it waits.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        Keys(sim.Dir(), window, {"Escape"});
+        EXPECT_EQ(align.Wait(5), 1);
+        EXPECT_EQ(align.Err(), "zentile-align: COM3: left before the box answered; nothing was sent\n");
+    }
+    {
+        SCOPED_TRACE("silent after the start");
+        // The query is answered, the apply's command is not.
+        Simulator sim({ReadyBox() + ",fault=noanswer,faultevery=2"});
+        ASSERT_TRUE(sim.Ready()) << sim.Log();
+        AlignRun align(sim.Dir(), {"--com", "3"});
+        const std::string window = WaitForPattern(sim.Dir());
+        ASSERT_FALSE(window.empty()) << align.Err();
+        Keys(sim.Dir(), window, {"Right"});
+        for (int i = 0; i < 100 && sim.Log().find("apply-end") == std::string::npos; ++i)
+            usleep(20000);
+        Keys(sim.Dir(), window, {"Escape"});
+        usleep(1000000);  // a second press, not the first one repeating
+        Keys(sim.Dir(), window, {"Escape"});
+        EXPECT_EQ(align.Wait(5), 1);
+        EXPECT_EQ(align.Err(),
+                  "zentile-align: COM3: left before the box answered: not put back, it may still hold H "
+                  "bezel 1 (0 at start)\n");
+    }
+}
+
+TEST_F(AlignOnXvfb, ALostDisplayPutsTheStartRecordBack)
+{
+    Simulator sim({ReadyBox()});
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    AlignRun align(sim.Dir(), {"--com", "3"});
+    const std::string window = WaitForPattern(sim.Dir());
+    ASSERT_FALSE(window.empty()) << align.Err();
+    Keys(sim.Dir(), window, {"Right"});
+    ASSERT_TRUE(WaitForApplyEnds(sim, 1)) << sim.Log();
+    x.Kill();
+    EXPECT_EQ(align.Wait(), 1);
+    EXPECT_NE(align.Err().find("zentile-align: the X display"), std::string::npos) << align.Err();
+    EXPECT_NE(align.Err().find("went away"), std::string::npos) << align.Err();
+    const std::vector<std::string> ends = ApplyEnds(sim.Log());
+    ASSERT_EQ(ends.size(), 2u) << sim.Log();
+    EXPECT_EQ(ends[1].substr(26, 2), "00");
+}
+
+// Between changes the box is asked whether it is still there: one pulled
+// and plugged in again takes the next change, and Esc puts it back.
+TEST_F(AlignOnXvfb, ABoxPluggedInAgainTakesTheNextChange)
+{
+    Simulator sim({ReadyBox()}, true);
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    AlignRun align(sim.Dir(), {"--com", "3"});
+    const std::string window = WaitForPattern(sim.Dir());
+    ASSERT_FALSE(window.empty()) << align.Err();
+    sim.Control("pull 3");
+    usleep(3000000);  // a light query finds the port hung up
+    sim.Control("plug 3");
+    for (int i = 0; i < 100 && sim.Log().find("plugged") == std::string::npos; ++i)
+        usleep(20000);
+    usleep(3000000);  // and the next one the box again
+    const std::string log = sim.Log();
+    EXPECT_NE(log.find("query", log.find("plugged")), std::string::npos) << log;
+    Keys(sim.Dir(), window, {"Right"});
+    ASSERT_TRUE(WaitForApplyEnds(sim, 1)) << sim.Log();
+    Keys(sim.Dir(), window, {"Escape"});
+    EXPECT_EQ(align.Wait(), 0) << align.Err();
+    const std::vector<std::string> ends = ApplyEnds(sim.Log());
+    ASSERT_EQ(ends.size(), 2u) << sim.Log();
+    EXPECT_EQ(ends[1].substr(26, 2), "00");
 }
 
 }  // namespace

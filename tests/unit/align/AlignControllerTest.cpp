@@ -35,8 +35,14 @@ protected:
         ASSERT_TRUE(ReadOneBox(session, 3, problem)) << problem;
         AlignController::Hooks hooks;
         hooks.startWork = [this](std::function<void()> job) { jobs.push_back(std::move(job)); };
-        hooks.toUi = [](std::function<void()> work) { work(); };
+        hooks.toUi = [this](std::function<void()> work) {
+            if (deferUi)
+                uiWork.push_back(std::move(work));
+            else
+                work();
+        };
         hooks.finished = [this] { ++finished; };
+        hooks.clock = &clock;
         controller = std::make_unique<AlignController>(session, 0, hooks);
         box.requests.clear();
         box.queries = 0;
@@ -75,6 +81,10 @@ protected:
     BoxSession session{ports, clock};
     std::unique_ptr<AlignController> controller;
     std::vector<std::function<void()>> jobs;
+    // With deferUi, what the worker hands back waits in uiWork (a loop that
+    // no longer runs).
+    bool deferUi = false;
+    std::vector<std::function<void()>> uiWork;
     int finished = 0;
 };
 
@@ -354,6 +364,133 @@ TEST_F(AlignControllerTest, StartingFromMillimetresAppliesAtOnce)
     controller->StartWithHBezel(36);
     RunAll();
     EXPECT_EQ(box.QueryAnswerNow()[Record::kHBezel], 36);
+}
+
+TEST_F(AlignControllerTest, ASecondEscOrSignalLeavesASilentBoxAtOnceNamingWhatItMayHold)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AlignController&)> leave;
+        bool repeats;  // a key held down repeats its first press
+        int status;
+    };
+    const Case cases[] = {
+        {"Esc", [](AlignController& c) { c.OnKey(AlignKey::Undo, false); }, true, 1},
+        {"SIGTERM", [](AlignController& c) { c.Quit(143); }, false, 143},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Disconnect();
+        ports.lines.clear();
+        session.ClearStop();
+        box.answering = true;
+        finished = 0;
+        Open();
+        Press(AlignKey::Right);  // the apply waits for a box that has gone silent
+        box.answering = false;
+        c.leave(*controller);
+        EXPECT_TRUE(controller->Status().leaving);
+        EXPECT_FALSE(controller->Status().keeping);
+        if (c.repeats) {
+            c.leave(*controller);
+            EXPECT_FALSE(controller->Finished());
+            clock.AdvanceMs(AlignController::kSecondEscMs);
+        }
+        c.leave(*controller);
+        ASSERT_TRUE(controller->Finished());
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(controller->ExitStatus(), c.status);
+        EXPECT_EQ(
+            controller->ExitMessage(),
+            "zentile-align: COM3: left before the box answered: not put back, it may still hold H bezel "
+            "1 (0 at start)\n");
+        EXPECT_TRUE(session.StopRequested());
+        // The worker's job ends without waiting, and what it hands back after
+        // the end changes nothing.
+        const uint64_t before = clock.NowMs();
+        RunAll();
+        EXPECT_LT(clock.NowMs() - before, 100u);
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(box.QueryAnswerNow()[Record::kHBezel], 0);
+    }
+}
+
+TEST_F(AlignControllerTest, TheLightQueryShowsABoxThatWentAwayAndThatCameBack)
+{
+    Open();
+    controller->Probe();
+    RunJob();
+    EXPECT_EQ(box.queries, 1);
+    EXPECT_TRUE(box.requests.empty());
+    EXPECT_EQ(controller->Status().missing, "");
+
+    box.answering = false;
+    controller->Probe();
+    Press(AlignKey::Right);  // pressed while the query runs: sent after it
+    controller->Probe();     // one at a time
+    ASSERT_EQ(jobs.size(), 1u);
+    const uint64_t before = clock.NowMs();
+    RunJob();
+    EXPECT_LT(clock.NowMs() - before, 2000u);
+    EXPECT_EQ(controller->Status().missing, "no answer within 1500 ms");
+    ASSERT_EQ(jobs.size(), 1u);
+    box.answering = true;
+    RunJob();  // after a missing answer the box is read before the apply
+    EXPECT_EQ(controller->Status().missing, "");
+    EXPECT_EQ(box.QueryAnswerNow()[Record::kHBezel], 1);
+
+    line->HangUpIn(0);  // pulled
+    controller->Probe();
+    RunJob();
+    EXPECT_EQ(controller->Status().missing, kHungUpText);
+    Press(AlignKey::Undo);
+    controller->Probe();  // not while leaving
+    RunAll();
+    EXPECT_TRUE(controller->Finished());
+    EXPECT_EQ(controller->ExitStatus(), 1);
+}
+
+TEST_F(AlignControllerTest, PutBackNowWritesTheStartRecordOnTheCallingThread)
+{
+    struct Case {
+        const char* name;
+        bool change;
+        bool outcomeLost;  // the apply ran, but its outcome never came back
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"nothing sent", false, false, 0},
+        {"after an apply", true, false, 1},
+        {"an apply whose outcome never came back", true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Disconnect();
+        ports.lines.clear();
+        finished = 0;
+        uiWork.clear();
+        Open();
+        const BoxPacket start = box.QueryAnswerNow();
+        deferUi = c.outcomeLost;
+        if (c.change) {
+            Press(AlignKey::Right);
+            RunJob();
+        }
+        box.requests.clear();
+        const int queries = box.queries;
+        controller->PutBackNow(1);
+        EXPECT_TRUE(controller->Finished());
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(controller->ExitStatus(), 1);
+        EXPECT_EQ(box.requests.size(), c.requests);
+        // The box is read first where the last outcome is unknown.
+        EXPECT_EQ(box.queries - queries, c.outcomeLost ? 2 : c.change ? 1 : 0);
+        EXPECT_EQ(box.QueryAnswerNow(), start);
+        for (auto& work : uiWork)
+            work();
+        EXPECT_EQ(finished, 1);
+        deferUi = false;
+    }
 }
 
 }  // namespace

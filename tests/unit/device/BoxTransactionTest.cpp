@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "device/BoxTransaction.h"
 #include "device/FailureText.h"
 #include "tests/support/FakeSerial.h"
@@ -227,5 +229,61 @@ TEST_F(TransactionTest, APortThatFailsEndsTheTransactionAtOnceWithThatStepsFailu
         EXPECT_EQ(why, c.expected);
         EXPECT_EQ(clock.NowMs() - start, c.endsAtMs) << "not the 20 s time-out";
         EXPECT_EQ(DescribeLinkFault(link.LastFault()), c.cause);
+    }
+}
+
+namespace {
+// The test's clock, which sets a stop flag once its time reaches stopAtMs, as
+// another thread would while the transaction waits.
+class StoppingClock : public Clock {
+public:
+    StoppingClock(VirtualClock& inner, uint64_t stopAtMs) : inner_(inner), stopAtMs_(stopAtMs) {}
+    uint64_t Ticks() override
+    {
+        Look();
+        return inner_.Ticks();
+    }
+    uint64_t TicksPerSecond() override { return inner_.TicksPerSecond(); }
+    uint32_t TickCount32() override { return inner_.TickCount32(); }
+    void SleepMs(uint32_t ms) override
+    {
+        inner_.SleepMs(ms);
+        Look();
+    }
+    std::atomic<bool> stop{false};
+
+private:
+    void Look()
+    {
+        if (inner_.NowMs() >= stopAtMs_)
+            stop = true;
+    }
+    VirtualClock& inner_;
+    uint64_t stopAtMs_;
+};
+}  // namespace
+
+TEST_F(TransactionTest, AStopFlagCutsThePauseAndTheAnswerWaitShort)
+{
+    struct Case {
+        const char* name;
+        bool command;  // a command with its 1000 ms pause, else a query
+        uint64_t stopAtMs;
+    };
+    const Case cases[] = {{"query", false, 500},
+                          {"command, during the pause", true, 300},
+                          {"command, during the answer wait", true, 4000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t start = clock.NowMs();
+        StoppingClock stopping(clock, start + c.stopAtMs);
+        BoxPacket record;
+        AnswerFailure why = AnswerFailure::None;
+        const bool ok = c.command ? SendCommand(&link, stopping, record, 0, 1, 1000, &why, &stopping.stop)
+                                  : QueryBox(&link, stopping, record, &why, BoxTransaction::kAnswerWaitMs,
+                                             &stopping.stop);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(why, AnswerFailure::Stopped);
+        EXPECT_LE(clock.NowMs() - start, c.stopAtMs + 2);
     }
 }

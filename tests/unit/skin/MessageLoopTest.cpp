@@ -62,6 +62,24 @@ TEST(MessageQueue, QuitEndsNestedLoopsAndOnlyTheOutermostTakesItOff)
     EXPECT_EQ(dialog.userMessages.size(), 1u);
 }
 
+// A worker that posts its work goes on without the loop: work posted after
+// the last loop ended never runs and never holds the worker.
+TEST(MessageQueue, PostedWorkDoesNotWaitForTheLoop)
+{
+    TestHost host;
+    std::vector<int> ran;
+    std::thread worker([&] {
+        host.PostToUiThread([&] { ran.push_back(1); });
+        host.PostToUiThread([&] { ran.push_back(2); });
+    });
+    worker.join();  // returned though nothing was dispatched
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(host.DispatchPending(), 2u);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    std::thread late([&] { host.PostToUiThread([&] { ran.push_back(3); }); });
+    late.join();
+}
+
 TEST(MessageQueue, WorkerThreadsHandWorkToTheUiThreadAndWait)
 {
     TestHost host;
