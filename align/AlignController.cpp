@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/BoxLink.h"
+#include "device/BoxTarget.h"
 #include "device/SettingsRecord.h"
 
 AlignTarget AlignTarget::Of(const BoxPacket& record)
@@ -30,24 +31,15 @@ BoxPacket RecordFor(const BoxPacket& base, const AlignTarget& target)
 
 bool ReadOneBox(BoxSession& session, int com, std::string& problem)
 {
-    DeviceList& devices = session.Devices();
-    BoxEntry& entry = devices.entries[0];
+    const OneBoxResult r = OpenOneBox(session, com);
     const std::string port = "COM" + std::to_string(com);
-    if (!entry.link.Open(com)) {
-        const SerialOpenError& e = entry.link.LastOpenError();
+    if (!r.opened) {
+        const SerialOpenError& e = r.openError;
         problem = port + ": cannot open " + e.path + (e.reason.empty() ? "" : ": " + e.reason);
-        return false;
+    } else if (!r.query.Ok()) {
+        problem = port + ": query: " + DescribeCause(r.query);
     }
-    entry.comNumber = uint8_t(com);
-    devices.count = 1;
-    const SessionResult r = session.Select(0);
-    if (!r.Ok()) {
-        problem = port + ": query: " + DescribeCause(r);
-        return false;
-    }
-    entry.firmwareVersion = session.Confirmed()[Record::kFirmware];
-    entry.boxId = session.Confirmed()[Record::kBoxId];
-    return true;
+    return r.Ok();
 }
 
 std::string DescribeCause(const SessionResult& r)
