@@ -46,9 +46,9 @@ void ReportSessionFailure(const CtlContext& ctx, const BoxSession& session, cons
 // Opens COM com as the session's only box and reads its settings into the
 // records. False, with the failure reported, when the port does not open or
 // the box does not answer.
-bool OpenOneBox(const CtlContext& ctx, BoxSession& session, int com)
+bool ReachOneBox(const CtlContext& ctx, BoxSession& session, int com)
 {
-    const OneBoxResult r = ::OpenOneBox(session, com);
+    const OneBoxResult r = OpenOneBox(session, com);
     if (!r.opened)
         ReportOpenFailure(ctx, com, r.openError);
     else if (!r.query.Ok())
@@ -77,7 +77,7 @@ int Configure(const CtlContext& ctx, const std::string& command, const BoxTarget
         return UsageError(ctx, command, "--id names one box; it cannot go with --all");
 
     BoxSession session(ctx.ports, ctx.clock);
-    if (target.all ? !OpenEveryBox(ctx, session) : !OpenOneBox(ctx, session, target.com))
+    if (target.all ? !OpenEveryBox(ctx, session) : !ReachOneBox(ctx, session, target.com))
         return CtlExit::kFailure;
 
     const BoxPacket base = session.Confirmed();
@@ -309,7 +309,7 @@ int RunReset(const CtlContext& ctx, const std::vector<std::string>& args)
         return status;
 
     BoxSession session(ctx.ports, ctx.clock);
-    if (!OpenOneBox(ctx, session, target.com))
+    if (!ReachOneBox(ctx, session, target.com))
         return CtlExit::kFailure;
     ConfirmRun confirmRun(ctx, confirm);
     if (!confirmRun.Hold({HeldBox{target.com, session.Confirmed()}}))
@@ -349,7 +349,7 @@ int RunPattern(const CtlContext& ctx, const std::vector<std::string>& args)
     const uint8_t onCode = what == "rgbw" ? BoxProtocol::kRgbwOn : BoxProtocol::kPatternOn;
 
     BoxSession session(ctx.ports, ctx.clock);
-    if (target.all ? !OpenEveryBox(ctx, session) : !OpenOneBox(ctx, session, target.com))
+    if (target.all ? !OpenEveryBox(ctx, session) : !ReachOneBox(ctx, session, target.com))
         return CtlExit::kFailure;
     const DeviceList& devices = session.Devices();
     const int selected = devices.selectedDevice;
@@ -391,7 +391,7 @@ int RunDump(const CtlContext& ctx, const std::vector<std::string>& args)
         return DumpWall(ctx, a.Value("--output"));
 
     BoxSession session(ctx.ports, ctx.clock);
-    if (!OpenOneBox(ctx, session, target.com))
+    if (!ReachOneBox(ctx, session, target.com))
         return CtlExit::kFailure;
     const std::string preset = SettingsJson(target.com, session.Confirmed()) + "\n";
     const std::string* file = a.Value("--output");
@@ -436,7 +436,7 @@ bool OpenTargetBoxes(const CtlContext& ctx, BoxSession& session, const BoxTarget
 {
     firstRead = false;
     if (!target.all)
-        return firstRead = OpenOneBox(ctx, session, target.com);
+        return firstRead = ReachOneBox(ctx, session, target.com);
     const SessionResult r = session.Connect();
     if (!r.Ok())
         ReportSessionFailure(ctx, session, r);
