@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/BoxTarget.h"
 #include "device/FailureText.h"
 #include "device/SettingsRecord.h"
 
@@ -30,35 +31,24 @@ BoxPacket RecordFor(const BoxPacket& base, const AlignTarget& target)
 
 bool ReadOneBox(BoxSession& session, int com, std::string& problem)
 {
-    return OpenOneBox(session, com, problem) && QueryOneBox(session, com, problem);
+    return OpenBoxPort(session, com, problem) && QueryOpenBox(session, com, problem);
 }
 
-bool OpenOneBox(BoxSession& session, int com, std::string& problem)
+bool OpenBoxPort(BoxSession& session, int com, std::string& problem)
 {
-    DeviceList& devices = session.Devices();
-    BoxEntry& entry = devices.entries[0];
-    if (!entry.link.Open(com)) {
-        const SerialOpenError& e = entry.link.LastOpenError();
-        problem = "COM" + std::to_string(com) + ": cannot open " + e.path +
-                  (e.reason.empty() ? "" : ": " + e.reason);
-        return false;
-    }
-    entry.comNumber = uint8_t(com);
-    devices.count = 1;
-    return true;
+    SerialOpenError e;
+    if (OpenOnePort(session, com, e))
+        return true;
+    problem = "COM" + std::to_string(com) + ": cannot open " + e.path + (e.reason.empty() ? "" : ": " + e.reason);
+    return false;
 }
 
-bool QueryOneBox(BoxSession& session, int com, std::string& problem)
+bool QueryOpenBox(BoxSession& session, int com, std::string& problem)
 {
-    const SessionResult r = session.Select(0);
-    if (!r.Ok()) {
+    const SessionResult r = QueryOneBox(session);
+    if (!r.Ok())
         problem = "COM" + std::to_string(com) + ": query: " + FailureCause(r.why, r.cause);
-        return false;
-    }
-    BoxEntry& entry = session.Devices().entries[0];
-    entry.firmwareVersion = session.Confirmed()[Record::kFirmware];
-    entry.boxId = session.Confirmed()[Record::kBoxId];
-    return true;
+    return r.Ok();
 }
 
 std::string DescribeFailure(const SessionResult& r)

@@ -33,8 +33,8 @@ bool ReadOneBox(BoxSession& session, int com, std::string& problem);
 // ReadOneBox in two: the port opened as the session's only box (at once),
 // then its record read (up to the answer wait, which the session's stop cuts
 // short).
-bool OpenOneBox(BoxSession& session, int com, std::string& problem);
-bool QueryOneBox(BoxSession& session, int com, std::string& problem);
+bool OpenBoxPort(BoxSession& session, int com, std::string& problem);
+bool QueryOpenBox(BoxSession& session, int com, std::string& problem);
 
 // Why a session step failed: its step and the cause in words.
 std::string DescribeFailure(const SessionResult& result);

@@ -3,23 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+#include "device/BoxTarget.h"
+#include "device/WholeNumber.h"
+#include "tools/cmdline/CommandLine.h"
 
-bool ParseWhole(const std::string& text, int low, int high, int& value)
-{
-    if (text.empty() || text.size() > 6)
-        return false;
-    int v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high)
-        return false;
-    value = v;
-    return true;
-}
+namespace {
 
 // A length in millimetres: a positive decimal number such as 12 or 4.5.
 bool ParseMillimetres(const std::string& text, double& value)
@@ -59,61 +47,52 @@ const char* AlignUsage()
 
 bool ParseAlignOptions(const std::vector<std::string>& args, AlignOptions& o, std::string& error)
 {
-    bool seenCom = false, seenMonitor = false, seenGap = false, seenWidth = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](bool& seen, std::string& out) {
-            if (seen) {
-                error = a + " is given twice";
-                return false;
-            }
-            seen = true;
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else if (a == "--list-monitors") {
-            o.listMonitors = true;
-        } else if (a == "--com") {
-            int com = 0;
-            if (!value(seenCom, v))
-                return false;
-            if (!ParseWhole(v, 1, 255, com)) {
-                error = "--com: '" + v + "' is not a port number from 1 to 255";
-                return false;
-            }
-            o.com = com;
-        } else if (a == "--monitor") {
-            int index = 0;
-            if (!value(seenMonitor, v))
-                return false;
-            if (!ParseWhole(v, 0, 99, index)) {
-                error = "--monitor: '" + v + "' is not a monitor index (0 and up, see --list-monitors)";
-                return false;
-            }
-            o.monitor = index;
-        } else if (a == "--gap-mm" || a == "--panel-width-mm") {
-            const bool gap = a == "--gap-mm";
-            double mm = 0;
-            if (!value(gap ? seenGap : seenWidth, v))
-                return false;
-            if (!ParseMillimetres(v, mm) || (!gap && mm <= 0)) {
-                error = a + ": '" + v + "' is not a length in mm" + (gap ? "" : " above 0");
-                return false;
-            }
-            (gap ? o.gapMm : o.panelWidthMm) = mm;
-        } else {
-            error = "unknown argument '" + a + "'";
+    const OptionSet options{{"--com", "--monitor", "--gap-mm", "--panel-width-mm"},
+                            {},
+                            {"--help", "--version", "--list-monitors"}};
+    CommandLine a;
+    CommandLineError problem;
+    if (!ParseCommandLine(args, 0, options, a, problem)) {
+        error = problem.kind == CommandLineError::UnknownOption ? "unknown argument '" + problem.option + "'"
+                                                                : problem.Text();
+        return false;
+    }
+    for (const std::string& p : a.positional) {
+        if (p != "-h") {
+            error = "unknown argument '" + p + "'";
             return false;
         }
+        o.help = true;
+    }
+    o.help = o.help || a.Has("--help");
+    o.version = a.Has("--version");
+    o.listMonitors = a.Has("--list-monitors");
+    if (const std::string* v = a.Value("--com")) {
+        int com = 0;
+        if (!ParseComNumber(*v, com)) {
+            error = "--com: '" + *v + "' is not a port number from 1 to 255";
+            return false;
+        }
+        o.com = com;
+    }
+    if (const std::string* v = a.Value("--monitor")) {
+        o.monitor = ParseWholeNumber(*v, 0, 99);
+        if (!o.monitor) {
+            error = "--monitor: '" + *v + "' is not a monitor index (0 and up, see --list-monitors)";
+            return false;
+        }
+    }
+    for (const char* name : {"--gap-mm", "--panel-width-mm"}) {
+        const std::string* v = a.Value(name);
+        if (!v)
+            continue;
+        const bool gap = name == std::string("--gap-mm");
+        double mm = 0;
+        if (!ParseMillimetres(*v, mm) || (!gap && mm <= 0)) {
+            error = std::string(name) + ": '" + *v + "' is not a length in mm" + (gap ? "" : " above 0");
+            return false;
+        }
+        (gap ? o.gapMm : o.panelWidthMm) = mm;
     }
     if (o.gapMm && !o.panelWidthMm) {
         error = "--gap-mm needs --panel-width-mm (the visible width of one panel in mm)";

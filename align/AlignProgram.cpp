@@ -127,7 +127,7 @@ std::wstring StatusText(const AlignController& c)
 // kOk once the record is in the session; else the status to end with and,
 // in problem, why: the query failed, or Esc, the window's closing or a
 // signal ended the wait.
-int AskBox(UiHost& ui, ApplyWorker& worker, BoxSession& session, int com, const DisplayMonitor& monitor,
+int AskBox(UiHost& ui, ApplyWorker& worker, BoxSession& session, int com, const DesktopMonitor& monitor,
            std::string& problem)
 {
     const std::wstring text = L"asking COM" + std::to_wstring(com) + L" ...\n\nEsc quits.";
@@ -161,7 +161,7 @@ int AskBox(UiHost& ui, ApplyWorker& worker, BoxSession& session, int com, const 
     auto answer = std::make_shared<std::optional<Answer>>();
     worker.Start([&ui, &session, com, answer] {
         Answer a;
-        a.read = QueryOneBox(session, com, a.why);
+        a.read = QueryOpenBox(session, com, a.why);
         ui.PostToUiThread([&ui, answer, a] {
             *answer = a;
             ui.EndModalLoop(0);
@@ -282,7 +282,7 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
     auto worker = std::make_unique<ApplyWorker>();
     int slot = 0;
     if (options.com) {
-        if (!OpenOneBox(session, *options.com, problem)) {
+        if (!OpenBoxPort(session, *options.com, problem)) {
             p.err << "zentile-align: " << problem << "\n";
             return AlignExit::kFailure;
         }
@@ -291,8 +291,8 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
         if (!ui && p.createHost)
             ui = p.createHost();
         if (ui) {
-            std::vector<DisplayMonitor> monitors = p.monitors ? p.monitors() : std::vector<DisplayMonitor>{};
-            DisplayMonitor monitor;
+            std::vector<DesktopMonitor> monitors = p.monitors ? p.monitors() : std::vector<DesktopMonitor>{};
+            DesktopMonitor monitor;
             std::string note;
             const int* index = options.monitor ? &*options.monitor : nullptr;
             if (!ChooseMonitor(monitors, 0, 0, index, monitor, note))
@@ -302,7 +302,7 @@ int RunAlign(const std::vector<std::string>& args, AlignPlatform& p)
                 p.err << "zentile-align: " << problem << "\n";
                 return status;
             }
-        } else if (!QueryOneBox(session, *options.com, problem)) {
+        } else if (!QueryOpenBox(session, *options.com, problem)) {
             p.err << "zentile-align: " << problem << "\n";
             return AlignExit::kFailure;
         }

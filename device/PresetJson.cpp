@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -38,15 +39,25 @@ std::string KindName(const Json& v)
 }
 
 // A preset's value as text for the option parsers: strings as they are,
-// whole numbers in decimal, {"index": n} for resolutions.
-bool PresetText(const Json& v, bool resolution, std::string& text)
+// whole numbers in decimal; a resolution also as the object dump writes,
+// {"index": n, "text": t}, or either member alone. With both, the text goes
+// into named, for the position to be checked against.
+bool PresetText(const Json& v, bool resolution, std::string& text, std::optional<std::string>& named)
 {
     const Json* value = &v;
     if (resolution && v.is_object()) {
         const auto index = v.find("index");
-        if (index == v.end())
-            return false;
-        value = &*index;
+        const auto shown = v.find("text");
+        const bool hasText = shown != v.end() && shown->is_string();
+        if (index == v.end()) {
+            if (!hasText)
+                return false;
+            value = &*shown;
+        } else {
+            value = &*index;
+            if (hasText)
+                named = shown->get<std::string>();
+        }
     }
     if (value->is_string()) {
         text = value->get<std::string>();
@@ -107,7 +118,8 @@ bool ReadSettingMember(const std::string& key, const Json& value, bool preset, S
     if (preset && bezel && value.is_null())
         return true;  // a bezel on no stop: the box's value stays
     std::string s;
-    if (!PresetText(value, resolution, s))
+    std::optional<std::string> named;
+    if (!PresetText(value, resolution, s, named))
         return fail(KindName(value) + " is not a valid value");
     if (!row && !resolution && !bezel) {
         error = "unknown key \"" + key + "\"";
@@ -120,6 +132,7 @@ bool ReadSettingMember(const std::string& key, const Json& value, bool preset, S
         SetChange(c, row->group, v);
     } else if (resolution) {
         (key == "dp1" ? c.dp1 : c.dp2) = s;
+        (key == "dp1" ? c.dp1Text : c.dp2Text) = named;
     } else {
         int v = 0;
         if (!ParseBezelValue(s, v))

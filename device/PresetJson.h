@@ -17,7 +17,8 @@ bool ParseJsonText(const std::string& text, nlohmann::ordered_json& doc, std::st
 
 // One member of a settings object into changes, by the preset keys of the
 // settings table and dp1, dp2, h_bezel, v_bezel; values as the options of set
-// take them (strings, whole numbers, {"index": n} for a resolution). In a
+// take them (strings, whole numbers; for a resolution also {"index": n},
+// {"text": t} or both, when the position must hold that text). In a
 // preset a null bezel (no stop) keeps the box's value. False with the reason,
 // which starts with the key.
 bool ReadSettingMember(const std::string& key, const nlohmann::ordered_json& value, bool preset,

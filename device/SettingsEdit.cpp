@@ -5,6 +5,7 @@
 #include "device/ResolutionLists.h"
 #include "device/SettingsModel.h"
 #include "device/SettingsRecord.h"
+#include "device/WholeNumber.h"
 
 namespace {
 
@@ -26,18 +27,13 @@ std::string Squeezed(std::string_view text)
     return s;
 }
 
+// A choice's value, a position or a bezel typed as a number.
 bool ParseSmallNumber(std::string_view text, int& value)
 {
-    if (text.empty() || text.size() > 4)
-        return false;
-    int v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + (c - '0');
-    }
-    value = v;
-    return true;
+    const std::optional<int> number = ParseWholeNumber(text, 0, 9999);
+    if (number)
+        value = *number;
+    return number.has_value();
 }
 
 std::string ListName(const BoxPacket& record)
@@ -48,6 +44,37 @@ std::string ListName(const BoxPacket& record)
 std::string ListRange(const BoxPacket& record)
 {
     return "0 to " + std::to_string(ResolutionLists::Size(ResolutionLists::ListIndexFor(record)) - 1);
+}
+
+// What a resolution may be in a record's list: "positions 0 to 4 or their
+// texts: 1920 x 1080, ...".
+std::string ListChoices(const BoxPacket& record)
+{
+    const int list = ResolutionLists::ListIndexFor(record);
+    std::string text = "positions " + ListRange(record) + " or their texts: ";
+    for (size_t i = 0; i < ResolutionLists::Size(list); ++i)
+        text += (i ? ", " : "") + ResolutionLists::TextOf(*ResolutionLists::At(list, i));
+    return text;
+}
+
+// The position of a resolution a command gives in the list of working, and
+// the text a preset gives beside it checked; -1, with the reason, when the
+// list has no such position or the position holds another text.
+int ResolutionPosition(const std::string& typed, const std::optional<std::string>& text,
+                       const BoxPacket& working, std::string& reason)
+{
+    const int list = ResolutionLists::ListIndexFor(working);
+    const int position = ResolvePosition(typed, list);
+    if (position < 0) {
+        reason = "'" + typed + "' is not in " + ListName(working) + " (" + ListChoices(working) + ")";
+        return -1;
+    }
+    const std::string shown = ResolutionLists::TextOf(*ResolutionLists::At(list, size_t(position)));
+    if (text && Squeezed(*text) != Squeezed(shown)) {
+        reason = "position " + typed + " is " + shown + " in " + ListName(working) + ", not " + *text;
+        return -1;
+    }
+    return position;
 }
 
 }  // namespace
@@ -232,11 +259,11 @@ bool EditPanel(SettingsModel& panel, const SettingsChanges& c, EditError& error)
     const int list = SettingsModel::ResolutionList(working);
     const size_t size = SettingsModel::ResolutionCount(working);
     const size_t rate = size_t(SettingsModel::FrameRateIndex(working));
+    std::string reason;
     if (c.dp1) {
-        const int position = ResolvePosition(*c.dp1, list);
+        const int position = ResolutionPosition(*c.dp1, c.dp1Text, working, reason);
         if (position < 0)
-            return fail(SettingField::Dp1, "'" + *c.dp1 + "' is not in " + ListName(working) +
-                                               " (positions " + ListRange(working) + " or their texts)");
+            return fail(SettingField::Dp1, reason);
         if (position != panel.Choices().dp1[rate])
             panel.MoveDp1(position);
     } else if (working[Record::kDp1Resolution] >= size) {
@@ -249,10 +276,9 @@ bool EditPanel(SettingsModel& panel, const SettingsChanges& c, EditError& error)
             return fail(SettingField::Dp2, "DP2 follows DP1 in " + ModeText(working) +
                                                "; leave it out or give the DP1 resolution");
     } else if (c.dp2) {
-        const int position = ResolvePosition(*c.dp2, list);
+        const int position = ResolutionPosition(*c.dp2, c.dp2Text, working, reason);
         if (position < 0)
-            return fail(SettingField::Dp2, "'" + *c.dp2 + "' is not in " + ListName(working) +
-                                               " (positions " + ListRange(working) + " or their texts)");
+            return fail(SettingField::Dp2, reason);
         panel.MoveDp2(position);
     } else if (working[Record::kDp2Resolution] >= size) {
         return fail(SettingField::Dp2, "the box's DP2 position " +

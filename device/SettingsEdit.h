@@ -23,6 +23,10 @@ struct SettingsChanges {
     std::optional<uint32_t> frameRateBit;  // 0 60 Hz, 1 120 Hz
     std::optional<std::string> dp1;        // a position or a text of the resulting list
     std::optional<std::string> dp2;
+    // The text a preset gives beside a position ({"index": n, "text": t}):
+    // the position must name it.
+    std::optional<std::string> dp1Text;
+    std::optional<std::string> dp2Text;
     std::optional<int> hLimit;
     std::optional<int> vLimit;
     std::optional<int> hBezel;

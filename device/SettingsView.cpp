@@ -94,26 +94,33 @@ std::string JsonLine(const Json& value)
     return out;
 }
 
-void PrintSettingsText(std::ostream& out, int com, const BoxPacket& r)
+std::vector<ShownSetting> ShownSettings(const BoxPacket& r)
 {
     const char* sync = ClockSyncName(Record::ClockSync(r));
     auto resolution = [](const Resolution& res) {
         return std::to_string(res.index) +
                (res.text.empty() ? std::string(" (no entry)") : " (" + res.text + ")");
     };
+    return {
+        {"  Mode:        ", ModeText(r)},
+        {"  Clock sync:  ", sync ? sync : ("unknown (" + std::to_string(Record::ClockSync(r)) + ")")},
+        {"  Frame rate:  ", std::to_string(FrameRateHz(r)) + " Hz"},
+        {"  DP1:         ", resolution(ResolutionOf(r, Record::kDp1Resolution))},
+        {"  DP2:         ", resolution(ResolutionOf(r, Record::kDp2Resolution))},
+        {"  H limit:     ", std::to_string(r[Record::kHLimit])},
+        {"  V limit:     ", std::to_string(r[Record::kVLimit])},
+        {"  H bezel:     ", BezelText(r[Record::kHBezel])},
+        {"  V bezel:     ", BezelText(r[Record::kVBezel])},
+    };
+}
+
+void PrintSettingsText(std::ostream& out, int com, const BoxPacket& r)
+{
     out << ComName(com) << ": box ID " << int(r[Record::kBoxId]) << ", firmware " << int(r[Record::kFirmware])
-        << "\n"
-        << "  Mode:        " << ModeText(r) << "\n"
-        << "  Clock sync:  " << (sync ? sync : ("unknown (" + std::to_string(Record::ClockSync(r)) + ")"))
-        << "\n"
-        << "  Frame rate:  " << FrameRateHz(r) << " Hz\n"
-        << "  DP1:         " << resolution(ResolutionOf(r, Record::kDp1Resolution)) << "\n"
-        << "  DP2:         " << resolution(ResolutionOf(r, Record::kDp2Resolution)) << "\n"
-        << "  H limit:     " << int(r[Record::kHLimit]) << "\n"
-        << "  V limit:     " << int(r[Record::kVLimit]) << "\n"
-        << "  H bezel:     " << BezelText(r[Record::kHBezel]) << "\n"
-        << "  V bezel:     " << BezelText(r[Record::kVBezel]) << "\n"
-        << "  Raw:         " << BoxProtocol::HexBytes(r.bytes, " ") << "\n";
+        << "\n";
+    for (const ShownSetting& s : ShownSettings(r))
+        out << s.label << s.value << "\n";
+    out << "  Raw:         " << BoxProtocol::HexBytes(r.bytes, " ") << "\n";
 }
 
 Json SettingsObject(int com, const BoxPacket& r)

@@ -44,4 +44,8 @@ public:
     // Byte size of a file opened for binary reading (found by seeking to its
     // end); 0 when it does not open.
     virtual unsigned long long FileByteSize(const std::wstring& path) = 0;
+
+    // The whole contents of a file. False, with the system's reason in words
+    // ("No such file or directory"), when it cannot be read.
+    virtual bool ReadWholeFile(const std::wstring& path, std::string& bytes, std::string& reason) = 0;
 };

@@ -1,6 +1,7 @@
 #include "service/BoxJobs.h"
 
 #include "device/BoxSession.h"
+#include "device/BoxTarget.h"
 #include "device/FailureJson.h"
 #include "device/PresetJson.h"
 #include "device/SettingsRecord.h"
@@ -41,24 +42,14 @@ JobOutcome StepFailure(int com, const SessionResult& r)
 
 // The port opened as the session's only box and the box's settings read into
 // its records, as zentilectl opens one --com port.
-bool OpenOneBox(BoxSession& session, int com, JobOutcome& failure)
+bool OpenJobBox(BoxSession& session, int com, JobOutcome& failure)
 {
-    DeviceList& devices = session.Devices();
-    BoxEntry& entry = devices.entries[0];
-    if (!entry.link.Open(com)) {
-        failure = OpenFailure(com, entry.link.LastOpenError());
-        return false;
-    }
-    entry.comNumber = uint8_t(com);
-    devices.count = 1;
-    const SessionResult r = session.Select(0);
-    if (!r.Ok()) {
-        failure = StepFailure(com, r);
-        return false;
-    }
-    entry.firmwareVersion = session.Confirmed()[Record::kFirmware];
-    entry.boxId = session.Confirmed()[Record::kBoxId];
-    return true;
+    const OneBoxResult r = OpenOneBox(session, com);
+    if (!r.opened)
+        failure = OpenFailure(com, r.openError);
+    else if (!r.query.Ok())
+        failure = StepFailure(com, r.query);
+    return r.Ok();
 }
 
 JobOutcome Done(const BoxSession& session)
@@ -92,7 +83,7 @@ JobOutcome WithBox(SerialPortProvider& ports, Clock& clock, int com, Job job)
 {
     BoxSession session(ports, clock);
     JobOutcome failure;
-    if (!OpenOneBox(session, com, failure))
+    if (!OpenJobBox(session, com, failure))
         return failure;
     return job(session);
 }

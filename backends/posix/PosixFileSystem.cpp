@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -156,4 +158,36 @@ bool PosixFileSystem::StampFile(const std::wstring& path, PlatformFileStamp& sta
 unsigned long long PosixFileSystem::FileByteSize(const std::wstring& path)
 {
     return PlatformFileByteSize(path);
+}
+
+bool PosixFileSystem::ReadWholeFile(const std::wstring& path, std::string& bytes, std::string& reason)
+{
+    const int fd = open(Utf8FromWide(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(fd);
+        reason = std::strerror(EISDIR);
+        return false;
+    }
+    bytes.clear();
+    char block[65536];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            reason = std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(block, size_t(n));
+    }
+    close(fd);
+    return true;
 }

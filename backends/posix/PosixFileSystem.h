@@ -11,4 +11,5 @@ public:
     bool PathMatches(const std::wstring& path) override;
     bool StampFile(const std::wstring& path, PlatformFileStamp& stamp) override;
     unsigned long long FileByteSize(const std::wstring& path) override;
+    bool ReadWholeFile(const std::wstring& path, std::string& bytes, std::string& reason) override;
 };

@@ -157,6 +157,30 @@ bool Win32FileSystem::StampFile(const std::wstring& path, PlatformFileStamp& sta
     return true;
 }
 
+bool Win32FileSystem::ReadWholeFile(const std::wstring& path, std::string& bytes, std::string& reason)
+{
+    HANDLE file = OpenForInfo(path, GENERIC_READ);
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = win32text::ErrorText(GetLastError());
+        return false;
+    }
+    bytes.clear();
+    char block[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(file, block, sizeof block, &n, nullptr)) {
+            reason = win32text::ErrorText(GetLastError());
+            CloseHandle(file);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(block, n);
+    }
+    CloseHandle(file);
+    return true;
+}
+
 unsigned long long Win32FileSystem::FileByteSize(const std::wstring& path)
 {
     if (HasWildcards(path) || HasDosWildcards(path))

@@ -19,6 +19,7 @@ public:
     bool PathMatches(const std::wstring& path) override;
     bool StampFile(const std::wstring& path, PlatformFileStamp& stamp) override;
     unsigned long long FileByteSize(const std::wstring& path) override;
+    bool ReadWholeFile(const std::wstring& path, std::string& bytes, std::string& reason) override;
 
     // Whole-name match, '*' any run of characters, '?' exactly one, every
     // other character itself, letters compared without case.

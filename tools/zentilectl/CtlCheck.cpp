@@ -3,7 +3,6 @@
 // names them, and only queries go to the boxes.
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 
 #include "device/BoxSession.h"
 #include "device/PresetJson.h"
@@ -12,28 +11,9 @@
 #include "tools/zentilectl/CtlCommon.h"
 #include "tools/zentilectl/CtlWall.h"
 
-std::vector<ShownLine> ShownSettings(const BoxPacket& record)
-{
-    std::ostringstream text;
-    PrintSettingsText(text, 0, record);
-    std::vector<ShownLine> lines;
-    std::istringstream in(text.str());
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        const size_t value = line.find_first_not_of(' ', colon + 1);
-        ShownLine shown{line.substr(0, value == std::string::npos ? line.size() : value),
-                        value == std::string::npos ? std::string() : line.substr(value)};
-        if (shown.label.find("Raw:") == std::string::npos)
-            lines.push_back(std::move(shown));
-    }
-    return lines;
-}
-
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 struct BoxCheck {
     int com = 0;
@@ -44,8 +24,8 @@ struct BoxCheck {
 
 void PrintText(const CtlContext& ctx, const BoxCheck& c, const std::string& preset)
 {
-    const std::vector<ShownLine> box = ShownSettings(c.box);
-    const std::vector<ShownLine> expected = ShownSettings(c.expected);
+    const std::vector<ShownSetting> box = ShownSettings(c.box);
+    const std::vector<ShownSetting> expected = ShownSettings(c.expected);
     std::vector<size_t> differing;
     for (size_t i = 0; i < box.size() && i < expected.size(); ++i)
         if (box[i].value != expected[i].value)
@@ -61,15 +41,10 @@ void PrintText(const CtlContext& ctx, const BoxCheck& c, const std::string& pres
         ctx.out << box[i].label << box[i].value << " on the box, " << expected[i].value << " in the preset\n";
 }
 
-void PrintJson(const CtlContext& ctx, const BoxCheck& c)
-{
-    ctx.out << JsonLine(CheckObject(c.com, c.id, c.box, c.expected)) << "\n";
-}
-
 }  // namespace
 
 BoxCheckResult CheckBoxRecord(const CtlContext& ctx, int com, const BoxPacket& record,
-                              const SettingsChanges& changes, const std::string& preset, bool json)
+                              const SettingsChanges& changes, const std::string& preset, Json* results)
 {
     BoxCheck c{com, record[Record::kBoxId], record, {}};
     EditError error;
@@ -79,8 +54,8 @@ BoxCheckResult CheckBoxRecord(const CtlContext& ctx, int com, const BoxPacket& r
                 << " (for the box on " << ComName(c.com) << ")\n";
         return BoxCheckResult::Refused;
     }
-    if (json)
-        PrintJson(ctx, c);
+    if (results)
+        results->push_back(CheckObject(c.com, c.id, c.box, c.expected));
     else
         PrintText(ctx, c, preset);
     return ComparedSettings(c.box) == ComparedSettings(c.expected) ? BoxCheckResult::Matches
@@ -112,6 +87,7 @@ int RunCheck(const CtlContext& ctx, const std::vector<std::string>& args)
         return CtlExit::kFailure;
 
     bool failed = !firstRead, invalid = false, differs = false;
+    Json results = Json::array();
     const DeviceList& devices = session.Devices();
     for (int i = firstRead ? 0 : 1; i < devices.count; ++i) {
         const BoxEntry& entry = devices.entries[size_t(i)];
@@ -125,11 +101,14 @@ int RunCheck(const CtlContext& ctx, const std::vector<std::string>& args)
                 continue;
             }
         }
-        const BoxCheckResult result =
-            CheckBoxRecord(ctx, entry.comNumber, session.Confirmed(), changes, preset, a.Has("--json"));
+        const BoxCheckResult result = CheckBoxRecord(ctx, entry.comNumber, session.Confirmed(), changes,
+                                                     preset, ctx.json ? &results : nullptr);
         invalid = invalid || result == BoxCheckResult::Refused;
         differs = differs || result == BoxCheckResult::Differs;
     }
+    // One box, one object.
+    for (const Json& result : results)
+        ctx.out << JsonLine(result) << "\n";
     if (invalid)
         return CtlExit::kUsage;
     if (failed)

@@ -8,6 +8,7 @@
 
 #include "device/BoxLink.h"
 #include "device/BoxPacket.h"
+#include "device/BoxTarget.h"
 #include "device/BoxTransaction.h"
 #include "device/FailureJson.h"
 #include "device/SettingsView.h"
@@ -18,6 +19,7 @@
 
 class BoxSession;
 class ConfirmSystem;
+class FileSystem;
 class PanelMonitorWriter;
 struct ApplyPlan;
 struct SessionResult;
@@ -38,6 +40,7 @@ struct CtlContext {
     bool json = false;                 // --json was given: failures are also written as a JSON object on out
     MonitorsOpener openMonitors;       // empty: this build has no desktop monitors to set
     ConfirmSystem* confirm = nullptr;  // null: this build cannot keep a watchdog (no --confirm)
+    FileSystem* files = nullptr;       // null: files are read without the system's reason for a failure
 
     // The system's lines of the tool; the Linux ones without a system.
     const CtlSystemText& Text() const
@@ -66,8 +69,11 @@ bool ParseCommand(const CtlContext& ctx, const std::string& command, const std::
 // and "Try 'zentilectl <command> --help'." on stderr; exit status 2.
 int InvalidValue(const CtlContext& ctx, const std::string& command, const std::string& option,
                  const std::string& reason);
-// A COM port number from 1 to 255.
-bool ParsePort(const std::string& text, int& com);
+
+// The contents of file, read through the system's file system. False, with
+// "zentilectl: FILE: cannot be read: <the system's reason>" on stderr,
+// otherwise.
+bool ReadToolFile(const CtlContext& ctx, const std::string& file, std::string& text);
 
 // One line on stderr for a port that did not open, with the system's hint
 // when permission was denied.
@@ -80,8 +86,8 @@ void ReportStepFailure(const CtlContext& ctx, int com, const std::string& step, 
                        const LinkFault& cause);
 
 // The commands.
-int RunList(const CtlContext& ctx, bool json);
-int RunShow(const CtlContext& ctx, int com, bool json);
+int RunList(const CtlContext& ctx, const std::vector<std::string>& args);
+int RunShow(const CtlContext& ctx, const std::vector<std::string>& args);
 int RunSet(const CtlContext& ctx, const std::vector<std::string>& args);
 int RunLoad(const CtlContext& ctx, const std::vector<std::string>& args);
 int RunReset(const CtlContext& ctx, const std::vector<std::string>& args);
@@ -92,11 +98,6 @@ int RunIdentify(const CtlContext& ctx, const std::vector<std::string>& args);
 int RunCheck(const CtlContext& ctx, const std::vector<std::string>& args);
 int RunMonitors(const CtlContext& ctx, const std::vector<std::string>& args);
 
-// Where a command goes: one COM port, or every box discovery finds.
-struct BoxTarget {
-    int com = 0;
-    bool all = false;
-};
 // --com N or (where allowAll) --all, exactly one; false, reported, otherwise.
 bool ParseBoxTarget(const CtlContext& ctx, const std::string& command, const CommandLine& a, bool allowAll,
                     BoxTarget& target, int& status);
@@ -122,17 +123,10 @@ bool PresetChanges(const nlohmann::ordered_json& preset, SettingsChanges& change
 // array.
 void PrintPlan(const CtlContext& ctx, const ApplyPlan& plan, bool json);
 
-// A field of show's text: its label column ("  H bezel:     ") and value.
-struct ShownLine {
-    std::string label;
-    std::string value;
-};
-// The settings lines of show for a record: every line but the first (COM
-// port, box ID and firmware, which load does not set) and the raw bytes.
-std::vector<ShownLine> ShownSettings(const BoxPacket& record);
-
 // check: one box's record against what the changes make of it, printed as
-// check prints it (--json: one object).
+// check prints it; with results (--json) its object is added to that array
+// instead.
 enum class BoxCheckResult { Matches, Differs, Refused };
 BoxCheckResult CheckBoxRecord(const CtlContext& ctx, int com, const BoxPacket& record,
-                              const SettingsChanges& changes, const std::string& preset, bool json);
+                              const SettingsChanges& changes, const std::string& preset,
+                              nlohmann::ordered_json* results);

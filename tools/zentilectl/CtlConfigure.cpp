@@ -10,6 +10,7 @@
 
 #include "backends/shared/Utf8Text.h"
 #include "device/BoxSession.h"
+#include "device/BoxTarget.h"
 #include "device/PresetJson.h"
 #include "device/SettingsEdit.h"
 #include "device/SettingsRecord.h"
@@ -31,34 +32,6 @@ std::set<std::string> SettingOptions()
     return options;
 }
 
-// Where a command goes: one COM port, or every box discovery finds.
-struct Target {
-    int com = 0;
-    bool all = false;
-};
-
-bool ParseTarget(const CtlContext& ctx, const std::string& command, const CommandLine& a, bool allowAll,
-                 Target& target, int& status)
-{
-    const std::string* com = a.Value("--com");
-    const bool all = a.Has("--all");
-    if (com && all) {
-        status = UsageError(ctx, command, "--com and --all exclude each other");
-        return false;
-    }
-    if (!com && !(allowAll && all)) {
-        status =
-            UsageError(ctx, command, command + (allowAll ? " needs --com N or --all" : " needs --com N"));
-        return false;
-    }
-    if (com && !ParsePort(*com, target.com)) {
-        status = InvalidValue(ctx, command, "--com", "'" + *com + "' is not a port number from 1 to 255");
-        return false;
-    }
-    target.all = all;
-    return true;
-}
-
 void ReportSessionFailure(const CtlContext& ctx, const BoxSession& session, const SessionResult& r)
 {
     if (r.failed == SessionStep::Discovery) {
@@ -73,24 +46,14 @@ void ReportSessionFailure(const CtlContext& ctx, const BoxSession& session, cons
 // Opens COM com as the session's only box and reads its settings into the
 // records. False, with the failure reported, when the port does not open or
 // the box does not answer.
-bool OpenOneBox(const CtlContext& ctx, BoxSession& session, int com)
+bool ReachOneBox(const CtlContext& ctx, BoxSession& session, int com)
 {
-    DeviceList& devices = session.Devices();
-    BoxEntry& entry = devices.entries[0];
-    if (!entry.link.Open(com)) {
-        ReportOpenFailure(ctx, com, entry.link.LastOpenError());
-        return false;
-    }
-    entry.comNumber = uint8_t(com);
-    devices.count = 1;
-    const SessionResult r = session.Select(0);
-    if (!r.Ok()) {
-        ReportAnswerFailure(ctx, com, r.why, r.cause);
-        return false;
-    }
-    entry.firmwareVersion = session.Confirmed()[Record::kFirmware];
-    entry.boxId = session.Confirmed()[Record::kBoxId];
-    return true;
+    const OneBoxResult r = OpenOneBox(session, com);
+    if (!r.opened)
+        ReportOpenFailure(ctx, com, r.openError);
+    else if (!r.query.Ok())
+        ReportAnswerFailure(ctx, com, r.query.why, r.query.cause);
+    return r.Ok();
 }
 
 // Discovery and the first box's settings; false, reported, when no box answers.
@@ -106,7 +69,7 @@ bool OpenEveryBox(const CtlContext& ctx, BoxSession& session)
 }
 
 // Queries, changes, checks and applies: the body of set and load.
-int Configure(const CtlContext& ctx, const std::string& command, const Target& target,
+int Configure(const CtlContext& ctx, const std::string& command, const BoxTarget& target,
               const SettingsChanges& changes, bool dryRun, bool json, const std::string& source,
               const ConfirmOptions& confirm)
 {
@@ -114,7 +77,7 @@ int Configure(const CtlContext& ctx, const std::string& command, const Target& t
         return UsageError(ctx, command, "--id names one box; it cannot go with --all");
 
     BoxSession session(ctx.ports, ctx.clock);
-    if (target.all ? !OpenEveryBox(ctx, session) : !OpenOneBox(ctx, session, target.com))
+    if (target.all ? !OpenEveryBox(ctx, session) : !ReachOneBox(ctx, session, target.com))
         return CtlExit::kFailure;
 
     const BoxPacket base = session.Confirmed();
@@ -219,14 +182,12 @@ bool ReadPreset(const CtlContext& ctx, const std::string& file, SettingsChanges&
         ctx.err << "zentilectl: " << file << ": " << why << "\n";
         return false;
     };
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return fail("cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (!ReadToolFile(ctx, file, text))
+        return false;
     Json doc;
     std::string error;
-    if (!ParsePresetText(text.str(), doc, error))
+    if (!ParsePresetText(text, doc, error))
         return fail("not valid JSON: " + error);
     if (!PresetChanges(doc, c, error))
         return fail(error);
@@ -283,8 +244,8 @@ int RunSet(const CtlContext& ctx, const std::vector<std::string>& args)
         return status;
     if (!a.positional.empty())
         return UsageError(ctx, "set", "unexpected argument '" + a.positional[0] + "'");
-    Target target;
-    if (!ParseTarget(ctx, "set", a, true, target, status))
+    BoxTarget target;
+    if (!ParseBoxTarget(ctx, "set", a, true, target, status))
         return status;
     SettingsChanges changes;
     if (!ReadSettingOptions(ctx, a, changes, status))
@@ -306,8 +267,8 @@ int RunLoad(const CtlContext& ctx, const std::vector<std::string>& args)
     if (a.positional.size() != 1)
         return UsageError(ctx, "load",
                           a.positional.empty() ? "load needs a preset FILE" : "load takes one FILE");
-    Target target;
-    if (!ParseTarget(ctx, "load", a, true, target, status))
+    BoxTarget target;
+    if (!ParseBoxTarget(ctx, "load", a, true, target, status))
         return status;
     ConfirmOptions confirm;
     if (!ParseConfirmOptions(ctx, "load", a, confirm, status))
@@ -338,8 +299,8 @@ int RunReset(const CtlContext& ctx, const std::vector<std::string>& args)
         return status;
     if (!a.positional.empty())
         return UsageError(ctx, "reset", "unexpected argument '" + a.positional[0] + "'");
-    Target target;
-    if (!ParseTarget(ctx, "reset", a, false, target, status))
+    BoxTarget target;
+    if (!ParseBoxTarget(ctx, "reset", a, false, target, status))
         return status;
     if (a.Has("--hard") == a.Has("--soft"))
         return UsageError(ctx, "reset", "reset needs one of --hard and --soft");
@@ -348,7 +309,7 @@ int RunReset(const CtlContext& ctx, const std::vector<std::string>& args)
         return status;
 
     BoxSession session(ctx.ports, ctx.clock);
-    if (!OpenOneBox(ctx, session, target.com))
+    if (!ReachOneBox(ctx, session, target.com))
         return CtlExit::kFailure;
     ConfirmRun confirmRun(ctx, confirm);
     if (!confirmRun.Hold({HeldBox{target.com, session.Confirmed()}}))
@@ -378,8 +339,8 @@ int RunPattern(const CtlContext& ctx, const std::vector<std::string>& args)
     int status = 0;
     if (!ParseCommand(ctx, "pattern", args, {{"--com"}, {}, {"--all"}}, a, status))
         return status;
-    Target target;
-    if (!ParseTarget(ctx, "pattern", a, true, target, status))
+    BoxTarget target;
+    if (!ParseBoxTarget(ctx, "pattern", a, true, target, status))
         return status;
     if (a.positional.size() != 1 ||
         (a.positional[0] != "test" && a.positional[0] != "rgbw" && a.positional[0] != "off"))
@@ -388,7 +349,7 @@ int RunPattern(const CtlContext& ctx, const std::vector<std::string>& args)
     const uint8_t onCode = what == "rgbw" ? BoxProtocol::kRgbwOn : BoxProtocol::kPatternOn;
 
     BoxSession session(ctx.ports, ctx.clock);
-    if (target.all ? !OpenEveryBox(ctx, session) : !OpenOneBox(ctx, session, target.com))
+    if (target.all ? !OpenEveryBox(ctx, session) : !ReachOneBox(ctx, session, target.com))
         return CtlExit::kFailure;
     const DeviceList& devices = session.Devices();
     const int selected = devices.selectedDevice;
@@ -423,14 +384,14 @@ int RunDump(const CtlContext& ctx, const std::vector<std::string>& args)
         return status;
     if (!a.positional.empty())
         return UsageError(ctx, "dump", "unexpected argument '" + a.positional[0] + "'");
-    Target target;
-    if (!ParseTarget(ctx, "dump", a, true, target, status))
+    BoxTarget target;
+    if (!ParseBoxTarget(ctx, "dump", a, true, target, status))
         return status;
     if (target.all)
         return DumpWall(ctx, a.Value("--output"));
 
     BoxSession session(ctx.ports, ctx.clock);
-    if (!OpenOneBox(ctx, session, target.com))
+    if (!ReachOneBox(ctx, session, target.com))
         return CtlExit::kFailure;
     const std::string preset = SettingsJson(target.com, session.Confirmed()) + "\n";
     const std::string* file = a.Value("--output");
@@ -452,11 +413,22 @@ int RunDump(const CtlContext& ctx, const std::vector<std::string>& args)
 bool ParseBoxTarget(const CtlContext& ctx, const std::string& command, const CommandLine& a, bool allowAll,
                     BoxTarget& target, int& status)
 {
-    Target t;
-    if (!ParseTarget(ctx, command, a, allowAll, t, status))
+    const std::string* com = a.Value("--com");
+    const bool all = a.Has("--all");
+    if (com && all) {
+        status = UsageError(ctx, command, "--com and --all exclude each other");
         return false;
-    target.com = t.com;
-    target.all = t.all;
+    }
+    if (!com && !(allowAll && all)) {
+        status =
+            UsageError(ctx, command, command + (allowAll ? " needs --com N or --all" : " needs --com N"));
+        return false;
+    }
+    if (com && !ParseComNumber(*com, target.com)) {
+        status = InvalidValue(ctx, command, "--com", "'" + *com + "' is not a port number from 1 to 255");
+        return false;
+    }
+    target.all = all;
     return true;
 }
 
@@ -464,7 +436,7 @@ bool OpenTargetBoxes(const CtlContext& ctx, BoxSession& session, const BoxTarget
 {
     firstRead = false;
     if (!target.all)
-        return firstRead = OpenOneBox(ctx, session, target.com);
+        return firstRead = ReachOneBox(ctx, session, target.com);
     const SessionResult r = session.Connect();
     if (!r.Ok())
         ReportSessionFailure(ctx, session, r);

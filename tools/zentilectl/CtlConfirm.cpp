@@ -80,8 +80,8 @@ bool KeepsChange(const std::string& answer)
 // What changed on one box, as show names the fields.
 void PrintChange(const CtlContext& ctx, const HeldBox& box, const BoxPacket& now)
 {
-    const std::vector<ShownLine> before = ShownSettings(box.earlier);
-    const std::vector<ShownLine> after = ShownSettings(now);
+    const std::vector<ShownSetting> before = ShownSettings(box.earlier);
+    const std::vector<ShownSetting> after = ShownSettings(now);
     ctx.err << "zentilectl: changed " << ComName(box.com) << " (ID " << int(box.earlier[Record::kBoxId])
             << "):";
     bool any = false;
@@ -326,7 +326,7 @@ int RunConfirmWatchdog(const CtlContext& ctx)
         }
         HeldBox box;
         const size_t gap = rest.find(' ');
-        if (order != kBoxOrder || gap == std::string::npos || !ParsePort(rest.substr(0, gap), box.com) ||
+        if (order != kBoxOrder || gap == std::string::npos || !ParseComNumber(rest.substr(0, gap), box.com) ||
             !ParseRecord(rest.substr(gap + 1), box.earlier))
             return CtlExit::kUsage;
         boxes.push_back(box);

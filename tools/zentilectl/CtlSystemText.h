@@ -22,11 +22,10 @@ public:
     {
         return "add yourself to the 'dialout' group (sudo usermod -aG dialout $USER), then log in again";
     }
-    // The usage of doctor.
-    virtual std::string DoctorUsage() const
+    // What doctor does, below its usage line.
+    virtual std::string DoctorHelp() const
     {
-        return "usage: zentilectl doctor [--json]\n"
-               "Probes COM1 to COM14 (at most 2 s per answer) and says for each: box, missing,\n"
+        return "Probes COM1 to COM14 (at most 2 s per answer) and says for each: box, missing,\n"
                "no-permission, busy, not-a-tty, silent or error, with the reason; and whether ModemManager\n"
                "runs and a udev rule keeps it away from the boxes' bridges. Exit 0 when a box answered.\n";
     }

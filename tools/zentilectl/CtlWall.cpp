@@ -129,17 +129,6 @@ void MatchWall(const CtlContext& ctx, const std::string& file, const std::vector
                     << "; " << extra << "\n";
 }
 
-bool ReadText(const std::string& file, std::string& text)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    std::stringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
-}
-
 }  // namespace
 
 bool ReadPresetOrWall(const CtlContext& ctx, const std::string& file, SettingsChanges& preset,
@@ -150,8 +139,8 @@ bool ReadPresetOrWall(const CtlContext& ctx, const std::string& file, SettingsCh
         return false;
     };
     std::string text, error;
-    if (!ReadText(file, text))
-        return fail("cannot be read");
+    if (!ReadToolFile(ctx, file, text))
+        return false;
     Json doc;
     if (!ParsePresetText(text, doc, error))
         return fail("not valid JSON: " + error);
@@ -292,6 +281,8 @@ int CheckEveryPort(const CtlContext& ctx, const std::string& file, bool json)
     const std::vector<FoundBox> boxes = ScanBoxes(ctx, &ports, &failed);
 
     bool refused = false, differs = false;
+    Json results = Json::array();
+    Json* into = json ? &results : nullptr;
     auto count = [&](BoxCheckResult r) {
         refused = refused || r == BoxCheckResult::Refused;
         differs = differs || r == BoxCheckResult::Differs;
@@ -302,7 +293,7 @@ int CheckEveryPort(const CtlContext& ctx, const std::string& file, bool json)
             return CtlExit::kFailure;
         }
         for (const FoundBox& box : boxes)
-            count(CheckBoxRecord(ctx, box.com, box.record, preset, file, json));
+            count(CheckBoxRecord(ctx, box.com, box.record, preset, file, into));
     } else {
         std::set<int> wanted;
         for (const WallBox& w : wall)
@@ -312,14 +303,13 @@ int CheckEveryPort(const CtlContext& ctx, const std::string& file, bool json)
         std::vector<const WallBox*> missing;
         MatchWall(ctx, file, wall, boxes, ports, "not checked", matched, missing);
         for (const Match& m : matched)
-            count(CheckBoxRecord(ctx, m.box->com, m.box->record, m.want->changes, file, json));
-        for (const WallBox* w : missing) {
-            if (json)
-                ctx.out << JsonLine({{"com", nullptr}, {"id", w->id}, {"matches", false}, {"found", false}})
-                        << "\n";
-        }
+            count(CheckBoxRecord(ctx, m.box->com, m.box->record, m.want->changes, file, into));
+        for (const WallBox* w : missing)
+            results.push_back({{"com", nullptr}, {"id", w->id}, {"matches", false}, {"found", false}});
         differs = differs || !missing.empty();
     }
+    if (json)
+        ctx.out << JsonLine(results) << "\n";
     if (refused)
         return CtlExit::kUsage;
     if (failed)

@@ -42,10 +42,9 @@ std::string WindowsDoctorSystem::PermissionHint() const
     return std::string();
 }
 
-std::string WindowsDoctorSystem::DoctorUsage() const
+std::string WindowsDoctorSystem::DoctorHelp() const
 {
-    return "usage: zentilectl doctor [--json]\n"
-           "Probes COM1 to COM14 (at most 2 s per answer) and says for each: box, missing,\n"
+    return "Probes COM1 to COM14 (at most 2 s per answer) and says for each: box, missing,\n"
            "busy, not-a-tty, silent or error, with the reason. Exit 0 when a box answered.\n";
 }
 

@@ -15,6 +15,6 @@ public:
 
     std::string PortNamingHelp() const override;
     std::string PermissionHint() const override;
-    std::string DoctorUsage() const override;
+    std::string DoctorHelp() const override;
     bool HasModemManager() const override;
 };

@@ -11,6 +11,7 @@
 
 #include "backends/win32/Win32AppendFile.h"
 #include "backends/win32/Win32Clock.h"
+#include "backends/win32/Win32FileSystem.h"
 #include "backends/win32/Win32SerialPort.h"
 #include "backends/win32/Win32Text.h"
 #include "device/WireTrace.h"
@@ -38,7 +39,8 @@ int wmain(int argc, wchar_t** argv)
     if (!warning.empty())
         std::cerr << "zentilectl: " << warning << "\n";
     WindowsDoctorSystem system;
-    const int status = RunZentileCtl(args, *ports, clock, std::cout, std::cerr, &system);
+    Win32FileSystem files;
+    const int status = RunZentileCtl(args, *ports, clock, std::cout, std::cerr, &system, {}, nullptr, &files);
     std::cout.flush();
     std::cerr.flush();
     return status;

@@ -11,6 +11,7 @@
 class ConfirmSystem;
 class CtlSystemText;
 class DoctorSystem;
+class FileSystem;
 class PanelMonitorWriter;
 
 // The command-line tool: lists the boxes on the serial ports, shows, sets,
@@ -22,11 +23,12 @@ class PanelMonitorWriter;
 // --confirm was not kept and was put back. `doctor` needs the system
 // questions answered (null: doctor reports that it cannot run); `monitors`
 // needs openMonitors (empty: monitors says the system has none); --confirm
-// needs confirm (null: it is refused).
+// needs confirm (null: it is refused); files reads presets (null: without the
+// system's reason when one cannot be read).
 int RunZentileCtl(const std::vector<std::string>& args, SerialPortProvider& ports, Clock& clock,
                   std::ostream& out, std::ostream& err, DoctorSystem* system = nullptr,
                   std::function<std::unique_ptr<PanelMonitorWriter>(std::string& why)> openMonitors = {},
-                  ConfirmSystem* confirm = nullptr);
+                  ConfirmSystem* confirm = nullptr, FileSystem* files = nullptr);
 
 // The usage of the tool ("") or of one command, with the system's lines
 // (the Linux ones without text).

@@ -6,6 +6,7 @@
 
 #include "backends/posix/PosixAppendFile.h"
 #include "backends/posix/PosixClock.h"
+#include "backends/posix/PosixFileSystem.h"
 #include "backends/posix/TermiosSerialPort.h"
 #ifdef ZENTILE_HAVE_XRANDR
 #include "backends/x11/XRandrMonitors.h"
@@ -34,9 +35,11 @@ int main(int argc, char** argv)
         std::cerr << "zentilectl: " << warning << "\n";
     PosixDoctorSystem system;
     PosixConfirmSystem confirm(trace);
+    PosixFileSystem files;
 #ifdef ZENTILE_HAVE_XRANDR
-    return RunZentileCtl(args, *ports, clock, std::cout, std::cerr, &system, OpenXRandrMonitors, &confirm);
+    return RunZentileCtl(args, *ports, clock, std::cout, std::cerr, &system, OpenXRandrMonitors, &confirm,
+                         &files);
 #else
-    return RunZentileCtl(args, *ports, clock, std::cout, std::cerr, &system, {}, &confirm);
+    return RunZentileCtl(args, *ports, clock, std::cout, std::cerr, &system, {}, &confirm, &files);
 #endif
 }

@@ -19,6 +19,9 @@ TEST(AlignOptions, ReadsTheOptionsAndNamesWhatIsWrong)
     const Case cases[] = {
         {{"--com", "3", "--monitor", "1", "--gap-mm", "4.5", "--panel-width-mm", "527"}, nullptr},
         {{"--list-monitors"}, nullptr},
+        {{"--com=3", "--gap-mm=4.5", "--panel-width-mm=527"}, nullptr},
+        {{"-h"}, nullptr},
+        {{"stray"}, "unknown argument 'stray'"},
         {{"--gap-mm", "5"}, "--gap-mm needs --panel-width-mm"},
         {{"--panel-width-mm", "527"}, "--panel-width-mm needs --gap-mm"},
         {{"--panel-width-mm", "0", "--gap-mm", "1"}, "--panel-width-mm: '0' is not a length in mm above 0"},

@@ -1,5 +1,6 @@
 // The packaging files repeat a few facts for readers who never see the code:
-// the version, and the names of the settings the completion offers. Each is
+// the version, the names of the settings the completion offers, and
+// zentilectl's commands in its man page and completion. Each is
 // held here to the one place it is kept (the build's version, the settings
 // table), so a change there that forgets a copy fails the build's tests.
 #include <gtest/gtest.h>
@@ -10,9 +11,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ZentileVersion.h"
 #include "device/SettingsTable.h"
+#include "tools/zentilectl/CtlCommands.h"
 
 namespace {
 
@@ -107,6 +110,57 @@ TEST(PackagingCopies, TheMetainfoNamesEveryDisplayMode)
     const std::string metainfo = ReadText(kPackaging / "metainfo/com.zentile.controlcenter.metainfo.xml");
     for (const SettingChoice& mode : SettingsTable::kModes)
         EXPECT_NE(metainfo.find(std::string(mode.name)), std::string::npos) << mode.name;
+}
+
+std::set<std::string> Words(std::string_view text)
+{
+    std::set<std::string> words;
+    std::istringstream in{std::string(text)};
+    for (std::string word; in >> word;)
+        words.insert(word);
+    return words;
+}
+
+// Every first group of pattern in text, in order.
+std::vector<std::string> AllMatches(const std::string& text, const std::string& pattern)
+{
+    std::vector<std::string> found;
+    const std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+        found.push_back((*it)[1].str());
+    return found;
+}
+
+// The part of a man page from one section heading to the next.
+std::string ManSection(const std::string& page, const std::string& heading)
+{
+    const size_t start = page.find("\n.SH " + heading + "\n");
+    if (start == std::string::npos)
+        return {};
+    const size_t end = page.find("\n.SH ", start + 1);
+    return page.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+TEST(PackagingCopies, TheManPageAndTheCompletionHoldZentilectlsCommands)
+{
+    std::vector<std::string> names;
+    for (const CtlCommand& c : CtlCommands())
+        names.push_back(std::string(c.name));
+
+    const std::string page = ReadText(kPackaging / "man/zentilectl.1");
+    EXPECT_EQ(AllMatches(ManSection(page, "SYNOPSIS"), R"re(\n\.B zentilectl ([a-z]+))re"), names)
+        << "the synopsis";
+    EXPECT_EQ(AllMatches(ManSection(page, "DESCRIPTION"), R"re(\n\.TP\n\.BI? "?([a-z]+))re"), names)
+        << "the commands described";
+
+    const std::string script = ReadText(kPackaging / "completion/zentilectl");
+    const std::string commands = FirstMatch(script, R"re(local commands="([^"]*)")re");
+    EXPECT_EQ(Words(commands), std::set<std::string>(names.begin(), names.end())) << commands;
+    for (const CtlCommand& c : CtlCommands()) {
+        const std::string options =
+            FirstMatch(script, "\\s" + std::string(c.name) + R"re(\) options="([^"]*)")re");
+        EXPECT_EQ(Words(options), Words(c.completion)) << c.name << ": " << options;
+    }
 }
 
 }  // namespace

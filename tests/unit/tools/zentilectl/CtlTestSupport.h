@@ -11,6 +11,13 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include "backends/win32/Win32FileSystem.h"
+using PlatformFiles = Win32FileSystem;
+#else
+#include "backends/posix/PosixFileSystem.h"
+using PlatformFiles = PosixFileSystem;
+#endif
 #include "tests/support/FakeBox.h"
 #include "tools/zentilectl/ZentileCtl.h"
 
@@ -23,7 +30,7 @@ protected:
     {
         out.str("");
         err.str("");
-        return RunZentileCtl(args, ports, clock, out, err);
+        return RunZentileCtl(args, ports, clock, out, err, nullptr, {}, nullptr, &fileSystem);
     }
     FakeBox& AddBox(int com, uint8_t id)
     {
@@ -54,6 +61,7 @@ protected:
             std::remove(f.c_str());
     }
 
+    PlatformFiles fileSystem;
     VirtualClock clock;
     FakePorts ports{clock};
     std::vector<std::unique_ptr<FakeBox>> boxes;

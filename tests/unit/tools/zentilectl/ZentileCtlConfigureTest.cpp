@@ -323,7 +323,7 @@ TEST_F(ZentileCtlConfigure, ABrokenPresetIsRefusedBeforeAnyPortOpens)
         {"[1, 2]", "JSON object"},
         {"{\"mode\": 3}", "mode"},
         {"{\"mode\": \"3 x 3\"}", "mode"},
-        {"{\"dp1\": {\"text\": \"2048 x 768\"}}", "dp1"},
+        {"{\"dp1\": {\"text\": 5}}", "dp1: an object is not a valid value"},
         {"{\"h_limit\": 75}", "h_limit"},
         {"{\"brightness\": 3}", "brightness"},
         {"{\n\"mode\": \"Clone\",\n}", "line 3"},

@@ -248,8 +248,9 @@ TEST_F(ZentileCtlWall, CheckAllComparesEveryBoxButNotItsIdOrFirmware)
 
     SetSettings(second.Record(), 2, true, 0, false);  // Clone
     EXPECT_EQ(Run({"check", "--all", preset, "--json"}), 3);
-    EXPECT_NE(out.str().find("{\"com\": 3, \"id\": 1, \"matches\": true, \"differences\": {}}\n"),
-              std::string::npos)
+    EXPECT_EQ(
+        out.str().rfind("[{\"com\": 3, \"id\": 1, \"matches\": true, \"differences\": {}}, {\"com\": 5, ", 0),
+        0u)
         << out.str();
     EXPECT_NE(out.str().find("\"mode\": {\"box\": \"Clone\", \"preset\": \"Stretch 2 x 2\"}"),
               std::string::npos)

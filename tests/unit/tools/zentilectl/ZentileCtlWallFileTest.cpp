@@ -59,7 +59,7 @@ TEST_F(ZentileCtlWallFile, EachBoxGetsItsOwnSettingsBackAfterItsPortsSwapped)
               std::string::npos)
         << err.str();
     EXPECT_EQ(Run({"check", "--all", wall, "--json"}), 3);
-    EXPECT_NE(out.str().find("{\"com\": null, \"id\": 2, \"matches\": false, \"found\": false}\n"),
+    EXPECT_NE(out.str().find("{\"com\": null, \"id\": 2, \"matches\": false, \"found\": false}]\n"),
               std::string::npos)
         << out.str();
     // load gives the box it finds its settings and fails for the missing one.
