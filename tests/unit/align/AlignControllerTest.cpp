@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "align/AlignController.h"
+#include "device/FailureText.h"
 #include "device/SettingsRecord.h"
 #include "tests/support/FakeBox.h"
 #include "tools/zentilectl/ZentileCtl.h"
