@@ -39,7 +39,8 @@ bool OpenBoxPort(BoxSession& session, int com, std::string& problem)
     SerialOpenError e;
     if (OpenOnePort(session, com, e))
         return true;
-    problem = "COM" + std::to_string(com) + ": cannot open " + e.path + (e.reason.empty() ? "" : ": " + e.reason);
+    problem =
+        "COM" + std::to_string(com) + ": cannot open " + e.path + (e.reason.empty() ? "" : ": " + e.reason);
     return false;
 }
 

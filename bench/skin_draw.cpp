@@ -24,8 +24,8 @@ public:
     BenchImages()
     {
         std::random_device seed;
-        m_dir = std::filesystem::temp_directory_path() / ("zt_bench_skin_" + std::to_string(seed()));
-        std::filesystem::create_directories(m_dir);
+        dir_ = std::filesystem::temp_directory_path() / ("zt_bench_skin_" + std::to_string(seed()));
+        std::filesystem::create_directories(dir_);
         WriteBackground();
         WriteStrip(L"button.qmg", 496, 32, 4);
         WriteStrip(L"radio.qmg", 72, 19, 4);
@@ -36,9 +36,9 @@ public:
     ~BenchImages()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
+        std::filesystem::remove_all(dir_, ignored);
     }
-    std::wstring Path(const wchar_t* name) const { return (m_dir / name).wstring(); }
+    std::wstring Path(const wchar_t* name) const { return (dir_ / name).wstring(); }
 
 private:
     // A skin-like background: dark panel gradients, framed group boxes and
@@ -74,7 +74,7 @@ private:
         surface.Target()->WritePng(Path(name));
     }
 
-    std::filesystem::path m_dir;
+    std::filesystem::path dir_;
 };
 
 const BenchImages& Images()

@@ -28,12 +28,12 @@ constexpr SkinGroupLayout kLayout[] = {
 }  // namespace
 
 InstallerWindow::InstallerWindow(UiHost& host, LauncherSystem& system)
-    : SkinDialog(host, kResourceTemplateId, SkinBackgroundSource::PngResource), m_system(system)
+    : SkinDialog(host, kResourceTemplateId, SkinBackgroundSource::PngResource), system_(system)
 {
-    m_controls.Declare(kLayout);
+    controls_.Declare(kLayout);
     if (const EmbeddedResource* icon = FindEmbeddedResource(kIconResource, L"PNG")) {
-        m_iconData = icon->data;
-        m_iconSize = icon->size;
+        iconData_ = icon->data;
+        iconSize_ = icon->size;
     }
 }
 
@@ -42,8 +42,8 @@ InstallerWindow::~InstallerWindow() = default;
 bool InstallerWindow::OnInitDialog()
 {
     SkinDialog::OnInitDialog();
-    if (Window() && m_iconData)
-        Window()->SetIcon(m_iconData, m_iconSize);
+    if (Window() && iconData_)
+        Window()->SetIcon(iconData_, iconSize_);
     if (!InitLauncher()) {
         ShowMessageBox(kInitFailText, kErrorCaption, MB_OK | MB_ICONERROR);
         PostQuitMessage(0);
@@ -55,7 +55,7 @@ bool InstallerWindow::OnInitDialog()
 
 bool InstallerWindow::InitLauncher()
 {
-    SkinLabel& title = m_controls.Labels(kTitleGroup)[0];
+    SkinLabel& title = controls_.Labels(kTitleGroup)[0];
     title = SkinLabel{};
     title.rect = kTitleRect;
     title.family = kTitleFamily;
@@ -80,7 +80,7 @@ bool InstallerWindow::InitLauncher()
         {kDriverResource, kDriverRect, kDriverMessage},
     };
     for (size_t i = 0; i < kButtonCount; ++i) {
-        SkinButton& button = m_controls.Buttons(kButtonGroup)[i];
+        SkinButton& button = controls_.Buttons(kButtonGroup)[i];
         button = SkinButton{};
         button.resourceId = kLayouts[i].resourceId;
         button.rect = kLayouts[i].rect;
@@ -91,8 +91,8 @@ bool InstallerWindow::InitLauncher()
     }
     // Every image is tried, so that the window can release whatever did load;
     // the start-up fails if any one is missing or empty.
-    bool loaded = m_controls.LoadImages(Host().Drawing(), nullptr);
-    for (const SkinButton& button : m_controls.Buttons(kButtonGroup))
+    bool loaded = controls_.LoadImages(Host().Drawing(), nullptr);
+    for (const SkinButton& button : controls_.Buttons(kButtonGroup))
         loaded = loaded && button.image && button.image->Width() != 0;
     if (!loaded)
         return false;
@@ -108,7 +108,7 @@ bool InstallerWindow::InitLauncher()
 void InstallerWindow::Redraw()
 {
     DrawSkinBackground(0, 0, 0, 0, 255, std::wstring());
-    m_controls.Draw(Surface());
+    controls_.Draw(Surface());
     UpdateLayeredFrame();
 }
 
@@ -124,7 +124,7 @@ void InstallerWindow::PlaceWindow()
 void InstallerWindow::OnDestroy()
 {
     SkinDialog::OnDestroy();
-    m_controls.ReleaseImages();
+    controls_.ReleaseImages();
 }
 
 void InstallerWindow::OnLButtonDown(WParam, int32_t x, int32_t y)
@@ -136,41 +136,41 @@ void InstallerWindow::OnLButtonDown(WParam, int32_t x, int32_t y)
         return;
     }
     SetCapture();
-    m_controls.Press(x, y, nullptr);  // a button posts on its release
+    controls_.Press(x, y, nullptr);  // a button posts on its release
     Redraw();
 }
 
 void InstallerWindow::OnLButtonUp(WParam, int32_t x, int32_t y)
 {
     ReleaseCapture();
-    m_controls.Release(x, y, [this](const SkinControlSet::Event& e) { PostMsg(e.message, e.index, 0); });
+    controls_.Release(x, y, [this](const SkinControlSet::Event& e) { PostMsg(e.message, e.index, 0); });
     Redraw();
 }
 
 void InstallerWindow::OnMouseMove(WParam, int32_t x, int32_t y)
 {
-    m_currentCursor = m_controls.IsOverPressable(x, y) ? HostCursor::Hand : HostCursor::Arrow;
+    currentCursor_ = controls_.IsOverPressable(x, y) ? HostCursor::Hand : HostCursor::Arrow;
     SendMsg(WM_SETCURSOR, WindowId(), LParam(HTCLIENT | (WM_MOUSEMOVE << 16)));
 }
 
 void InstallerWindow::ClearPending(WParam index)
 {
-    const std::span<SkinButton> buttons = m_controls.Buttons(kButtonGroup);
+    const std::span<SkinButton> buttons = controls_.Buttons(kButtonGroup);
     if (index < buttons.size())
         buttons[index].pending = false;
 }
 
 std::wstring InstallerWindow::DriverInstallerPath()
 {
-    return m_system.ProgramFolder() + L"/" + (m_system.IsOperatingSystem64Bit() ? kDriverX64 : kDriverX86);
+    return system_.ProgramFolder() + L"/" + (system_.IsOperatingSystem64Bit() ? kDriverX64 : kDriverX86);
 }
 
 void InstallerWindow::OpenInstallFile(const std::wstring& path)
 {
-    if (path.size() < kMaxPathLength && m_system.FileExists(path)) {
+    if (path.size() < kMaxPathLength && system_.FileExists(path)) {
         // Whether the program actually starts is not reported: it is the
         // installer's business from here on.
-        m_system.StartProgram(path);
+        system_.StartProgram(path);
     } else {
         ShowMessageBox(kMissingFileText, kErrorCaption, MB_OK | MB_ICONERROR);
     }
@@ -192,7 +192,7 @@ LResult InstallerWindow::OnUserMessage(unsigned message, WParam wParam, LParam l
             ClearPending(wParam);
             return 0;
         case kControlCenterMessage:
-            OpenInstallFile(m_system.ProgramFolder() + L"/" + kSetupProgram);
+            OpenInstallFile(system_.ProgramFolder() + L"/" + kSetupProgram);
             ClearPending(wParam);
             return 0;
         case kDriverMessage:

@@ -66,8 +66,8 @@ public:
     ~InstallerWindow() override;
 
     // Read access for the window's owner and its tests.
-    const SkinLabel& TitleLabel() { return m_controls.Labels(kTitleGroup)[0]; }
-    const SkinButton& ButtonAt(size_t index) { return m_controls.Buttons(kButtonGroup)[index]; }
+    const SkinLabel& TitleLabel() { return controls_.Labels(kTitleGroup)[0]; }
+    const SkinButton& ButtonAt(size_t index) { return controls_.Buttons(kButtonGroup)[index]; }
     // The driver installer for this operating system, beside the launcher.
     std::wstring DriverInstallerPath();
 
@@ -95,10 +95,10 @@ private:
     void ClearPending(WParam index);
     void ShowAbout();
 
-    LauncherSystem& m_system;
+    LauncherSystem& system_;
     // The title label, then the buttons in Button order (Group).
-    SkinControlSet m_controls;
+    SkinControlSet controls_;
     // The program icon's PNG bytes, compiled into the program.
-    const uint8_t* m_iconData = nullptr;
-    size_t m_iconSize = 0;
+    const uint8_t* iconData_ = nullptr;
+    size_t iconSize_ = 0;
 };

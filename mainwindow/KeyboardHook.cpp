@@ -5,7 +5,7 @@
 #include "mainwindow/MainWindow.h"
 
 KeyboardHook::KeyboardHook(const BusyGate& gate, HasWindowFn hasWindow, PostFn post)
-    : m_gate(gate), m_hasWindow(std::move(hasWindow)), m_post(std::move(post))
+    : gate_(gate), hasWindow_(std::move(hasWindow)), post_(std::move(post))
 {}
 
 KeyboardHook::~KeyboardHook()
@@ -15,33 +15,33 @@ KeyboardHook::~KeyboardHook()
 
 void KeyboardHook::SetSource(KeySource* source)
 {
-    if (source == m_source)
+    if (source == source_)
         return;
-    const bool wasInstalled = m_subscribed;
+    const bool wasInstalled = subscribed_;
     Uninstall();
-    m_source = source;
+    source_ = source;
     if (wasInstalled)
         Install();
 }
 
 bool KeyboardHook::Install()
 {
-    if (!m_subscribed && m_source)
-        m_subscribed = m_source->Subscribe(*this);
-    return m_subscribed;
+    if (!subscribed_ && source_)
+        subscribed_ = source_->Subscribe(*this);
+    return subscribed_;
 }
 
 void KeyboardHook::Uninstall()
 {
-    if (m_subscribed)
-        m_source->Unsubscribe();
-    m_subscribed = false;
+    if (subscribed_)
+        source_->Unsubscribe();
+    subscribed_ = false;
 }
 
 void KeyboardHook::Rearm()
 {
-    m_latch = kNoKey;
-    m_armed = true;
+    latch_ = kNoKey;
+    armed_ = true;
 }
 
 bool KeyboardHook::MessageForKey(uint32_t virtualKey, unsigned& message, WParam& wParam)
@@ -73,24 +73,24 @@ void KeyboardHook::OnGlobalKey(const KeyEvent& event)
     // release over would leave every hot key dead until that same key was
     // pressed again.
     if (event.transition == KeyTransition::Up) {
-        if (event.virtualKey == m_latch)
+        if (event.virtualKey == latch_)
             Rearm();
         return;
     }
     // Silenced: a key pressed now is passed over and the latch stays as it is.
-    if (m_gate.SilencesHotKeys())
+    if (gate_.SilencesHotKeys())
         return;
 
     switch (event.transition) {
         case KeyTransition::Down:
-            if (m_armed && m_hasWindow()) {
+            if (armed_ && hasWindow_()) {
                 unsigned message = 0;
                 WParam wParam = 0;
                 if (MessageForKey(event.virtualKey, message, wParam))
-                    m_post(message, wParam, 0);
-                m_latch = event.virtualKey;
+                    post_(message, wParam, 0);
+                latch_ = event.virtualKey;
             }
-            m_armed = false;
+            armed_ = false;
             break;
         case KeyTransition::Up:
         case KeyTransition::SysDown:

@@ -46,12 +46,12 @@ public:
     // when one is held afterwards.
     bool Install();
     void Uninstall();
-    bool Installed() const { return m_subscribed; }
+    bool Installed() const { return subscribed_; }
     // Back to the start state: no key latched, armed.
     void Rearm();
 
-    uint32_t Latch() const { return m_latch; }
-    bool Armed() const { return m_armed; }
+    uint32_t Latch() const { return latch_; }
+    bool Armed() const { return armed_; }
 
     void OnGlobalKey(const KeyEvent& event) override;
 
@@ -59,11 +59,11 @@ public:
     static bool MessageForKey(uint32_t virtualKey, unsigned& message, WParam& wParam);
 
 private:
-    const BusyGate& m_gate;
-    HasWindowFn m_hasWindow;
-    PostFn m_post;
-    KeySource* m_source = nullptr;
-    bool m_subscribed = false;
-    uint32_t m_latch = kNoKey;
-    bool m_armed = true;
+    const BusyGate& gate_;
+    HasWindowFn hasWindow_;
+    PostFn post_;
+    KeySource* source_ = nullptr;
+    bool subscribed_ = false;
+    uint32_t latch_ = kNoKey;
+    bool armed_ = true;
 };

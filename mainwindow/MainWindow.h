@@ -39,12 +39,12 @@ public:
     // Skin files are looked up under <program folder>/GUISkin/. By default the
     // program folder is the running program's; a non-empty folder set here
     // takes its place (tests and benchmarks run from their own folders).
-    void OverrideProgramFolder(std::wstring folder) { m_programFolderOverride = std::move(folder); }
+    void OverrideProgramFolder(std::wstring folder) { programFolderOverride_ = std::move(folder); }
     std::wstring ProgramFolder() const;
 
     // Where the global hot keys come from (null: none). Set before the window
     // starts; the window subscribes once, after a successful start-up.
-    void SetKeySource(KeySource* source) { m_patterns->Hook().SetSource(source); }
+    void SetKeySource(KeySource* source) { patterns_->Hook().SetSource(source); }
 
 protected:
     bool OnInitDialog() override;
@@ -104,7 +104,7 @@ private:
     void SetPointer(HostCursor shape);
     // Busy: a device operation holds the gate's worker. The window then
     // ignores presses and releases and shades every frame.
-    bool IsBusy() const { return m_gate.Busy(); }
+    bool IsBusy() const { return gate_.Busy(); }
 
     // --- connection and the device list ------------------------------------------------
     // Discovery plus the first query; true when the panel is connected.
@@ -118,25 +118,25 @@ private:
     // Error message `index` of the error table in a box owned by the window.
     void ShowDeviceError(size_t index);
 
-    SplashWindow m_splash;
+    SplashWindow splash_;
 
     // Every label, picture and control, in MainGroup order, and the reports
     // of controls waiting for their turn.
-    SkinControlSet m_controls;
-    std::deque<SkinControlSet::Event> m_reports;
+    SkinControlSet controls_;
+    std::deque<SkinControlSet::Event> reports_;
 
-    BoxSession m_session;
+    BoxSession session_;
     // Connection, worker, pattern and ESC operation: what keeps the
     // operations apart and silences the hot keys.
-    BusyGate m_gate;
-    uint32_t m_deviceSettingSync = 0;
+    BusyGate gate_;
+    uint32_t deviceSettingSync_ = 0;
 
     // The window's parts, made in the constructor's body once every member
     // above exists; each borrows what it is given for its life.
-    std::unique_ptr<PanelView> m_panel;
-    std::unique_ptr<DeviceWorker> m_worker;
-    std::unique_ptr<TestPatterns> m_patterns;
+    std::unique_ptr<PanelView> panel_;
+    std::unique_ptr<DeviceWorker> worker_;
+    std::unique_ptr<TestPatterns> patterns_;
 
-    std::wstring m_programFolderOverride;
-    bool m_initFailureReported = false;
+    std::wstring programFolderOverride_;
+    bool initFailureReported_ = false;
 };

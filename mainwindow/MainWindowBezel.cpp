@@ -22,7 +22,7 @@ BezelPreview::Panels MainWindow::BezelPanels()
 {
     // A disabled apply button goes with a disabled panel: the preview is then
     // drawn in greys.
-    const bool applyDisabled = !MainRuns::Buttons(m_controls)[MainCtrl::kBtnApply].IsEnabled();
+    const bool applyDisabled = !MainRuns::Buttons(controls_)[MainCtrl::kBtnApply].IsEnabled();
     const uint32_t a = applyDisabled ? BezelPreview::kGreyA : BezelPreview::kLiveA;
     const uint32_t b = applyDisabled ? BezelPreview::kGreyB : BezelPreview::kLiveB;
 
@@ -30,15 +30,15 @@ BezelPreview::Panels MainWindow::BezelPanels()
     int32_t dy = 0;
     // Only the stretches shrink their panels by the bezels.
     const BezelPreview::MonitorSize monitor =
-        BezelPreview::ShrunkMonitor(Record::Mode(m_panel->Model().Working()));
+        BezelPreview::ShrunkMonitor(Record::Mode(panel_->Model().Working()));
     if (monitor.width > 0.0f)
-        dx = SliderOffset(MainRuns::BezelSliders(m_controls)[MainCtrl::kSldHBezel],
+        dx = SliderOffset(MainRuns::BezelSliders(controls_)[MainCtrl::kSldHBezel],
                           BezelPreview::kMonitorWidth, monitor.width);
     if (monitor.height > 0.0f)
-        dy = SliderOffset(MainRuns::BezelSliders(m_controls)[MainCtrl::kSldVBezel],
+        dy = SliderOffset(MainRuns::BezelSliders(controls_)[MainCtrl::kSldVBezel],
                           BezelPreview::kMonitorHeight, monitor.height);
 
-    return BezelPreview::PanelsFor(m_panel->Model().Working(), dx, dy, a, b);
+    return BezelPreview::PanelsFor(panel_->Model().Working(), dx, dy, a, b);
 }
 
 void MainWindow::DrawBezelPreview()
@@ -46,8 +46,8 @@ void MainWindow::DrawBezelPreview()
     const BezelPreview::Panels panels = BezelPanels();
     for (int i = 0; i < panels.count; ++i) {
         const BezelPreview::Panel& p = panels.panel[static_cast<size_t>(i)];
-        m_painter.FillGradientRect(m_surface, p.leftColour, p.rightColour, p.rect.left, p.rect.top,
-                                   p.rect.right, p.rect.bottom);
+        painter_.FillGradientRect(surface_, p.leftColour, p.rightColour, p.rect.left, p.rect.top,
+                                  p.rect.right, p.rect.bottom);
     }
 }
 

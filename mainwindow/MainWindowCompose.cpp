@@ -7,9 +7,9 @@ int32_t MainWindow::SelectorValue(int32_t selector) const
 {
     switch (selector) {
         case MainGroup::kSelMode:
-            return Record::ModeIndex(m_panel->Model().Working());
+            return Record::ModeIndex(panel_->Model().Working());
         case MainGroup::kSelFrameRate:
-            return Record::FrameRateBit(m_panel->Model().Working()) != 0 ? 1 : 0;
+            return Record::FrameRateBit(panel_->Model().Working()) != 0 ? 1 : 0;
         case MainGroup::kSelBusy:
             return IsBusy() ? 1 : 0;
         default:
@@ -22,12 +22,12 @@ int32_t MainWindow::SelectorValue(int32_t selector) const
 // that changed; the pixels are those of a frame drawn in full.
 void MainWindow::ComposeFrame()
 {
-    m_workPath = m_skinRootPath + L"GUIFrameMain/GUIFrameMainBK.qmg";
+    workPath_ = skinRootPath_ + L"GUIFrameMain/GUIFrameMainBK.qmg";
     std::vector<SkinFrameCache::Step> steps;
     steps.reserve(MainGroup::kCount + 1);
-    steps.push_back(BackgroundStep(0, 0, 0, 0, 255, m_workPath));
-    m_controls.AppendSteps(steps);
-    m_frameCache.Compose(m_surface, steps);
+    steps.push_back(BackgroundStep(0, 0, 0, 0, 255, workPath_));
+    controls_.AppendSteps(steps);
+    frameCache_.Compose(surface_, steps);
     UpdateLayeredFrame();
 }
 
@@ -36,5 +36,5 @@ void MainWindow::ComposeFrame()
 // and the Exit button keep their state.
 void MainWindow::SetPanelEnabled(bool enable)
 {
-    m_controls.SetEnabled(enable);
+    controls_.SetEnabled(enable);
 }

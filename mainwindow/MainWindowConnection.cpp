@@ -19,11 +19,11 @@ constexpr size_t kDeviceLabelChars = 64;
 
 void MainWindow::UpdateDeviceLabel(int slot)
 {
-    const BoxEntry& entry = m_session.Devices().entries[size_t(slot)];
+    const BoxEntry& entry = session_.Devices().entries[size_t(slot)];
     wchar_t text[kDeviceLabelChars] = {};
     std::swprintf(text, kDeviceLabelChars, kDeviceLabelFormat, int(entry.firmwareVersion),
                   int(entry.comNumber), int(entry.boxId));
-    MainRuns::DeviceLabels(m_controls)[size_t(slot)].text = text;
+    MainRuns::DeviceLabels(controls_)[size_t(slot)].text = text;
 }
 
 void MainWindow::ShowDeviceError(size_t index)
@@ -34,63 +34,63 @@ void MainWindow::ShowDeviceError(size_t index)
 
 bool MainWindow::Connect()
 {
-    if (!m_session.Connect().Ok())
+    if (!session_.Connect().Ok())
         return false;
 
     SetPanelEnabled(true);
-    const int count = m_session.Count();
+    const int count = session_.Count();
     for (int i = 0; i < count && i < MainCtrl::kDeviceSlots; ++i) {
-        SkinCheck& radio = MainRuns::DeviceRadios(m_controls)[size_t(i)];
-        radio.SetCheckedIfEnabled(i == m_session.Selected());
+        SkinCheck& radio = MainRuns::DeviceRadios(controls_)[size_t(i)];
+        radio.SetCheckedIfEnabled(i == session_.Selected());
         radio.visible = true;
-        MainRuns::DeviceLabels(m_controls)[size_t(i)].visible = true;
+        MainRuns::DeviceLabels(controls_)[size_t(i)].visible = true;
         UpdateDeviceLabel(i);
     }
 
-    m_panel->Load();
+    panel_->Load();
     ComposeFrame();
     return true;
 }
 
 void MainWindow::CloseDeviceLinks()
 {
-    const int count = m_session.Count();
+    const int count = session_.Count();
     for (int i = 0; i < count && i < MainCtrl::kDeviceSlots; ++i) {
-        MainRuns::DeviceRadios(m_controls)[size_t(i)].visible = false;
-        MainRuns::DeviceLabels(m_controls)[size_t(i)].visible = false;
+        MainRuns::DeviceRadios(controls_)[size_t(i)].visible = false;
+        MainRuns::DeviceLabels(controls_)[size_t(i)].visible = false;
     }
-    m_session.Disconnect();
+    session_.Disconnect();
 }
 
 void MainWindow::SelectDevice(uint32_t n)
 {
     if (n >= uint32_t(MainCtrl::kDeviceSlots)) {
-        ClearPending(MainRuns::DeviceRadios(m_controls), n);
+        ClearPending(MainRuns::DeviceRadios(controls_), n);
         return;
     }
-    const std::span<SkinCheck> radios = MainRuns::DeviceRadios(m_controls);
+    const std::span<SkinCheck> radios = MainRuns::DeviceRadios(controls_);
     for (size_t i = 0; i < radios.size(); ++i)
         radios[i].SetCheckedIfEnabled(i == n);
 
-    const bool queried = m_session.Devices().entries[size_t(n)].link.IsOpen();
-    const SessionResult result = m_session.Select(int(n));
+    const bool queried = session_.Devices().entries[size_t(n)].link.IsOpen();
+    const SessionResult result = session_.Select(int(n));
     if (!result.Ok()) {
         ShowDeviceError(StepTexts(result.failed).message);
     } else if (queried) {
-        m_panel->Load();
+        panel_->Load();
     }
-    ClearPending(MainRuns::DeviceRadios(m_controls), n);
+    ClearPending(MainRuns::DeviceRadios(controls_), n);
     ComposeFrame();
 }
 
 void MainWindow::OnSerialComSwitch(uint32_t index)
 {
-    const std::span<SkinSwitch> switches = MainRuns::Switches(m_controls);
+    const std::span<SkinSwitch> switches = MainRuns::Switches(controls_);
     if (index >= switches.size())
         return;
     if (switches[index].IsSelected()) {
         if (Connect()) {
-            m_gate.SetConnected(true);
+            gate_.SetConnected(true);
         } else {
             CloseDeviceLinks();
             ShowDeviceError(ErrorText::kSerialInitFail);
@@ -101,8 +101,8 @@ void MainWindow::OnSerialComSwitch(uint32_t index)
         Disconnect();
         switches[MainCtrl::kSwSerialCom].SetCheckedIfEnabled(false);
         switches[MainCtrl::kSwPattern].SetCheckedIfEnabled(false);
-        m_patterns->Hook().Rearm();
-        m_gate.SetConnected(false);
+        patterns_->Hook().Rearm();
+        gate_.SetConnected(false);
         SetPanelEnabled(false);
     }
     UpdateTitle();

@@ -255,9 +255,9 @@ SkinSlider MakeSlider(const SliderTemplate& t, const std::wstring& skinRoot)
 
 void MainWindow::DeclareControls()
 {
-    m_controls.Declare(kLayout);
-    m_controls.SetSelectorSource([this](int32_t selector) { return SelectorValue(selector); });
-    m_controls.SetDrawing(
+    controls_.Declare(kLayout);
+    controls_.SetSelectorSource([this](int32_t selector) { return SelectorValue(selector); });
+    controls_.SetDrawing(
         MainGroup::kBezelPreview, [this](SkinSurface&) { DrawBezelPreview(); },
         [this](SkinLook& look) { AddBezelPreviewLook(look); });
     BindHandlers();
@@ -265,14 +265,14 @@ void MainWindow::DeclareControls()
 
 void MainWindow::BindHandlers()
 {
-    PanelView* panel = m_panel.get();
-    DeviceWorker* worker = m_worker.get();
-    TestPatterns* patterns = m_patterns.get();
+    PanelView* panel = panel_.get();
+    DeviceWorker* worker = worker_.get();
+    TestPatterns* patterns = patterns_.get();
     const auto on = [this](size_t group, int index, std::function<void(uint32_t)> handler) {
-        m_controls.SetHandler(group, uint32_t(index), std::move(handler));
+        controls_.SetHandler(group, uint32_t(index), std::move(handler));
     };
-    m_controls.SetHandler(MainGroup::kDeviceRadios, [this](uint32_t k) { SelectDevice(k); });
-    m_controls.SetHandler(MainGroup::kSyncCheck, [this](uint32_t i) { OnDeviceSettingSyncToggle(i); });
+    controls_.SetHandler(MainGroup::kDeviceRadios, [this](uint32_t k) { SelectDevice(k); });
+    controls_.SetHandler(MainGroup::kSyncCheck, [this](uint32_t i) { OnDeviceSettingSyncToggle(i); });
     on(MainGroup::kSerialComSwitch, MainCtrl::kSwSerialCom, [this](uint32_t i) { OnSerialComSwitch(i); });
     on(MainGroup::kPatternSwitches, MainCtrl::kSwPattern,
        [patterns](uint32_t i) { patterns->OnPatternSwitch(i); });
@@ -283,8 +283,8 @@ void MainWindow::BindHandlers()
     on(MainGroup::kPanelButtons, MainCtrl::kBtnAdvanceSetting, [this](uint32_t i) { OnAdvanceSetting(i); });
     on(MainGroup::kPanelButtons, MainCtrl::kBtnApply, [worker](uint32_t i) { worker->OnApply(i); });
     for (SettingGroup group : kSettingGroups) {
-        m_controls.SetHandler(MainGroup::kModeRadios + static_cast<size_t>(group),
-                              [panel, group](uint32_t k) { panel->OnSettingChoice(group, k); });
+        controls_.SetHandler(MainGroup::kModeRadios + static_cast<size_t>(group),
+                             [panel, group](uint32_t k) { panel->OnSettingChoice(group, k); });
     }
     const auto dp1 = [panel](uint32_t i) { panel->OnDp1Resolution(i); };
     const auto dp2 = [panel](uint32_t i) { panel->OnDp2Resolution(i); };
@@ -298,9 +298,9 @@ void MainWindow::BindHandlers()
 
 bool MainWindow::CreateControls()
 {
-    const std::wstring& root = m_skinRootPath;
+    const std::wstring& root = skinRootPath_;
 
-    const std::span<SkinLabel> fixed = MainRuns::FixedLabels(m_controls);
+    const std::span<SkinLabel> fixed = MainRuns::FixedLabels(controls_);
     for (const FixedLabelRun& run : kFixedLabelRuns) {
         for (int k = 0; k < run.count; ++k) {
             fixed[static_cast<size_t>(run.first + k)] =
@@ -310,7 +310,7 @@ bool MainWindow::CreateControls()
     }
 
     for (int i = 0; i < MainCtrl::kDeviceSlots; ++i) {
-        MainRuns::DeviceLabels(m_controls)[i] =
+        MainRuns::DeviceLabels(controls_)[i] =
             MakeLabel(std::wstring(TextTables::MainWindowText(kDeviceLabelEntry)), kDeviceLabelRects[i], 11,
                       false, kAlignLeft, false);
     }
@@ -319,16 +319,16 @@ bool MainWindow::CreateControls()
     const SkinLabel emptyLabel = MakeLabel(std::wstring(), SkinRect{}, 12, false, kAlignLeft, true);
     for (size_t group : {MainGroup::kDp1Labels60, MainGroup::kDp2Labels60, MainGroup::kDp1Labels120,
                          MainGroup::kDp2Labels120}) {
-        for (SkinLabel& label : MainRuns::ResolutionLabels(m_controls, group))
+        for (SkinLabel& label : MainRuns::ResolutionLabels(controls_, group))
             label = emptyLabel;
     }
 
     for (size_t i = 0; i < std::size(kModeImages); ++i)
-        m_controls.Pictures(MainGroup::kModePictures)[i] = MakePicture(kModeImages[i], root);
+        controls_.Pictures(MainGroup::kModePictures)[i] = MakePicture(kModeImages[i], root);
     for (size_t i = 0; i < std::size(kBezelImages); ++i)
-        m_controls.Pictures(MainGroup::kBezelPictures)[i] = MakePicture(kBezelImages[i], root);
-    m_controls.Pictures(MainGroup::kHotKeys)[0] = MakePicture(kHotKeysImage, root);
-    m_controls.Pictures(MainGroup::kBusyShade)[0] = MakePicture(kBusyShadeImage, root);
+        controls_.Pictures(MainGroup::kBezelPictures)[i] = MakePicture(kBezelImages[i], root);
+    controls_.Pictures(MainGroup::kHotKeys)[0] = MakePicture(kHotKeysImage, root);
+    controls_.Pictures(MainGroup::kBusyShade)[0] = MakePicture(kBusyShadeImage, root);
 
     for (int k = 0; k < MainCtrl::kDeviceSlots; ++k) {
         SkinCheck radio;
@@ -336,12 +336,12 @@ bool MainWindow::CreateControls()
         radio.rect = DeviceRadio(k);
         radio.visible = false;
         radio.SetState(CheckState::Off);
-        MainRuns::DeviceRadios(m_controls)[k] = radio;
+        MainRuns::DeviceRadios(controls_)[k] = radio;
     }
 
-    MainRuns::BezelLabels(m_controls)[MainCtrl::kSldHBezel] =
+    MainRuns::BezelLabels(controls_)[MainCtrl::kSldHBezel] =
         MakeLabel(L"0", kHBezelValue, 14, false, kAlignLeft, true);
-    MainRuns::BezelLabels(m_controls)[MainCtrl::kSldVBezel] =
+    MainRuns::BezelLabels(controls_)[MainCtrl::kSldVBezel] =
         MakeLabel(L"0", kVBezelValue, 14, false, kAlignCentre, true);
 
     {
@@ -350,7 +350,7 @@ bool MainWindow::CreateControls()
         check.rect = kSyncCheck;
         check.visible = true;
         check.SetState(CheckState::Off);
-        MainRuns::SyncCheck(m_controls)[0] = check;
+        MainRuns::SyncCheck(controls_)[0] = check;
     }
 
     for (size_t i = 0; i < std::size(kSwitchTemplates); ++i) {
@@ -358,7 +358,7 @@ bool MainWindow::CreateControls()
         sw.imagePath = root + kSwitchTemplates[i].file;
         sw.rect = kSwitchTemplates[i].rect;
         sw.SetState(CheckState::Off);
-        MainRuns::Switches(m_controls)[i] = sw;
+        MainRuns::Switches(controls_)[i] = sw;
     }
 
     for (size_t i = 0; i < std::size(kButtonTemplates); ++i) {
@@ -368,11 +368,11 @@ bool MainWindow::CreateControls()
         button.rect = kButtonTemplates[i].rect;
         button.visible = kButtonTemplates[i].visible;
         button.SetState(ButtonState::Normal);
-        MainRuns::Buttons(m_controls)[i] = button;
+        MainRuns::Buttons(controls_)[i] = button;
     }
 
     for (size_t g = 0; g < std::size(kRadioGroups); ++g) {
-        const std::span<SkinCheck> radios = MainRuns::Radios(m_controls, static_cast<SettingGroup>(g));
+        const std::span<SkinCheck> radios = MainRuns::Radios(controls_, static_cast<SettingGroup>(g));
         for (size_t k = 0; k < radios.size(); ++k) {
             SkinCheck radio;
             radio.imagePath = root + kRadioFile;
@@ -384,16 +384,16 @@ bool MainWindow::CreateControls()
     }
 
     for (size_t i = 0; i < std::size(kResolutionSliderTemplates); ++i)
-        MainRuns::ResolutionSliders(m_controls)[i] = MakeSlider(kResolutionSliderTemplates[i], root);
+        MainRuns::ResolutionSliders(controls_)[i] = MakeSlider(kResolutionSliderTemplates[i], root);
     for (size_t i = 0; i < std::size(kBezelSliderTemplates); ++i)
-        MainRuns::BezelSliders(m_controls)[i] = MakeSlider(kBezelSliderTemplates[i], root);
+        MainRuns::BezelSliders(controls_)[i] = MakeSlider(kBezelSliderTemplates[i], root);
 
-    return m_controls.LoadImages(Host().Drawing(), &Host().Files());
+    return controls_.LoadImages(Host().Drawing(), &Host().Files());
 }
 
 void MainWindow::RebuildBezelSlider(int slider, uint32_t limit)
 {
-    SkinSlider& rebuilt = MainRuns::BezelSliders(m_controls)[size_t(slider)];
+    SkinSlider& rebuilt = MainRuns::BezelSliders(controls_)[size_t(slider)];
     rebuilt.ReleaseImages();
     SliderTemplate t = kBezelSliderTemplates[slider];
     if (slider == MainCtrl::kSldVBezel) {
@@ -401,7 +401,7 @@ void MainWindow::RebuildBezelSlider(int slider, uint32_t limit)
         t.bar = L"GUIFrameMainCtrlSlider_BezelVBar.qmg";
     }
     t.stopCount = static_cast<int32_t>(limit) + 1;
-    rebuilt = MakeSlider(t, m_skinRootPath);
+    rebuilt = MakeSlider(t, skinRootPath_);
     rebuilt.LoadSkinImages(Host().Drawing(), &Host().Files());
     ReportLater({MainGroup::kBezelSliders, uint32_t(slider)});
 }

@@ -10,35 +10,35 @@ void MainWindow::ReportLater(const SkinControlSet::Event& event)
 {
     // A report that cannot be posted (no window) is dropped, as its message
     // would be, so that no later message runs it out of turn.
-    m_reports.push_back(event);
+    reports_.push_back(event);
     if (!PostMsg(MainMsg::kControlEvent, 0, 0))
-        m_reports.pop_back();
+        reports_.pop_back();
 }
 
 LResult MainWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam)
 {
     switch (message) {
         case MainMsg::kControlEvent:
-            if (!m_reports.empty()) {
-                const SkinControlSet::Event event = m_reports.front();
-                m_reports.pop_front();
-                m_controls.Handle(event);
+            if (!reports_.empty()) {
+                const SkinControlSet::Event event = reports_.front();
+                reports_.pop_front();
+                controls_.Handle(event);
             }
             return 0;
         case MainMsg::kFirstShow:
             OnFirstShow();
             return 0;
         case MainMsg::kHardwareReset:
-            m_worker->OnHardwareReset(uint32_t(wParam));
+            worker_->OnHardwareReset(uint32_t(wParam));
             return 0;
         case MainMsg::kPatternHotKey:
-            m_patterns->OnPatternHotKey(wParam);
+            patterns_->OnPatternHotKey(wParam);
             return 0;
         case MainMsg::kRgbwHotKey:
-            m_patterns->OnRgbwHotKey(wParam);
+            patterns_->OnRgbwHotKey(wParam);
             return 0;
         case MainMsg::kEscapeHotKey:
-            m_patterns->OnEscapeHotKey();
+            patterns_->OnEscapeHotKey();
             return 0;
         default:
             return SkinDialog::OnUserMessage(message, wParam, lParam);
@@ -51,8 +51,8 @@ LResult MainWindow::OnUserMessage(unsigned message, WParam wParam, LParam lParam
 // in step because each click posts exactly one message.
 void MainWindow::OnDeviceSettingSyncToggle(uint32_t index)
 {
-    m_deviceSettingSync = 1 - m_deviceSettingSync;
-    ClearPending(MainRuns::SyncCheck(m_controls), index);
+    deviceSettingSync_ = 1 - deviceSettingSync_;
+    ClearPending(MainRuns::SyncCheck(controls_), index);
     ComposeFrame();
 }
 
@@ -68,11 +68,11 @@ void MainWindow::OnFirstShow()
 
 void MainWindow::OnAdvanceSetting(uint32_t index)
 {
-    ClearPending(MainRuns::Buttons(m_controls), index);
+    ClearPending(MainRuns::Buttons(controls_), index);
 }
 
 void MainWindow::OnExit(uint32_t index)
 {
     PostQuitMessage(0);
-    ClearPending(MainRuns::Buttons(m_controls), index);
+    ClearPending(MainRuns::Buttons(controls_), index);
 }

@@ -25,45 +25,45 @@ constexpr size_t kTitleBufferChars = 127;
 }  // namespace
 
 MainWindow::MainWindow(UiHost& host, SerialPortProvider& ports, Clock& clock)
-    : SkinDialog(host, kTemplateId), m_splash(host), m_session(ports, clock)
+    : SkinDialog(host, kTemplateId), splash_(host), session_(ports, clock)
 {
-    m_panel = std::make_unique<PanelView>(
-        m_controls, m_session,
+    panel_ = std::make_unique<PanelView>(
+        controls_, session_,
         PanelView::Window{
             .compose = [this] { ComposeFrame(); },
             .rebuildBezel = [this](int slider, uint32_t limit) { RebuildBezelSlider(slider, limit); },
             .reportLater = [this](const SkinControlSet::Event& event) { ReportLater(event); },
         });
-    m_worker = std::make_unique<DeviceWorker>(
-        host, m_session, m_gate, *m_panel,
+    worker_ = std::make_unique<DeviceWorker>(
+        host, session_, gate_, *panel_,
         DeviceWorker::Window{
             .compose = [this] { ComposeFrame(); },
-            .freeButton = [this](uint32_t button) { ClearPending(MainRuns::Buttons(m_controls), button); },
+            .freeButton = [this](uint32_t button) { ClearPending(MainRuns::Buttons(controls_), button); },
             .patternShown =
                 [this] {
-                    const std::span<SkinSwitch> switches = MainRuns::Switches(m_controls);
+                    const std::span<SkinSwitch> switches = MainRuns::Switches(controls_);
                     return switches[MainCtrl::kSwPattern].IsSelected() ||
                            switches[MainCtrl::kSwRgbw].IsSelected();
                 },
-            .applyToEveryBox = [this] { return m_deviceSettingSync != 0; },
+            .applyToEveryBox = [this] { return deviceSettingSync_ != 0; },
             .relabelDevices =
                 [this] {
-                    for (int i = 0; i < m_session.Count() && i < MainCtrl::kDeviceSlots; ++i)
+                    for (int i = 0; i < session_.Count() && i < MainCtrl::kDeviceSlots; ++i)
                         UpdateDeviceLabel(i);
                 },
             .showError = [this](size_t error) { ShowDeviceError(error); },
         });
-    m_patterns = std::make_unique<TestPatterns>(
-        m_session, m_gate, m_controls, *m_panel, [this] { return HasWindow(); },
+    patterns_ = std::make_unique<TestPatterns>(
+        session_, gate_, controls_, *panel_, [this] { return HasWindow(); },
         [this](unsigned message, WParam wParam, LParam lParam) { PostMsg(message, wParam, lParam); },
         TestPatterns::Window{
             .compose = [this] { ComposeFrame(); },
             .setPanelEnabled = [this](bool enable) { SetPanelEnabled(enable); },
             .showError = [this](size_t error) { ShowDeviceError(error); },
         });
-    m_session.SetCommit(
+    session_.SetCommit(
         [this](SessionChange change, const SessionResult& result, const std::function<void()>& apply) {
-            m_worker->Commit(change, result, apply);
+            worker_->Commit(change, result, apply);
         });
     DeclareControls();
 }
@@ -72,19 +72,19 @@ MainWindow::~MainWindow() = default;
 
 std::wstring MainWindow::ProgramFolder() const
 {
-    return m_programFolderOverride.empty() ? GetProgramFolder(Host().Files()) : m_programFolderOverride;
+    return programFolderOverride_.empty() ? GetProgramFolder(Host().Files()) : programFolderOverride_;
 }
 
 bool MainWindow::OnInitDialog()
 {
     SkinDialog::OnInitDialog();
-    m_initFailureReported = false;
+    initFailureReported_ = false;
     if (InitMainWindow()) {
         // Without a key source (no X server extension for global keys) the
         // program runs without hot keys.
-        if (!m_patterns->Hook().Installed())
-            m_patterns->Hook().Install();
-    } else if (!m_initFailureReported) {
+        if (!patterns_->Hook().Installed())
+            patterns_->Hook().Install();
+    } else if (!initFailureReported_) {
         ReportInitFailure();
     }
     return true;
@@ -92,7 +92,7 @@ bool MainWindow::OnInitDialog()
 
 void MainWindow::ReportInitFailure()
 {
-    m_initFailureReported = true;
+    initFailureReported_ = true;
     ShowMessageBox(std::wstring(TextTables::ErrorMessage(ErrorText::kInitFail)),
                    std::wstring(TextTables::kErrorCaption), MB_OK | MB_ICONERROR);
     PostQuitMessage(0);
@@ -100,9 +100,9 @@ void MainWindow::ReportInitFailure()
 
 bool MainWindow::InitMainWindow()
 {
-    if (!m_splash.HasWindow())
-        m_splash.Create(this);
-    m_splash.ShowWindow(SW_SHOW);
+    if (!splash_.HasWindow())
+        splash_.Create(this);
+    splash_.ShowWindow(SW_SHOW);
 
     // Keeps the splash painted and the loop responsive while it stands, and
     // meanwhile decodes the skin set and loads the fonts, so that the window
@@ -117,22 +117,22 @@ bool MainWindow::InitMainWindow()
         return false;
     }
 
-    m_skinRootPath = ProgramFolder() + L"/GUISkin/";
+    skinRootPath_ = ProgramFolder() + L"/GUISkin/";
     if (!CreateControls())
         return false;
 
-    m_workPath = m_skinRootPath + kBackgroundFile;
-    if (!PathExists(Host().Files(), m_workPath))
+    workPath_ = skinRootPath_ + kBackgroundFile;
+    if (!PathExists(Host().Files(), workPath_))
         return false;
-    if (!InitSkinSurface(0, 0, m_workPath))
+    if (!InitSkinSurface(0, 0, workPath_))
         return false;
 
     UpdateTitle();
-    m_panel->BuildResolutionLists();
-    m_panel->Show(SettingsEffect{.relabel = true, .newHLimit = true, .newVLimit = true});
+    panel_->BuildResolutionLists();
+    panel_->Show(SettingsEffect{.relabel = true, .newHLimit = true, .newVLimit = true});
     SetPanelEnabled(false);
     SendMsg(MainMsg::kFirstShow, 0, 0);
-    m_splash.ShowWindow(SW_HIDE);
+    splash_.ShowWindow(SW_HIDE);
     return true;
 }
 
@@ -168,7 +168,7 @@ void MainWindow::UpdateTitle()
 {
     wchar_t title[kTitleBufferChars] = {};
     std::swprintf(title, kTitleBufferChars, kTitleFormat, kZentileDisplayVersionW);
-    MainRuns::FixedLabels(m_controls)[MainCtrl::kTitleLabel].text = title;
+    MainRuns::FixedLabels(controls_)[MainCtrl::kTitleLabel].text = title;
     // The task bar and window switcher name the window as its title label does.
     if (Window())
         Window()->SetTitle(title);
@@ -177,19 +177,19 @@ void MainWindow::UpdateTitle()
 void MainWindow::OnDestroy()
 {
     SkinDialog::OnDestroy();
-    m_patterns->Hook().Rearm();
-    m_patterns->Hook().Uninstall();
+    patterns_->Hook().Rearm();
+    patterns_->Hook().Uninstall();
     Disconnect();
-    m_controls.ReleaseImages();
+    controls_.ReleaseImages();
 }
 
 void MainWindow::Disconnect()
 {
     // A running worker talks over these links: let it end first. On the way
     // out of the window it stops after its current request.
-    m_worker->Wait(true);
+    worker_->Wait(true);
     CloseDeviceLinks();
     // The panel shows the working record again, which itself stays as it was.
-    m_panel->Load();
+    panel_->Load();
     ComposeFrame();
 }

@@ -14,7 +14,7 @@ bool InDragStrip(int32_t x, int32_t y)
 
 void MainWindow::SetPointer(HostCursor shape)
 {
-    m_currentCursor = shape;
+    currentCursor_ = shape;
     SendMsg(WM_SETCURSOR, 0, 0);
 }
 
@@ -29,7 +29,7 @@ void MainWindow::OnLButtonDown(WParam flags, int32_t x, int32_t y)
         return;
 
     SetCapture();
-    m_controls.Press(x, y, [this](const SkinControlSet::Event& event) { ReportLater(event); });
+    controls_.Press(x, y, [this](const SkinControlSet::Event& event) { ReportLater(event); });
 
     ComposeFrame();
     SkinDialog::OnLButtonDown(flags, x, y);
@@ -41,7 +41,7 @@ void MainWindow::OnLButtonUp(WParam flags, int32_t x, int32_t y)
         return;
 
     ReleaseCapture();
-    m_controls.Release(x, y, [this](const SkinControlSet::Event& event) { ReportLater(event); });
+    controls_.Release(x, y, [this](const SkinControlSet::Event& event) { ReportLater(event); });
 
     ComposeFrame();
     SkinDialog::OnLButtonUp(flags, x, y);
@@ -53,14 +53,14 @@ void MainWindow::OnMouseMove(WParam flags, int32_t x, int32_t y)
         SetPointer(HostCursor::Arrow);
         return;
     }
-    if (m_controls.IsOverPressable(x, y)) {
+    if (controls_.IsOverPressable(x, y)) {
         SetPointer(HostCursor::Hand);
         return;
     }
 
     // A resolution slider under the pointer or being dragged recomposes the
     // frame at every move; a bezel slider leaves that to its handler.
-    const SkinControlSet::MoveResult moved = m_controls.Move(x, y);
+    const SkinControlSet::MoveResult moved = controls_.Move(x, y);
     if (moved.action.index >= 0) {
         if (moved.action.post)
             ReportLater(moved.Reported());

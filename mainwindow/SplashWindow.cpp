@@ -19,10 +19,10 @@ SplashWindow::~SplashWindow() = default;
 bool SplashWindow::OnInitDialog()
 {
     SkinDialog::OnInitDialog();
-    m_skinRootPath = GetProgramFolder(Host().Files()) + L"/GUISkin/";
+    skinRootPath_ = GetProgramFolder(Host().Files()) + L"/GUISkin/";
     // Without a readable picture there is no surface: the drawing below then
     // does nothing and the start-up goes on with an empty splash.
-    InitSkinSurface(0, 0, m_skinRootPath + kImageFile);
+    InitSkinSurface(0, 0, skinRootPath_ + kImageFile);
     DrawSplash();
     PostMsg(kPlaceMessage, 0, 0);
     return true;
@@ -30,8 +30,8 @@ bool SplashWindow::OnInitDialog()
 
 void SplashWindow::DrawSplash()
 {
-    m_workPath = m_skinRootPath + kImageFile;
-    DrawSkinBackground(0, 0, 0, 0, 255, m_workPath);
+    workPath_ = skinRootPath_ + kImageFile;
+    DrawSkinBackground(0, 0, 0, 0, 255, workPath_);
     // Without a surface the painter draws nothing, like the background.
     Painter().DrawSkinText(Surface(), kVersionText, false, kFontSize, kTextColour, kTextAlpha, 0, kAlignFar,
                            kFontFamily, kVersionRect.left, kVersionRect.top, kVersionRect.right,

@@ -24,15 +24,15 @@ public:
     virtual ~SkinImage() = default;
     virtual int PixelWidth() const = 0;
     virtual int PixelHeight() const = 0;
-    int Width() const { return static_cast<int>(std::lround(PixelWidth() / m_pixelScale)); }
-    int Height() const { return static_cast<int>(std::lround(PixelHeight() / m_pixelScale)); }
+    int Width() const { return static_cast<int>(std::lround(PixelWidth() / pixelScale_)); }
+    int Height() const { return static_cast<int>(std::lround(PixelHeight() / pixelScale_)); }
     // Pixels per unit: 1, or 2 for a twice-size twin. Set once, right after
     // decoding, before the image is shared.
-    double PixelScale() const { return m_pixelScale; }
-    void SetPixelScale(double scale) { m_pixelScale = scale > 0 ? scale : 1.0; }
+    double PixelScale() const { return pixelScale_; }
+    void SetPixelScale(double scale) { pixelScale_ = scale > 0 ? scale : 1.0; }
 
 private:
-    double m_pixelScale = 1.0;
+    double pixelScale_ = 1.0;
 };
 using SkinImagePtr = std::shared_ptr<SkinImage>;
 
@@ -138,9 +138,9 @@ public:
     // Pixels per unit of the screen the windows are shown on (the window
     // host sets it). Above 1, skin files and embedded images are taken from
     // their twice-size twins where those exist and decode.
-    void SetSkinScale(double scale) { m_skinScale.store(scale > 0 ? scale : 1.0); }
-    double SkinScale() const { return m_skinScale.load(); }
+    void SetSkinScale(double scale) { skinScale_.store(scale > 0 ? scale : 1.0); }
+    double SkinScale() const { return skinScale_.load(); }
 
 private:
-    std::atomic<double> m_skinScale{1.0};
+    std::atomic<double> skinScale_{1.0};
 };

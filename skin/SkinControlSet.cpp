@@ -71,23 +71,23 @@ void SkinControlSet::VisitStore(Self& self, SkinGroupKind kind, Fn&& fn)
 {
     switch (kind) {
         case SkinGroupKind::Labels:
-            fn(self.m_labels);
+            fn(self.labels_);
             break;
         case SkinGroupKind::Pictures:
-            fn(self.m_pictures);
+            fn(self.pictures_);
             break;
         case SkinGroupKind::Checks:
         case SkinGroupKind::Radios:
-            fn(self.m_checks);
+            fn(self.checks_);
             break;
         case SkinGroupKind::Switches:
-            fn(self.m_switches);
+            fn(self.switches_);
             break;
         case SkinGroupKind::Buttons:
-            fn(self.m_buttons);
+            fn(self.buttons_);
             break;
         case SkinGroupKind::Sliders:
-            fn(self.m_sliders);
+            fn(self.sliders_);
             break;
         case SkinGroupKind::Drawn:
             break;
@@ -103,13 +103,13 @@ void SkinControlSet::Visit(Self& self, const Group& group, size_t from, size_t c
 
 void SkinControlSet::Declare(std::span<const SkinGroupLayout> layout)
 {
-    m_groups.clear();
-    m_labels.clear();
-    m_pictures.clear();
-    m_checks.clear();
-    m_switches.clear();
-    m_buttons.clear();
-    m_sliders.clear();
+    groups_.clear();
+    labels_.clear();
+    pictures_.clear();
+    checks_.clear();
+    switches_.clear();
+    buttons_.clear();
+    sliders_.clear();
 
     for (const SkinGroupLayout& row : layout) {
         Group group;
@@ -121,31 +121,31 @@ void SkinControlSet::Declare(std::span<const SkinGroupLayout> layout)
             records.resize(records.size() + row.count);
         });
         group.handlers.resize(group.layout.count);
-        m_groups.push_back(std::move(group));
+        groups_.push_back(std::move(group));
     }
 }
 
 void SkinControlSet::SetSelectorSource(std::function<int32_t(int32_t selector)> source)
 {
-    m_selector = std::move(source);
+    selector_ = std::move(source);
 }
 
 void SkinControlSet::SetDrawing(GroupId group, std::function<void(SkinSurface&)> draw,
                                 std::function<void(SkinLook&)> look)
 {
-    m_groups.at(group).draw = std::move(draw);
-    m_groups.at(group).look = std::move(look);
+    groups_.at(group).draw = std::move(draw);
+    groups_.at(group).look = std::move(look);
 }
 
 void SkinControlSet::SetHandler(GroupId group, Handler handler)
 {
-    for (Handler& h : m_groups.at(group).handlers)
+    for (Handler& h : groups_.at(group).handlers)
         h = handler;
 }
 
 void SkinControlSet::SetHandler(GroupId group, uint32_t index, Handler handler)
 {
-    Group& g = m_groups.at(group);
+    Group& g = groups_.at(group);
     g.handlers.at(index - g.layout.firstIndex) = std::move(handler);
 }
 
@@ -153,10 +153,10 @@ bool SkinControlSet::Handle(const Event& event) const
 {
     // The record may sit in a later group of the run that continues the
     // event's group's numbering (the 120 Hz sliders after the 60 Hz ones).
-    for (GroupId g = event.group; g < m_groups.size(); ++g) {
-        const Group& group = m_groups[g];
+    for (GroupId g = event.group; g < groups_.size(); ++g) {
+        const Group& group = groups_[g];
         if (g != event.group) {
-            const SkinGroupLayout& before = m_groups[g - 1].layout;
+            const SkinGroupLayout& before = groups_[g - 1].layout;
             if (group.layout.kind != before.kind ||
                 group.layout.firstIndex != before.firstIndex + before.count)
                 return false;
@@ -177,9 +177,9 @@ bool SkinControlSet::Handle(const Event& event) const
 
 std::optional<SkinControlSet::GroupId> SkinControlSet::GroupOf(uint32_t message) const
 {
-    for (GroupId g = 0; g < m_groups.size(); ++g) {
+    for (GroupId g = 0; g < groups_.size(); ++g) {
         uint32_t first = 0;
-        Visit(*this, m_groups[g], 0, m_groups[g].layout.count,
+        Visit(*this, groups_[g], 0, groups_[g].layout.count,
               [&](auto records) { first = FirstMessage(records); });
         if (first != 0 && first == message)
             return g;
@@ -193,75 +193,75 @@ std::span<Record> SkinControlSet::Span(std::vector<Record>& records,
                                        std::optional<GroupId> last)
 {
     const GroupId end = last.value_or(first);
-    if (first > end || end >= m_groups.size())
+    if (first > end || end >= groups_.size())
         return {};
     size_t count = 0;
     for (GroupId g = first; g <= end; ++g) {
-        const SkinGroupKind kind = m_groups[g].layout.kind;
+        const SkinGroupKind kind = groups_[g].layout.kind;
         if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
             return {};
-        count += m_groups[g].layout.count;
+        count += groups_[g].layout.count;
     }
-    return std::span<Record>(records).subspan(m_groups[first].offset, count);
+    return std::span<Record>(records).subspan(groups_[first].offset, count);
 }
 
 std::span<SkinLabel> SkinControlSet::Labels(GroupId first, std::optional<GroupId> last)
 {
-    return Span(m_labels, {SkinGroupKind::Labels}, first, last);
+    return Span(labels_, {SkinGroupKind::Labels}, first, last);
 }
 
 std::span<SkinPicture> SkinControlSet::Pictures(GroupId first, std::optional<GroupId> last)
 {
-    return Span(m_pictures, {SkinGroupKind::Pictures}, first, last);
+    return Span(pictures_, {SkinGroupKind::Pictures}, first, last);
 }
 
 std::span<SkinCheck> SkinControlSet::Checks(GroupId first, std::optional<GroupId> last)
 {
-    return Span(m_checks, {SkinGroupKind::Checks, SkinGroupKind::Radios}, first, last);
+    return Span(checks_, {SkinGroupKind::Checks, SkinGroupKind::Radios}, first, last);
 }
 
 std::span<SkinSwitch> SkinControlSet::Switches(GroupId first, std::optional<GroupId> last)
 {
-    return Span(m_switches, {SkinGroupKind::Switches}, first, last);
+    return Span(switches_, {SkinGroupKind::Switches}, first, last);
 }
 
 std::span<SkinButton> SkinControlSet::Buttons(GroupId first, std::optional<GroupId> last)
 {
-    return Span(m_buttons, {SkinGroupKind::Buttons}, first, last);
+    return Span(buttons_, {SkinGroupKind::Buttons}, first, last);
 }
 
 std::span<SkinSlider> SkinControlSet::Sliders(GroupId first, std::optional<GroupId> last)
 {
-    return Span(m_sliders, {SkinGroupKind::Sliders}, first, last);
+    return Span(sliders_, {SkinGroupKind::Sliders}, first, last);
 }
 
 bool SkinControlSet::LoadImages(DrawingBackend& drawing, FileSystem* files)
 {
     bool ok = true;
-    for (SkinPicture& picture : m_pictures)
+    for (SkinPicture& picture : pictures_)
         ok = picture.LoadSkinImage(drawing, files) && ok;
-    for (SkinCheck& check : m_checks)
+    for (SkinCheck& check : checks_)
         ok = check.LoadSkinImage(drawing, files) && ok;
-    for (SkinSwitch& sw : m_switches)
+    for (SkinSwitch& sw : switches_)
         ok = sw.LoadSkinImage(drawing, files) && ok;
-    for (SkinButton& button : m_buttons)
+    for (SkinButton& button : buttons_)
         ok = button.LoadSkinImage(drawing, files) && ok;
-    for (SkinSlider& slider : m_sliders)
+    for (SkinSlider& slider : sliders_)
         ok = slider.LoadSkinImages(drawing, files) && ok;
     return ok;
 }
 
 void SkinControlSet::ReleaseImages()
 {
-    for (SkinPicture& picture : m_pictures)
+    for (SkinPicture& picture : pictures_)
         picture.image.reset();
-    for (SkinCheck& check : m_checks)
+    for (SkinCheck& check : checks_)
         check.image.reset();
-    for (SkinSwitch& sw : m_switches)
+    for (SkinSwitch& sw : switches_)
         sw.image.reset();
-    for (SkinButton& button : m_buttons)
+    for (SkinButton& button : buttons_)
         button.image.reset();
-    for (SkinSlider& slider : m_sliders)
+    for (SkinSlider& slider : sliders_)
         slider.ReleaseImages();
 }
 
@@ -269,7 +269,7 @@ int32_t SkinControlSet::SelectorValue(const SkinShownWhen& when) const
 {
     if (when.selector < 0)
         return when.value;
-    return m_selector ? m_selector(when.selector) : 0;
+    return selector_ ? selector_(when.selector) : 0;
 }
 
 SkinControlSet::Shown SkinControlSet::ShownRecords(const Group& group) const
@@ -286,7 +286,7 @@ SkinControlSet::Shown SkinControlSet::ShownRecords(const Group& group) const
 
 void SkinControlSet::Draw(SkinSurface& target) const
 {
-    for (const Group& group : m_groups) {
+    for (const Group& group : groups_) {
         if (group.layout.kind == SkinGroupKind::Drawn) {
             if (group.draw && SelectorValue(group.layout.shown) == group.layout.shown.value)
                 group.draw(target);
@@ -302,7 +302,7 @@ void SkinControlSet::Draw(SkinSurface& target) const
 
 void SkinControlSet::AppendSteps(std::vector<SkinFrameCache::Step>& steps) const
 {
-    for (const Group& group : m_groups) {
+    for (const Group& group : groups_) {
         SkinFrameCache::Step step;
         if (group.layout.kind == SkinGroupKind::Drawn) {
             const bool shown = group.draw && SelectorValue(group.layout.shown) == group.layout.shown.value;
@@ -335,8 +335,8 @@ void SkinControlSet::AppendSteps(std::vector<SkinFrameCache::Step>& steps) const
 
 void SkinControlSet::Press(int32_t x, int32_t y, const Post& post)
 {
-    for (GroupId g = 0; g < m_groups.size(); ++g) {
-        const Group& group = m_groups[g];
+    for (GroupId g = 0; g < groups_.size(); ++g) {
+        const Group& group = groups_[g];
         const Shown shown = ShownRecords(group);
         const uint32_t base = group.layout.firstIndex + static_cast<uint32_t>(shown.from);
         Visit(*this, group, shown.from, shown.count, [&](auto records) {
@@ -348,17 +348,17 @@ void SkinControlSet::Press(int32_t x, int32_t y, const Post& post)
 void SkinControlSet::Release(int32_t x, int32_t y, const Post& post)
 {
     bool runReported = false;
-    for (GroupId g = 0; g < m_groups.size(); ++g) {
-        const Group& group = m_groups[g];
+    for (GroupId g = 0; g < groups_.size(); ++g) {
+        const Group& group = groups_[g];
         const size_t count = group.layout.count;
         ControlAction action;
         if (group.layout.kind == SkinGroupKind::Buttons) {
-            action = ReleaseButtons(std::span<SkinButton>(m_buttons).subspan(group.offset, count), x, y);
+            action = ReleaseButtons(std::span<SkinButton>(buttons_).subspan(group.offset, count), x, y);
         } else if (group.layout.kind == SkinGroupKind::Sliders) {
             if (!group.layout.releasesWithPrevious)
                 runReported = false;
             action =
-                ReleaseSliders(std::span<SkinSlider>(m_sliders).subspan(group.offset, count), !runReported);
+                ReleaseSliders(std::span<SkinSlider>(sliders_).subspan(group.offset, count), !runReported);
             runReported = runReported || action.index >= 0;
         } else {
             continue;
@@ -369,13 +369,13 @@ void SkinControlSet::Release(int32_t x, int32_t y, const Post& post)
 
 SkinControlSet::MoveResult SkinControlSet::Move(int32_t x, int32_t y)
 {
-    for (GroupId g = 0; g < m_groups.size(); ++g) {
-        const Group& group = m_groups[g];
+    for (GroupId g = 0; g < groups_.size(); ++g) {
+        const Group& group = groups_[g];
         if (group.layout.kind != SkinGroupKind::Sliders)
             continue;
         const Shown shown = ShownRecords(group);
         const ControlAction action = MoveSliders(
-            std::span<SkinSlider>(m_sliders).subspan(group.offset + shown.from, shown.count), x, y);
+            std::span<SkinSlider>(sliders_).subspan(group.offset + shown.from, shown.count), x, y);
         if (action.index >= 0)
             return {FromGroup(action, group.layout.firstIndex + static_cast<uint32_t>(shown.from)), g};
     }
@@ -385,7 +385,7 @@ SkinControlSet::MoveResult SkinControlSet::Move(int32_t x, int32_t y)
 bool SkinControlSet::IsOverPressable(int32_t x, int32_t y) const
 {
     bool over = false;
-    for (const Group& group : m_groups) {
+    for (const Group& group : groups_) {
         const Shown shown = ShownRecords(group);
         Visit(*this, group, shown.from, shown.count,
               [&](auto records) { over = over || OverPressable(records, x, y); });
@@ -397,7 +397,7 @@ bool SkinControlSet::IsOverPressable(int32_t x, int32_t y) const
 
 void SkinControlSet::SetEnabled(bool enable)
 {
-    for (const Group& group : m_groups) {
+    for (const Group& group : groups_) {
         if (group.layout.keepsEnabled)
             continue;
         Visit(*this, group, 0, group.layout.count, [&](auto records) {

@@ -93,8 +93,8 @@ public:
     // is no such record or it has no handler.
     bool Handle(const Event& event) const;
 
-    size_t GroupCount() const { return m_groups.size(); }
-    const SkinGroupLayout& Layout(GroupId group) const { return m_groups.at(group).layout; }
+    size_t GroupCount() const { return groups_.size(); }
+    const SkinGroupLayout& Layout(GroupId group) const { return groups_.at(group).layout; }
     // The first group whose first record posts `message`.
     std::optional<GroupId> GroupOf(uint32_t message) const;
 
@@ -169,12 +169,12 @@ private:
     std::span<Record> Span(std::vector<Record>& records, std::initializer_list<SkinGroupKind> kinds,
                            GroupId first, std::optional<GroupId> last);
 
-    std::vector<Group> m_groups;
-    std::vector<SkinLabel> m_labels;
-    std::vector<SkinPicture> m_pictures;
-    std::vector<SkinCheck> m_checks;  // check boxes and radio buttons
-    std::vector<SkinSwitch> m_switches;
-    std::vector<SkinButton> m_buttons;
-    std::vector<SkinSlider> m_sliders;
-    std::function<int32_t(int32_t)> m_selector;
+    std::vector<Group> groups_;
+    std::vector<SkinLabel> labels_;
+    std::vector<SkinPicture> pictures_;
+    std::vector<SkinCheck> checks_;  // check boxes and radio buttons
+    std::vector<SkinSwitch> switches_;
+    std::vector<SkinButton> buttons_;
+    std::vector<SkinSlider> sliders_;
+    std::function<int32_t(int32_t)> selector_;
 };

@@ -23,89 +23,89 @@ constexpr uintptr_t kHelpIdResourceBase = 0x20000;
 }  // namespace
 
 SkinDialog::SkinDialog(UiHost& host, unsigned templateId, SkinBackgroundSource source)
-    : m_surface(host.Drawing()),
-      m_painter(host.Drawing(), host.Files()),
-      m_host(host),
-      m_templateId(source == SkinBackgroundSource::PngResource ? kResourceTemplateId : templateId),
-      m_source(source)
+    : surface_(host.Drawing()),
+      painter_(host.Drawing(), host.Files()),
+      host_(host),
+      templateId_(source == SkinBackgroundSource::PngResource ? kResourceTemplateId : templateId),
+      source_(source)
 {
-    m_painter.Startup();
-    if (m_source == SkinBackgroundSource::PngResource)
-        m_background.resourceId = kResourceBackgroundId;
+    painter_.Startup();
+    if (source_ == SkinBackgroundSource::PngResource)
+        background_.resourceId = kResourceBackgroundId;
 }
 
 SkinDialog::~SkinDialog()
 {
-    for (SkinDialog* owned : m_ownedDialogs)
-        owned->m_owner = nullptr;
-    if (m_owner) {
-        auto& list = m_owner->m_ownedDialogs;
+    for (SkinDialog* owned : ownedDialogs_)
+        owned->owner_ = nullptr;
+    if (owner_) {
+        auto& list = owner_->ownedDialogs_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     // The derived part is gone, so OnDestroy cannot run any more; a window
     // still open at this point just goes away.
     DestroyNativeWindow();
-    m_surface.Destroy();
-    m_background.valid = false;
-    if (m_painter.IsStarted())
-        m_painter.Shutdown();
+    surface_.Destroy();
+    background_.valid = false;
+    if (painter_.IsStarted())
+        painter_.Shutdown();
 }
 
 // --- skin surface ----------------------------------------------------------
 
 void SkinDialog::SetImageSize(const std::wstring& path, SkinRect& imageRect)
 {
-    if (!m_painter.IsStarted())
+    if (!painter_.IsStarted())
         return;
-    if (m_source == SkinBackgroundSource::PngResource)
-        GetSkinImageSize(m_host.Drawing(), m_host.Files(), kResourceBackgroundId, path, imageRect);
+    if (source_ == SkinBackgroundSource::PngResource)
+        GetSkinImageSize(host_.Drawing(), host_.Files(), kResourceBackgroundId, path, imageRect);
     else
-        GetSkinImageSize(m_host.Drawing(), m_host.Files(), 0, path, imageRect);
+        GetSkinImageSize(host_.Drawing(), host_.Files(), 0, path, imageRect);
 }
 
 bool SkinDialog::InitSkinSurface(int32_t width, int32_t height, std::wstring path)
 {
-    m_surface.Destroy();
+    surface_.Destroy();
 
     SkinRect image;
     SetImageSize(path, image);
 
-    if (m_source == SkinBackgroundSource::PngResource) {
-        m_background.resourceType = L"PNG";
-        m_background.resourceId = kResourceBackgroundId;
+    if (source_ == SkinBackgroundSource::PngResource) {
+        background_.resourceType = L"PNG";
+        background_.resourceId = kResourceBackgroundId;
     } else {
-        m_background.backgroundPath = path;
+        background_.backgroundPath = path;
     }
 
     // The surface holds the monitor's pixels, so the frame is drawn at the
     // screen's own resolution rather than stretched.
-    const double scale = m_window ? m_window->Scale() : 1.0;
+    const double scale = window_ ? window_->Scale() : 1.0;
     // An explicit size counts only when both sides are given.
     if (width != 0 && height != 0) {
-        m_surface.Create(0, 0, width, height, scale);
-        m_background.windowRect = SkinRect{0, 0, width, height};
+        surface_.Create(0, 0, width, height, scale);
+        background_.windowRect = SkinRect{0, 0, width, height};
     } else if (image.right != 0 && image.bottom != 0) {
-        m_surface.Create(0, 0, image.right, image.bottom, scale);
-        m_background.windowRect = SkinRect{0, 0, image.right, image.bottom};
+        surface_.Create(0, 0, image.right, image.bottom, scale);
+        background_.windowRect = SkinRect{0, 0, image.right, image.bottom};
     } else {
         return false;
     }
-    m_background.valid = true;
+    background_.valid = true;
     return true;
 }
 
 void SkinDialog::DrawSkinBackground(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t alpha,
                                     std::wstring path)
 {
-    if (!m_background.valid)
+    if (!background_.valid)
         return;
 
     SkinRect image;
-    if (m_source == SkinBackgroundSource::PngResource) {
-        m_background.resourceId = kResourceBackgroundId;
-        m_background.resourceType = L"PNG";
+    if (source_ == SkinBackgroundSource::PngResource) {
+        background_.resourceId = kResourceBackgroundId;
+        background_.resourceType = L"PNG";
     } else {
-        m_background.backgroundPath = path;
+        background_.backgroundPath = path;
     }
     SetImageSize(path, image);
     const int32_t w = width != 0 ? width : image.right;
@@ -113,34 +113,33 @@ void SkinDialog::DrawSkinBackground(int32_t x, int32_t y, int32_t width, int32_t
 
     // Every frame starts from transparent black, so a pixel that the
     // background does not cover stays see-through.
-    if (m_source == SkinBackgroundSource::PngResource)
-        m_painter.DrawImageResource(kResourceBackgroundId, L"PNG", m_surface, x, y, w, h, alpha,
-                                    SkinImageDraw::Replace);
+    if (source_ == SkinBackgroundSource::PngResource)
+        painter_.DrawImageResource(kResourceBackgroundId, L"PNG", surface_, x, y, w, h, alpha,
+                                   SkinImageDraw::Replace);
     else
-        m_painter.DrawImageFile(path, m_surface, x, y, w, h, alpha, SkinImageDraw::Replace);
+        painter_.DrawImageFile(path, surface_, x, y, w, h, alpha, SkinImageDraw::Replace);
 }
 
 SkinFrameCache::Step SkinDialog::BackgroundStep(int32_t x, int32_t y, int32_t width, int32_t height,
                                                 uint32_t alpha, const std::wstring& path)
 {
     SkinFrameCache::Step step;
-    step.look.Add(m_background.valid);
-    step.look.Add(m_source);
+    step.look.Add(background_.valid);
+    step.look.Add(source_);
     step.look.Add(x);
     step.look.Add(y);
     step.look.Add(width);
     step.look.Add(height);
     step.look.Add(alpha);
-    step.look.Add(m_surface.Scale());
+    step.look.Add(surface_.Scale());
     // Embedded resources never change; a skin file counts as the image it
     // decodes to now, so a replaced file draws anew.
-    if (m_source == SkinBackgroundSource::SkinFile) {
+    if (source_ == SkinBackgroundSource::SkinFile) {
         step.look.AddText(path);
-        if (m_painter.IsStarted())
-            step.look.AddImage(
-                DecodeSkinFileCached(m_host.Drawing(), m_host.Files(), path, m_surface.Scale()));
+        if (painter_.IsStarted())
+            step.look.AddImage(DecodeSkinFileCached(host_.Drawing(), host_.Files(), path, surface_.Scale()));
     }
-    step.look.Add(m_painter.IsStarted());
+    step.look.Add(painter_.IsStarted());
     step.draw = [this, x, y, width, height, alpha, path](SkinSurface&) {
         DrawSkinBackground(x, y, width, height, alpha, path);
     };
@@ -149,81 +148,80 @@ SkinFrameCache::Step SkinDialog::BackgroundStep(int32_t x, int32_t y, int32_t wi
 
 void SkinDialog::UpdateLayeredFrame()
 {
-    if (!m_window || !m_surface.IsCreated())
+    if (!window_ || !surface_.IsCreated())
         return;
     // The window stays where it is and takes the background's size.
-    const SkinRect screen = m_window->GetWindowRect();
-    const SkinRect& size = m_background.windowRect;
+    const SkinRect screen = window_->GetWindowRect();
+    const SkinRect& size = background_.windowRect;
     HostPixels pixels;
-    pixels.data = m_surface.Data();
-    pixels.width = m_surface.Width();
-    pixels.height = m_surface.Height();
-    pixels.stride = m_surface.Stride();
+    pixels.data = surface_.Data();
+    pixels.width = surface_.Width();
+    pixels.height = surface_.Height();
+    pixels.stride = surface_.Stride();
     // A frame the cache did not need to touch is the one the window shows.
-    pixels.unchanged =
-        m_presentedBuffer == m_surface.BufferId() && m_presentedRevision == m_surface.Revision();
+    pixels.unchanged = presentedBuffer_ == surface_.BufferId() && presentedRevision_ == surface_.Revision();
     // A frame the cache drew over the one the window shows: the pixels it
     // changed.
     if (!pixels.unchanged)
-        pixels.changed = m_frameCache.ChangedPixels(m_surface, m_presentedBuffer, m_presentedRevision);
-    m_presentedBuffer = m_surface.BufferId();
-    m_presentedRevision = m_surface.Revision();
-    m_window->Present(pixels, screen.left, screen.top, size.right - size.left, size.bottom - size.top);
+        pixels.changed = frameCache_.ChangedPixels(surface_, presentedBuffer_, presentedRevision_);
+    presentedBuffer_ = surface_.BufferId();
+    presentedRevision_ = surface_.Revision();
+    window_->Present(pixels, screen.left, screen.top, size.right - size.left, size.bottom - size.top);
 }
 
 void SkinDialog::FillSurfaceGradient(uint32_t leftColour, uint32_t rightColour, const SkinRect& rect)
 {
-    m_painter.FillGradientRect(m_surface, leftColour, rightColour, rect.left, rect.top, rect.right,
-                               rect.bottom);
+    painter_.FillGradientRect(surface_, leftColour, rightColour, rect.left, rect.top, rect.right,
+                              rect.bottom);
 }
 
 // --- dialog machinery --------------------------------------------------------
 
 HostWindowId SkinDialog::WindowId() const
 {
-    return m_window ? m_window->Id() : 0;
+    return window_ ? window_->Id() : 0;
 }
 
 bool SkinDialog::Create(SkinDialog* parent)
 {
-    if (m_window)
+    if (window_)
         return false;
-    m_window = m_host.CreateNativeWindow(*this, parent ? parent->WindowId() : 0);
-    if (parent && parent != m_owner) {
-        m_owner = parent;
-        parent->m_ownedDialogs.push_back(this);
+    window_ = host_.CreateNativeWindow(*this, parent ? parent->WindowId() : 0);
+    if (parent && parent != owner_) {
+        owner_ = parent;
+        parent->ownedDialogs_.push_back(this);
     }
     OnInitDialog();
-    if (m_templateId == kResourceTemplateId && m_window)
-        m_window->Show();
+    if (templateId_ == kResourceTemplateId && window_)
+        window_->Show();
     return true;
 }
 
 int SkinDialog::DoModal()
 {
-    if (!Create(nullptr) && !m_window)
+    if (!Create(nullptr) && !window_)
         return -1;
-    ++m_modalDepth;
-    const int result = m_host.RunModalLoop();
-    --m_modalDepth;
+    ++modalDepth_;
+    const int result = host_.RunModalLoop();
+    --modalDepth_;
     DestroyWindow();
     return result;
 }
 
 void SkinDialog::EndDialog(int result)
 {
-    if (m_modalDepth > 0)
-        m_host.EndModalLoop(result);
+    if (modalDepth_ > 0)
+        host_.EndModalLoop(result);
     else
         ShowWindow(SW_HIDE);
 }
 
 void SkinDialog::DestroyWindow()
 {
-    if (!m_window)
+    if (!window_)
         return;
     // Owned windows go first, as they do with their owner.
-    const std::vector<SkinDialog*> owned = m_ownedDialogs;
+    const std::vector<SkinDialog*> owned = ownedDialogs_;
     for (SkinDialog* dialog : owned)
         dialog->DestroyWindow();
     WindowProc(WM_DESTROY, 0, 0);
@@ -232,39 +230,39 @@ void SkinDialog::DestroyWindow()
 
 void SkinDialog::DestroyNativeWindow()
 {
-    if (m_window)
-        m_window->ReleaseCapture();
-    m_window.reset();
-    m_presentedBuffer = 0;
+    if (window_)
+        window_->ReleaseCapture();
+    window_.reset();
+    presentedBuffer_ = 0;
 }
 
 void SkinDialog::ShowWindow(int command)
 {
-    if (!m_window)
+    if (!window_)
         return;
     if (command == SW_HIDE)
-        m_window->Hide();
+        window_->Hide();
     else
-        m_window->Show();
+        window_->Show();
 }
 
 bool SkinDialog::IsWindowVisible() const
 {
-    return m_window && m_window->IsVisible();
+    return window_ && window_->IsVisible();
 }
 
 void SkinDialog::SetWindowPos(int32_t x, int32_t y, bool show)
 {
-    if (!m_window)
+    if (!window_)
         return;
-    m_window->Move(x, y);
+    window_->Move(x, y);
     if (show)
-        m_window->Show();
+        window_->Show();
 }
 
 SkinRect SkinDialog::GetWindowRect() const
 {
-    return m_window ? m_window->GetWindowRect() : SkinRect{};
+    return window_ ? window_->GetWindowRect() : SkinRect{};
 }
 
 SkinRect SkinDialog::GetClientRect() const
@@ -275,34 +273,34 @@ SkinRect SkinDialog::GetClientRect() const
 
 bool SkinDialog::PostMsg(unsigned message, WParam wParam, LParam lParam)
 {
-    return m_window && m_host.PostWindowMessage(m_window->Id(), message, wParam, lParam);
+    return window_ && host_.PostWindowMessage(window_->Id(), message, wParam, lParam);
 }
 
 LResult SkinDialog::SendMsg(unsigned message, WParam wParam, LParam lParam)
 {
-    return m_window ? m_host.SendWindowMessage(m_window->Id(), message, wParam, lParam) : 0;
+    return window_ ? host_.SendWindowMessage(window_->Id(), message, wParam, lParam) : 0;
 }
 
 void SkinDialog::PostQuitMessage(int exitCode)
 {
-    m_host.PostQuit(exitCode);
+    host_.PostQuit(exitCode);
 }
 
 int SkinDialog::ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned type)
 {
-    return m_host.ShowMessageBox(WindowId(), text, caption, type);
+    return host_.ShowMessageBox(WindowId(), text, caption, type);
 }
 
 void SkinDialog::SetCapture()
 {
-    if (m_window)
-        m_window->SetCapture();
+    if (window_)
+        window_->SetCapture();
 }
 
 void SkinDialog::ReleaseCapture()
 {
-    if (m_window)
-        m_window->ReleaseCapture();
+    if (window_)
+        window_->ReleaseCapture();
 }
 
 // --- message handling ----------------------------------------------------------
@@ -323,7 +321,7 @@ void SkinDialog::DispatchQueuedMessage(unsigned message, WParam wParam, LParam l
             return;
         }
         if (wParam == VK_F1) {
-            ContextHelp(kHelpIdResourceBase + m_templateId, HELP_CONTEXT);
+            ContextHelp(kHelpIdResourceBase + templateId_, HELP_CONTEXT);
             return;
         }
     }
@@ -332,7 +330,7 @@ void SkinDialog::DispatchQueuedMessage(unsigned message, WParam wParam, LParam l
 
 void SkinDialog::OnScaleChanged()
 {
-    DrawSkinBackground(0, 0, 0, 0, 255, m_background.backgroundPath);
+    DrawSkinBackground(0, 0, 0, 0, 255, background_.backgroundPath);
     UpdateLayeredFrame();
 }
 
@@ -341,10 +339,10 @@ LResult SkinDialog::WindowProc(unsigned message, WParam wParam, LParam lParam)
     switch (message) {
         case WM_DPICHANGED:
             // Same size in units, new pixels: the surface follows the monitor.
-            if (m_window && m_surface.IsCreated() && m_surface.Scale() != m_window->Scale()) {
-                const SkinRect r = m_surface.Rect();
-                m_surface.Destroy();
-                m_surface.Create(r.left, r.top, r.right - r.left, r.bottom - r.top, m_window->Scale());
+            if (window_ && surface_.IsCreated() && surface_.Scale() != window_->Scale()) {
+                const SkinRect r = surface_.Rect();
+                surface_.Destroy();
+                surface_.Create(r.left, r.top, r.right - r.left, r.bottom - r.top, window_->Scale());
                 OnScaleChanged();
             }
             return 0;
@@ -396,8 +394,8 @@ void SkinDialog::OnLButtonDblClk(WParam flags, int32_t x, int32_t y)
 
 bool SkinDialog::OnSetCursor(WParam, unsigned, unsigned)
 {
-    if (m_window)
-        m_window->SetCursor(m_currentCursor);
+    if (window_)
+        window_->SetCursor(currentCursor_);
     return true;
 }
 
@@ -408,8 +406,8 @@ LResult SkinDialog::OnUserMessage(unsigned, WParam, LParam)
 
 LResult SkinDialog::DefaultWindowProc(unsigned message, WParam wParam, LParam)
 {
-    if (message == WM_NCLBUTTONDOWN && wParam == HTCAPTION && m_window)
-        m_window->BeginMoveDrag();
+    if (message == WM_NCLBUTTONDOWN && wParam == HTCAPTION && window_)
+        window_->BeginMoveDrag();
     return 0;
 }
 

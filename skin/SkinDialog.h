@@ -71,13 +71,13 @@ public:
                                         const std::wstring& path);
     // The frames a window composes through its cache; Invalidate makes the
     // next one draw in full.
-    SkinFrameCache& FrameCache() { return m_frameCache; }
+    SkinFrameCache& FrameCache() { return frameCache_; }
 
-    SkinSurface& Surface() { return m_surface; }
-    SkinPainter& Painter() { return m_painter; }
-    const SkinBackground& Background() const { return m_background; }
-    SkinBackgroundSource BackgroundSource() const { return m_source; }
-    unsigned TemplateId() const { return m_templateId; }
+    SkinSurface& Surface() { return surface_; }
+    SkinPainter& Painter() { return painter_; }
+    const SkinBackground& Background() const { return background_; }
+    SkinBackgroundSource BackgroundSource() const { return source_; }
+    unsigned TemplateId() const { return templateId_; }
 
     // --- dialog machinery ----------------------------------------------------
     // Modeless creation: makes the (hidden) window, owned by parent when given,
@@ -92,10 +92,10 @@ public:
     // Destroys the windows this one owns, then this one (OnDestroy runs first).
     void DestroyWindow();
 
-    bool HasWindow() const { return m_window != nullptr; }
+    bool HasWindow() const { return window_ != nullptr; }
     HostWindowId WindowId() const;
-    NativeWindow* Window() { return m_window.get(); }
-    UiHost& Host() const { return m_host; }
+    NativeWindow* Window() { return window_.get(); }
+    UiHost& Host() const { return host_; }
 
     void ShowWindow(int command);  // SW_SHOW or SW_HIDE
     bool IsWindowVisible() const;
@@ -153,26 +153,26 @@ protected:
 
     // The pointer shape applied whenever the window is asked for one. A
     // derived window writes it, then sends WM_SETCURSOR to apply it at once.
-    HostCursor m_currentCursor = HostCursor::Arrow;
-    SkinSurface m_surface;
-    SkinPainter m_painter;
-    SkinFrameCache m_frameCache;
-    std::wstring m_skinRootPath;  // skin root folder, ends with a separator
-    std::wstring m_workPath;      // where full skin paths are built
-    SkinBackground m_background;
+    HostCursor currentCursor_ = HostCursor::Arrow;
+    SkinSurface surface_;
+    SkinPainter painter_;
+    SkinFrameCache frameCache_;
+    std::wstring skinRootPath_;  // skin root folder, ends with a separator
+    std::wstring workPath_;      // where full skin paths are built
+    SkinBackground background_;
 
 private:
     void DestroyNativeWindow();
     void SetImageSize(const std::wstring& path, SkinRect& imageRect);
 
-    UiHost& m_host;
+    UiHost& host_;
     // The surface buffer and revision of the window's last presented frame.
-    uint64_t m_presentedBuffer = 0;
-    uint64_t m_presentedRevision = 0;
-    const unsigned m_templateId;
-    const SkinBackgroundSource m_source;
-    std::unique_ptr<NativeWindow> m_window;
-    SkinDialog* m_owner = nullptr;
-    std::vector<SkinDialog*> m_ownedDialogs;
-    int m_modalDepth = 0;
+    uint64_t presentedBuffer_ = 0;
+    uint64_t presentedRevision_ = 0;
+    const unsigned templateId_;
+    const SkinBackgroundSource source_;
+    std::unique_ptr<NativeWindow> window_;
+    SkinDialog* owner_ = nullptr;
+    std::vector<SkinDialog*> ownedDialogs_;
+    int modalDepth_ = 0;
 };

@@ -100,26 +100,26 @@ void SkinLook::AddArea(const SkinRect& rect)
 {
     const SkinRect placed{rect.left, rect.top, rect.left + rect.AbsWidth(), rect.top + rect.AbsHeight()};
     if (!IsEmpty(placed))
-        m_areas.push_back(placed);
+        areas_.push_back(placed);
 }
 
 std::optional<std::vector<SkinRect>> SkinFrameCache::ChangedPixels(const SkinSurface& target, uint64_t buffer,
                                                                    uint64_t revision) const
 {
-    if (!m_changed || buffer != m_changeBuffer || revision != m_changeFrom ||
-        target.BufferId() != m_changeBuffer || target.Revision() != m_changeTo)
+    if (!changed_ || buffer != changeBuffer_ || revision != changeFrom_ ||
+        target.BufferId() != changeBuffer_ || target.Revision() != changeTo_)
         return std::nullopt;
-    return m_changed;
+    return changed_;
 }
 
 void SkinFrameCache::Invalidate()
 {
-    m_target = nullptr;
-    m_last.clear();
-    m_kept.clear();
-    m_pixels.clear();
-    m_pixels.shrink_to_fit();
-    m_buffer = 0;
+    target_ = nullptr;
+    last_.clear();
+    kept_.clear();
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    buffer_ = 0;
 }
 
 void SkinFrameCache::TakeSnapshot(SkinSurface& target, const std::vector<Step>& steps, size_t count)
@@ -127,24 +127,24 @@ void SkinFrameCache::TakeSnapshot(SkinSurface& target, const std::vector<Step>& 
     const uint8_t* data = target.Data();
     if (!data)
         return;
-    m_pixels.assign(data, data + PixelBytes(target));
-    m_buffer = target.BufferId();
-    m_kept.clear();
+    pixels_.assign(data, data + PixelBytes(target));
+    buffer_ = target.BufferId();
+    kept_.clear();
     for (size_t i = 0; i < count; ++i)
-        m_kept.push_back(steps[i].look);
+        kept_.push_back(steps[i].look);
 }
 
 bool SkinFrameCache::FindDamage(const std::vector<Step>& steps, const SkinSurface& target,
                                 std::vector<SkinRect>& damage, std::vector<bool>& redraw) const
 {
-    const size_t from = m_kept.size();
+    const size_t from = kept_.size();
     redraw.assign(steps.size(), false);
     // The steps whose look changed, where they drew and where they draw now.
     for (size_t i = from; i < steps.size(); ++i) {
-        if (steps[i].look == m_last[i])
+        if (steps[i].look == last_[i])
             continue;
         redraw[i] = true;
-        if (!AddPixelsOf(m_last[i], target, damage) || !AddPixelsOf(steps[i].look, target, damage))
+        if (!AddPixelsOf(last_[i], target, damage) || !AddPixelsOf(steps[i].look, target, damage))
             return false;
     }
     // Every other step that draws on those pixels is drawn again, in full,
@@ -171,14 +171,14 @@ bool SkinFrameCache::FindDamage(const std::vector<Step>& steps, const SkinSurfac
 bool SkinFrameCache::RestoreSnapshot(SkinSurface& target, const std::vector<Step>& steps,
                                      const std::optional<std::vector<SkinRect>>& only)
 {
-    if (m_kept.empty() || m_buffer != target.BufferId() || m_pixels.size() != PixelBytes(target) ||
-        SamePrefix(steps, m_kept) < m_kept.size())
+    if (kept_.empty() || buffer_ != target.BufferId() || pixels_.size() != PixelBytes(target) ||
+        SamePrefix(steps, kept_) < kept_.size())
         return false;
     uint8_t* data = target.Data();
     if (!data)
         return false;
     if (!only) {
-        std::copy(m_pixels.begin(), m_pixels.end(), data);
+        std::copy(pixels_.begin(), pixels_.end(), data);
     } else {
         const size_t stride = static_cast<size_t>(target.Stride());
         for (const SkinRect& r : *only) {
@@ -186,7 +186,7 @@ bool SkinFrameCache::RestoreSnapshot(SkinSurface& target, const std::vector<Step
             const size_t bytes = static_cast<size_t>(r.right - r.left) * 4;
             for (int32_t row = r.top; row < r.bottom; ++row) {
                 const size_t at = static_cast<size_t>(row) * stride + first;
-                std::copy_n(m_pixels.begin() + static_cast<std::ptrdiff_t>(at), bytes, data + at);
+                std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(at), bytes, data + at);
             }
         }
     }
@@ -196,46 +196,46 @@ bool SkinFrameCache::RestoreSnapshot(SkinSurface& target, const std::vector<Step
 
 void SkinFrameCache::Compose(SkinSurface& target, std::vector<Step>& steps)
 {
-    m_drawn = 0;
-    m_changed.reset();
-    m_changeBuffer = target.BufferId();
-    m_changeFrom = target.Revision();
+    drawn_ = 0;
+    changed_.reset();
+    changeBuffer_ = target.BufferId();
+    changeFrom_ = target.Revision();
     if (!target.IsCreated()) {
         Invalidate();
-        m_changeTo = target.Revision();
+        changeTo_ = target.Revision();
         return;
     }
     // The steps that look as they did in the last frame.
-    const size_t stable = SamePrefix(steps, m_last);
+    const size_t stable = SamePrefix(steps, last_);
     const bool untouched =
-        m_target == &target && m_lastBuffer == target.BufferId() && m_revision == target.Revision();
-    if (untouched && stable == steps.size() && m_last.size() == steps.size()) {
-        m_changed.emplace();
-        m_changeTo = target.Revision();
+        target_ == &target && lastBuffer_ == target.BufferId() && revision_ == target.Revision();
+    if (untouched && stable == steps.size() && last_.size() == steps.size()) {
+        changed_.emplace();
+        changeTo_ = target.Revision();
         return;
     }
 
     // The surface holds the last frame: the kept pixels where the last
     // frame's steps after them did not draw, when that frame started from the
     // same kept steps and nothing else drew since.
-    const bool holdsLast = untouched && !m_kept.empty() && m_last.size() >= m_kept.size() &&
-                           std::equal(m_kept.begin(), m_kept.end(), m_last.begin());
+    const bool holdsLast = untouched && !kept_.empty() && last_.size() >= kept_.size() &&
+                           std::equal(kept_.begin(), kept_.end(), last_.begin());
     // When the steps are those of the last frame: put back and draw again
     // only the pixels of the steps that changed and of the steps that draw
     // on them.
     std::vector<SkinRect> damage;
     std::vector<bool> redraw;
-    if (holdsLast && steps.size() == m_last.size() && FindDamage(steps, target, damage, redraw) &&
+    if (holdsLast && steps.size() == last_.size() && FindDamage(steps, target, damage, redraw) &&
         RestoreSnapshot(target, steps, damage)) {
-        for (size_t i = m_kept.size(); i < steps.size(); ++i) {
+        for (size_t i = kept_.size(); i < steps.size(); ++i) {
             if (!redraw[i])
                 continue;
             if (steps[i].draw)
                 steps[i].draw(target);
-            ++m_drawn;
+            ++drawn_;
         }
         DropRepeats(damage);
-        m_changed = std::move(damage);
+        changed_ = std::move(damage);
         Remember(target, steps);
         return;
     }
@@ -244,10 +244,10 @@ void SkinFrameCache::Compose(SkinSurface& target, std::vector<Step>& steps)
     std::optional<std::vector<SkinRect>> undo;
     if (holdsLast) {
         undo.emplace();
-        if (!AddDrawnPixels(m_last, m_kept.size(), m_last.size(), target, *undo))
+        if (!AddDrawnPixels(last_, kept_.size(), last_.size(), target, *undo))
             undo.reset();
     }
-    const size_t start = RestoreSnapshot(target, steps, undo) ? m_kept.size() : 0;
+    const size_t start = RestoreSnapshot(target, steps, undo) ? kept_.size() : 0;
     // A run of first steps that held over two frames is likely to hold over
     // the next ones too: keep the pixels after it.
     const size_t keepAt = stable > start && stable < steps.size() ? stable : steps.size();
@@ -256,32 +256,32 @@ void SkinFrameCache::Compose(SkinSurface& target, std::vector<Step>& steps)
             TakeSnapshot(target, steps, i);
         if (steps[i].draw)
             steps[i].draw(target);
-        ++m_drawn;
+        ++drawn_;
     }
 
     // Changed: what was put back and what was drawn on it. Groups that drew
     // where they drew last time name the same rectangles twice; the host
     // gets each once.
     if (start > 0 && undo) {
-        m_changed = std::move(undo);
+        changed_ = std::move(undo);
         bool known = true;
         for (size_t i = start; i < steps.size() && known; ++i)
-            known = AddPixelsOf(steps[i].look, target, *m_changed);
+            known = AddPixelsOf(steps[i].look, target, *changed_);
         if (known)
-            DropRepeats(*m_changed);
+            DropRepeats(*changed_);
         else
-            m_changed.reset();
+            changed_.reset();
     }
     Remember(target, steps);
 }
 
 void SkinFrameCache::Remember(const SkinSurface& target, std::vector<Step>& steps)
 {
-    m_last.clear();
+    last_.clear();
     for (Step& step : steps)
-        m_last.push_back(std::move(step.look));
-    m_target = &target;
-    m_lastBuffer = target.BufferId();
-    m_revision = target.Revision();
-    m_changeTo = target.Revision();
+        last_.push_back(std::move(step.look));
+    target_ = &target;
+    lastBuffer_ = target.BufferId();
+    revision_ = target.Revision();
+    changeTo_ = target.Revision();
 }

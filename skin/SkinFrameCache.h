@@ -26,22 +26,22 @@ public:
     {
         static_assert(std::is_trivially_copyable_v<T>);
         const char* bytes = reinterpret_cast<const char*>(&value);
-        m_bytes.append(bytes, sizeof value);
+        bytes_.append(bytes, sizeof value);
     }
     void AddText(std::wstring_view text)
     {
         Add(text.size());
-        m_bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+        bytes_.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
     }
     void AddImage(const SkinImagePtr& image)
     {
         Add(image.get());
         if (image)
-            m_images.push_back(image);
+            images_.push_back(image);
     }
     // A look that equals no other, not even itself: for a step whose drawing
     // cannot be described.
-    void MarkUnknown() { m_unknown = true; }
+    void MarkUnknown() { unknown_ = true; }
 
     // Where the step draws, in units. A step that says where it draws calls
     // KnowArea and then adds the rectangle of everything it draws (the
@@ -50,26 +50,26 @@ public:
     // was never told draws anywhere.
     void KnowArea(size_t expectedRectangles = 0)
     {
-        m_areaKnown = true;
-        m_areas.reserve(expectedRectangles);
+        areaKnown_ = true;
+        areas_.reserve(expectedRectangles);
     }
     void AddArea(const SkinRect& rect);
-    void MarkAreaUnknown() { m_areaUnknown = true; }
+    void MarkAreaUnknown() { areaUnknown_ = true; }
     // The rectangles, or null when the step may draw anywhere.
-    const std::vector<SkinRect>* Area() const { return m_areaKnown && !m_areaUnknown ? &m_areas : nullptr; }
+    const std::vector<SkinRect>* Area() const { return areaKnown_ && !areaUnknown_ ? &areas_ : nullptr; }
 
     bool operator==(const SkinLook& other) const
     {
-        return !m_unknown && !other.m_unknown && m_bytes == other.m_bytes;
+        return !unknown_ && !other.unknown_ && bytes_ == other.bytes_;
     }
 
 private:
-    std::string m_bytes;
-    std::vector<SkinImagePtr> m_images;
-    bool m_unknown = false;
-    bool m_areaKnown = false;
-    bool m_areaUnknown = false;
-    std::vector<SkinRect> m_areas;
+    std::string bytes_;
+    std::vector<SkinImagePtr> images_;
+    bool unknown_ = false;
+    bool areaKnown_ = false;
+    bool areaUnknown_ = false;
+    std::vector<SkinRect> areas_;
 };
 
 // Composes a window's frames from a list of draw steps (the background first,
@@ -99,7 +99,7 @@ public:
     void Invalidate();
 
     // How many steps the last Compose drew (tests and benchmarks).
-    size_t StepsDrawn() const { return m_drawn; }
+    size_t StepsDrawn() const { return drawn_; }
 
     // The pixels the last Compose changed on target, when it went from the
     // frame at (buffer, revision) to the surface as it is now: rectangles of
@@ -124,21 +124,21 @@ private:
 
     // The surface and buffer the last frame went to, and the surface's
     // revision after that frame.
-    const SkinSurface* m_target = nullptr;
-    uint64_t m_lastBuffer = 0;
-    uint64_t m_revision = 0;
-    std::vector<SkinLook> m_last;  // the looks of the last frame's steps
+    const SkinSurface* target_ = nullptr;
+    uint64_t lastBuffer_ = 0;
+    uint64_t revision_ = 0;
+    std::vector<SkinLook> last_;  // the looks of the last frame's steps
 
     // What the last Compose changed: from which buffer and revision to which
     // revision, and the pixels (nothing: not known to be less than all).
-    uint64_t m_changeBuffer = 0;
-    uint64_t m_changeFrom = 0;
-    uint64_t m_changeTo = 0;
-    std::optional<std::vector<SkinRect>> m_changed;
+    uint64_t changeBuffer_ = 0;
+    uint64_t changeFrom_ = 0;
+    uint64_t changeTo_ = 0;
+    std::optional<std::vector<SkinRect>> changed_;
 
-    // The pixels after the first m_kept.size() steps, on buffer m_buffer.
-    std::vector<SkinLook> m_kept;
-    std::vector<uint8_t> m_pixels;
-    uint64_t m_buffer = 0;
-    size_t m_drawn = 0;
+    // The pixels after the first kept_.size() steps, on buffer buffer_.
+    std::vector<SkinLook> kept_;
+    std::vector<uint8_t> pixels_;
+    uint64_t buffer_ = 0;
+    size_t drawn_ = 0;
 };

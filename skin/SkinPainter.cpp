@@ -5,23 +5,23 @@
 #include "skin/SkinSurface.h"
 #include "skin/SkinUtil.h"
 
-SkinPainter::SkinPainter(DrawingBackend& drawing, FileSystem& files) : m_drawing(drawing), m_files(files)
+SkinPainter::SkinPainter(DrawingBackend& drawing, FileSystem& files) : drawing_(drawing), files_(files)
 {
     for (int row = 0; row < 5; ++row)
         for (int col = 0; col < 5; ++col)
-            m_matrix[row][col] = row == col ? 1.0f : 0.0f;
+            matrix_[row][col] = row == col ? 1.0f : 0.0f;
 }
 
 void SkinPainter::Startup()
 {
-    if (m_started)
+    if (started_)
         return;
-    m_started = true;
+    started_ = true;
 }
 
 void SkinPainter::Shutdown()
 {
-    m_started = false;
+    started_ = false;
 }
 
 void SkinPainter::DrawDecoded(const SkinImage* image, SkinSurface& target, int32_t x, int32_t y,
@@ -32,7 +32,7 @@ void SkinPainter::DrawDecoded(const SkinImage* image, SkinSurface& target, int32
             target.Clear();
         return;
     }
-    m_matrix[3][3] = SkinAlphaFraction(alpha);
+    matrix_[3][3] = SkinAlphaFraction(alpha);
     DrawingSurface* surface = target.Target();
     if (!surface)
         return;
@@ -40,9 +40,9 @@ void SkinPainter::DrawDecoded(const SkinImage* image, SkinSurface& target, int32
     const SkinRectF dest{static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
                          static_cast<double>(height)};
     if (how == SkinImageDraw::Replace)
-        surface->ReplaceWithImage(*image, source, dest, m_matrix[3][3]);
+        surface->ReplaceWithImage(*image, source, dest, matrix_[3][3]);
     else
-        surface->DrawImage(*image, source, dest, m_matrix[3][3]);
+        surface->DrawImage(*image, source, dest, matrix_[3][3]);
 }
 
 void SkinPainter::DrawImageFile(const std::wstring& path, SkinSurface& target, int32_t x, int32_t y,
@@ -50,8 +50,8 @@ void SkinPainter::DrawImageFile(const std::wstring& path, SkinSurface& target, i
 {
     SkinImagePtr image;
     // The twin that suits the surface's own scale.
-    if (m_started && target.Target())
-        image = DecodeSkinFileCached(m_drawing, m_files, path, target.Scale());
+    if (started_ && target.Target())
+        image = DecodeSkinFileCached(drawing_, files_, path, target.Scale());
     DrawDecoded(image.get(), target, x, y, width, height, alpha, how);
 }
 
@@ -60,8 +60,8 @@ void SkinPainter::DrawImageResource(uint32_t resourceId, const std::wstring& typ
                                     SkinImageDraw how)
 {
     SkinImagePtr image;
-    if (m_started && target.Target())
-        LoadPngResourceImage(m_drawing, static_cast<uint16_t>(resourceId), type, image, target.Scale());
+    if (started_ && target.Target())
+        LoadPngResourceImage(drawing_, static_cast<uint16_t>(resourceId), type, image, target.Scale());
     DrawDecoded(image.get(), target, x, y, width, height, alpha, how);
 }
 
@@ -69,7 +69,7 @@ void SkinPainter::FillGradientRect(SkinSurface& target, uint32_t leftColour, uin
                                    int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     DrawingSurface* surface = target.Target();
-    if (!m_started || !surface)
+    if (!started_ || !surface)
         return;
     const SkinRectF rect{static_cast<double>(left), static_cast<double>(top),
                          static_cast<double>(right) - left, static_cast<double>(bottom) - top};
@@ -83,10 +83,10 @@ void SkinPainter::DrawSkinText(SkinSurface& target, const std::wstring& text, bo
                                int32_t bottom)
 {
     DrawingSurface* surface = target.Target();
-    if (!m_started || !surface)
+    if (!started_ || !surface)
         return;
     SkinTextStyle style;
-    style.family = SkinResolveFontFamily(m_drawing, fontFamily);
+    style.family = SkinResolveFontFamily(drawing_, fontFamily);
     if (style.family.empty())
         return;
     style.emPixels = size;

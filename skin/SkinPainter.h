@@ -26,7 +26,7 @@ public:
     void Startup();
     // Ends the painter's drawing (the owning dialog's destructor calls it).
     void Shutdown();
-    bool IsStarted() const { return m_started; }
+    bool IsStarted() const { return started_; }
 
     // Decodes the image file anew and draws the whole image scaled into
     // (x, y, width, height) with every pixel's alpha scaled by alpha / 255
@@ -51,14 +51,14 @@ public:
 
     // The colour transform of image draws: identity except the alpha scale
     // (row 3, column 3), which each alpha draw sets just before drawing.
-    const float (&ColourMatrix() const)[5][5] { return m_matrix; }
+    const float (&ColourMatrix() const)[5][5] { return matrix_; }
 
 private:
     void DrawDecoded(const SkinImage* image, SkinSurface& target, int32_t x, int32_t y, int32_t width,
                      int32_t height, uint32_t alpha, SkinImageDraw how);
 
-    DrawingBackend& m_drawing;
-    FileSystem& m_files;
-    bool m_started = false;
-    float m_matrix[5][5];
+    DrawingBackend& drawing_;
+    FileSystem& files_;
+    bool started_ = false;
+    float matrix_[5][5];
 };

@@ -7,39 +7,39 @@
 
 SkinPrefetch::SkinPrefetch(DrawingBackend& drawing, FileSystem& files, const std::wstring& skinRoot,
                            const std::vector<std::wstring>& subfolders, std::vector<FontStyle> fonts)
-    : m_drawing(drawing), m_fileSystem(files), m_fonts(std::move(fonts))
+    : drawing_(drawing), fileSystem_(files), fonts_(std::move(fonts))
 {
     for (const std::wstring& sub : subfolders) {
         std::vector<std::wstring> folders;
         std::vector<std::wstring> files;
-        ListFolderEntries(m_fileSystem, skinRoot + sub, L"*.*", folders, files);
+        ListFolderEntries(fileSystem_, skinRoot + sub, L"*.*", folders, files);
         for (const std::wstring& name : files)
-            m_files.push_back(skinRoot + sub + L"/" + name);
+            files_.push_back(skinRoot + sub + L"/" + name);
     }
 }
 
 bool SkinPrefetch::Step()
 {
-    if (m_next < m_files.size()) {
-        DecodeSkinFileCached(m_drawing, m_fileSystem, m_files[m_next++]);
+    if (next_ < files_.size()) {
+        DecodeSkinFileCached(drawing_, fileSystem_, files_[next_++]);
         return true;
     }
-    const size_t font = m_next - m_files.size();
-    if (font < m_fonts.size()) {
-        SkinSurface scratch(m_drawing);
+    const size_t font = next_ - files_.size();
+    if (font < fonts_.size()) {
+        SkinSurface scratch(drawing_);
         scratch.Create(0, 0, 64, 24);
         SkinLabel label;
         label.text = L"Korvan 1920 x 1080";
         label.rect = SkinRect{0, 0, 64, 24};
-        label.family = m_fonts[font].family;
-        label.size = m_fonts[font].size;
-        label.bold = m_fonts[font].bold;
-        label.italic = m_fonts[font].italic;
+        label.family = fonts_[font].family;
+        label.size = fonts_[font].size;
+        label.bold = fonts_[font].bold;
+        label.italic = fonts_[font].italic;
         label.colour = 0xFFFFFF;
         label.alpha = 255;
         label.visible = true;
         label.Draw(scratch);
-        ++m_next;
+        ++next_;
     }
-    return m_next < m_files.size() + m_fonts.size();
+    return next_ < files_.size() + fonts_.size();
 }

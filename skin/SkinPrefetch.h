@@ -28,9 +28,9 @@ public:
     bool Step();
 
 private:
-    DrawingBackend& m_drawing;
-    FileSystem& m_fileSystem;
-    std::vector<std::wstring> m_files;
-    std::vector<FontStyle> m_fonts;
-    size_t m_next = 0;
+    DrawingBackend& drawing_;
+    FileSystem& fileSystem_;
+    std::vector<std::wstring> files_;
+    std::vector<FontStyle> fonts_;
+    size_t next_ = 0;
 };

@@ -16,61 +16,61 @@ uint64_t NextBufferId()
 
 void SkinSurface::Create(int32_t x, int32_t y, int32_t cx, int32_t cy, double scale)
 {
-    m_rect = SkinRect{x, y, x + cx, y + cy};
-    if (m_pixels)
+    rect_ = SkinRect{x, y, x + cx, y + cy};
+    if (pixels_)
         return;
-    m_pixels = scale == 1.0 ? m_drawing.CreateSurface(cx, cy) : m_drawing.CreateScaledSurface(cx, cy, scale);
+    pixels_ = scale == 1.0 ? drawing_.CreateSurface(cx, cy) : drawing_.CreateScaledSurface(cx, cy, scale);
     // A backend that cannot draw scaled still shows the window, at 1x.
-    if (!m_pixels && scale != 1.0)
-        m_pixels = m_drawing.CreateSurface(cx, cy);
-    m_created = m_pixels != nullptr;
-    m_bufferId = NextBufferId();
-    ++m_revision;
+    if (!pixels_ && scale != 1.0)
+        pixels_ = drawing_.CreateSurface(cx, cy);
+    created_ = pixels_ != nullptr;
+    bufferId_ = NextBufferId();
+    ++revision_;
 }
 
 void SkinSurface::Destroy()
 {
-    m_pixels.reset();
-    m_created = false;
-    m_bufferId = NextBufferId();
-    ++m_revision;
+    pixels_.reset();
+    created_ = false;
+    bufferId_ = NextBufferId();
+    ++revision_;
 }
 
 uint8_t* SkinSurface::Data()
 {
-    return m_pixels ? m_pixels->Data() : nullptr;
+    return pixels_ ? pixels_->Data() : nullptr;
 }
 
 int SkinSurface::Width() const
 {
-    return m_pixels ? m_pixels->Width() : 0;
+    return pixels_ ? pixels_->Width() : 0;
 }
 
 int SkinSurface::Height() const
 {
-    return m_pixels ? m_pixels->Height() : 0;
+    return pixels_ ? pixels_->Height() : 0;
 }
 
 int SkinSurface::Stride() const
 {
-    return m_pixels ? m_pixels->Stride() : 0;
+    return pixels_ ? pixels_->Stride() : 0;
 }
 
 double SkinSurface::Scale() const
 {
-    return m_pixels ? m_pixels->Scale() : 1.0;
+    return pixels_ ? pixels_->Scale() : 1.0;
 }
 
 void SkinSurface::MarkDirty()
 {
-    ++m_revision;
-    if (m_pixels)
-        m_pixels->MarkDirty();
+    ++revision_;
+    if (pixels_)
+        pixels_->MarkDirty();
 }
 
 void SkinSurface::Clear()
 {
-    ++m_revision;
-    if (m_pixels)
-        m_pixels->Clear();
+    ++revision_;
+    if (pixels_)
+        pixels_->Clear();
 }

@@ -12,7 +12,7 @@
 class SkinSurface {
 public:
     // Pixel buffers come from drawing, which outlives the surface.
-    explicit SkinSurface(DrawingBackend& drawing) : m_drawing(drawing) {}
+    explicit SkinSurface(DrawingBackend& drawing) : drawing_(drawing) {}
     SkinSurface(const SkinSurface&) = delete;
     SkinSurface& operator=(const SkinSurface&) = delete;
     ~SkinSurface() = default;
@@ -26,8 +26,8 @@ public:
     // Frees the pixel buffer and clears the created flag.
     void Destroy();
 
-    bool IsCreated() const { return m_created; }
-    const SkinRect& Rect() const { return m_rect; }
+    bool IsCreated() const { return created_; }
+    const SkinRect& Rect() const { return rect_; }
 
     // Pixel access for presenting; null / 0 while the surface has no buffer.
     uint8_t* Data();
@@ -42,27 +42,27 @@ public:
     // Every pixel to 0 (black, fully transparent).
     void Clear();
 
-    DrawingBackend& Drawing() const { return m_drawing; }
+    DrawingBackend& Drawing() const { return drawing_; }
 
     // The drawing target, or null while the surface has no buffer. Every call
     // counts as drawing (see Revision).
     DrawingSurface* Target()
     {
-        ++m_revision;
-        return m_created ? m_pixels.get() : nullptr;
+        ++revision_;
+        return created_ ? pixels_.get() : nullptr;
     }
 
     // Changes whenever the pixels may have changed: a new or freed buffer, a
     // clear, a MarkDirty, and every Target() handed out for drawing.
-    uint64_t Revision() const { return m_revision; }
+    uint64_t Revision() const { return revision_; }
     // Names the pixel buffer: changes only when a buffer is made or freed.
-    uint64_t BufferId() const { return m_bufferId; }
+    uint64_t BufferId() const { return bufferId_; }
 
 private:
-    DrawingBackend& m_drawing;
-    bool m_created = false;
-    std::unique_ptr<DrawingSurface> m_pixels;
-    SkinRect m_rect;
-    uint64_t m_revision = 0;
-    uint64_t m_bufferId = 0;
+    DrawingBackend& drawing_;
+    bool created_ = false;
+    std::unique_ptr<DrawingSurface> pixels_;
+    SkinRect rect_;
+    uint64_t revision_ = 0;
+    uint64_t bufferId_ = 0;
 };

@@ -21,29 +21,29 @@ namespace {
 
 class CairoImage final : public SkinImage {
 public:
-    explicit CairoImage(cairo_surface_t* surface) : m_surface(surface)
+    explicit CairoImage(cairo_surface_t* surface) : surface_(surface)
     {
-        if (m_surface && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS) {
-            m_width = cairo_image_surface_get_width(m_surface);
-            m_height = cairo_image_surface_get_height(m_surface);
+        if (surface_ && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS) {
+            width_ = cairo_image_surface_get_width(surface_);
+            height_ = cairo_image_surface_get_height(surface_);
         }
     }
     ~CairoImage() override
     {
-        if (m_surface)
-            cairo_surface_destroy(m_surface);
+        if (surface_)
+            cairo_surface_destroy(surface_);
     }
     CairoImage(const CairoImage&) = delete;
     CairoImage& operator=(const CairoImage&) = delete;
 
-    int PixelWidth() const override { return m_width; }
-    int PixelHeight() const override { return m_height; }
-    cairo_surface_t* Surface() const { return m_width > 0 ? m_surface : nullptr; }
+    int PixelWidth() const override { return width_; }
+    int PixelHeight() const override { return height_; }
+    cairo_surface_t* Surface() const { return width_ > 0 ? surface_ : nullptr; }
 
 private:
-    cairo_surface_t* m_surface = nullptr;
-    int m_width = 0;
-    int m_height = 0;
+    cairo_surface_t* surface_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 struct ByteReader {
@@ -158,33 +158,33 @@ public:
     // A surface with a device scale draws in units and fills scale pixels per
     // unit; at 1 its drawing is exactly that of an unscaled surface.
     CairoSurface(cairo_surface_t* surface, double scale)
-        : m_surface(surface), m_scale(scale), m_cr(CreateContext(surface, scale))
+        : surface_(surface), scale_(scale), cr_(CreateContext(surface, scale))
     {}
     ~CairoSurface() override
     {
-        cairo_destroy(m_cr);
-        cairo_surface_destroy(m_surface);
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
     }
     CairoSurface(const CairoSurface&) = delete;
     CairoSurface& operator=(const CairoSurface&) = delete;
 
-    double Scale() const override { return m_scale; }
-    int Width() const override { return cairo_image_surface_get_width(m_surface); }
-    int Height() const override { return cairo_image_surface_get_height(m_surface); }
-    int Stride() const override { return cairo_image_surface_get_stride(m_surface); }
+    double Scale() const override { return scale_; }
+    int Width() const override { return cairo_image_surface_get_width(surface_); }
+    int Height() const override { return cairo_image_surface_get_height(surface_); }
+    int Stride() const override { return cairo_image_surface_get_stride(surface_); }
     uint8_t* Data() override
     {
-        cairo_surface_flush(m_surface);
-        return cairo_image_surface_get_data(m_surface);
+        cairo_surface_flush(surface_);
+        return cairo_image_surface_get_data(surface_);
     }
-    void MarkDirty() override { cairo_surface_mark_dirty(m_surface); }
+    void MarkDirty() override { cairo_surface_mark_dirty(surface_); }
 
     void Clear() override
     {
-        cairo_surface_flush(m_surface);
-        std::memset(cairo_image_surface_get_data(m_surface), 0,
+        cairo_surface_flush(surface_);
+        std::memset(cairo_image_surface_get_data(surface_), 0,
                     static_cast<size_t>(Stride()) * static_cast<size_t>(Height()));
-        cairo_surface_mark_dirty(m_surface);
+        cairo_surface_mark_dirty(surface_);
     }
 
     void DrawImage(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest,
@@ -200,8 +200,8 @@ public:
     void ReplaceWithImage(const SkinImage& image, const SkinRectF& source, const SkinRectF& dest,
                           float alphaFraction) override
     {
-        const bool covers = dest.x <= 0 && dest.y <= 0 && dest.x + dest.width >= Width() / m_scale &&
-                            dest.y + dest.height >= Height() / m_scale;
+        const bool covers = dest.x <= 0 && dest.y <= 0 && dest.x + dest.width >= Width() / scale_ &&
+                            dest.y + dest.height >= Height() / scale_;
         if (!covers || !(alphaFraction >= 1.0f) || !static_cast<const CairoImage&>(image).Surface() ||
             source.width <= 0 || source.height <= 0) {
             Clear();
@@ -218,11 +218,11 @@ public:
         cairo_pattern_t* gradient = cairo_pattern_create_linear(rect.x, 0, rect.x + rect.width, 0);
         AddStop(gradient, 0, leftArgb);
         AddStop(gradient, 1, rightArgb);
-        cairo_save(m_cr);
-        cairo_set_source(m_cr, gradient);
-        cairo_rectangle(m_cr, rect.x, rect.y, rect.width, rect.height);
-        cairo_fill(m_cr);
-        cairo_restore(m_cr);
+        cairo_save(cr_);
+        cairo_set_source(cr_, gradient);
+        cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
+        cairo_fill(cr_);
+        cairo_restore(cr_);
         cairo_pattern_destroy(gradient);
     }
 
@@ -236,12 +236,12 @@ public:
         TextEngine& engine = Text();
         std::lock_guard<std::mutex> hold(engine.lock);
 
-        cairo_save(m_cr);
-        cairo_rotate(m_cr, style.angleDegrees * M_PI / 180.0);
+        cairo_save(cr_);
+        cairo_rotate(cr_, style.angleDegrees * M_PI / 180.0);
         cairo_matrix_t turn;
-        cairo_get_matrix(m_cr, &turn);
+        cairo_get_matrix(cr_, &turn);
         const std::array<double, 4> matrix{turn.xx, turn.yx, turn.xy, turn.yy};
-        PangoContext* context = engine.ContextFor(m_cr, matrix);
+        PangoContext* context = engine.ContextFor(cr_, matrix);
 
         const int wrapWidth =
             layout.width > 0 ? static_cast<int>(std::lround(layout.width * PANGO_SCALE)) : -1;
@@ -273,21 +273,21 @@ public:
         const double clipW = layout.width > 0 ? layout.width : 2 * far;
         const double clipY = layout.height > 0 ? layout.y : -far;
         const double clipH = layout.height > 0 ? layout.height : 2 * far;
-        cairo_rectangle(m_cr, clipX, clipY, clipW, clipH);
-        cairo_clip(m_cr);
+        cairo_rectangle(cr_, clipX, clipY, clipW, clipH);
+        cairo_clip(cr_);
 
         const uint32_t c = style.argb;
-        cairo_set_source_rgba(m_cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+        cairo_set_source_rgba(cr_, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
                               ((c >> 24) & 0xFF) / 255.0);
-        cairo_move_to(m_cr, layout.x, y);
-        pango_cairo_show_layout(m_cr, lines);
-        cairo_restore(m_cr);
+        cairo_move_to(cr_, layout.x, y);
+        pango_cairo_show_layout(cr_, lines);
+        cairo_restore(cr_);
     }
 
     bool WritePng(const std::wstring& path) override
     {
-        cairo_surface_flush(m_surface);
-        return cairo_surface_write_to_png(m_surface, Utf8FromWide(path).c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_flush(surface_);
+        return cairo_surface_write_to_png(surface_, Utf8FromWide(path).c_str()) == CAIRO_STATUS_SUCCESS;
     }
 
 private:
@@ -321,24 +321,24 @@ private:
         if (!pixels || source.width <= 0 || source.height <= 0 || dest.width == 0 || dest.height == 0 ||
             !(alphaFraction > 0))
             return;
-        cairo_save(m_cr);
-        cairo_rectangle(m_cr, dest.x, dest.y, dest.width, dest.height);
-        cairo_clip(m_cr);
-        cairo_translate(m_cr, dest.x, dest.y);
+        cairo_save(cr_);
+        cairo_rectangle(cr_, dest.x, dest.y, dest.width, dest.height);
+        cairo_clip(cr_);
+        cairo_translate(cr_, dest.x, dest.y);
         // Source rectangles are in the image's units; a twice-size image has
         // PixelScale pixels per unit.
         const double k = image.PixelScale();
-        cairo_scale(m_cr, dest.width / (source.width * k), dest.height / (source.height * k));
-        cairo_set_source_surface(m_cr, pixels, -source.x * k, -source.y * k);
+        cairo_scale(cr_, dest.width / (source.width * k), dest.height / (source.height * k));
+        cairo_set_source_surface(cr_, pixels, -source.x * k, -source.y * k);
         // Scaled edges repeat the border pixels instead of fading into
         // transparency, so an image stretched over a rectangle fills it.
-        cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
-        cairo_set_operator(m_cr, op);
+        cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr_, op);
         if (alphaFraction >= 1.0f)
-            cairo_paint(m_cr);
+            cairo_paint(cr_);
         else
-            cairo_paint_with_alpha(m_cr, alphaFraction);
-        cairo_restore(m_cr);
+            cairo_paint_with_alpha(cr_, alphaFraction);
+        cairo_restore(cr_);
     }
 
     static cairo_t* CreateContext(cairo_surface_t* surface, double scale)
@@ -356,9 +356,9 @@ private:
                                           ((argb >> 24) & 0xFF) / 255.0);
     }
 
-    cairo_surface_t* m_surface;
-    double m_scale;
-    cairo_t* m_cr;
+    cairo_surface_t* surface_;
+    double scale_;
+    cairo_t* cr_;
 };
 
 // A family counts as present when fontconfig's best match for it carries the
@@ -497,20 +497,20 @@ public:
 
     bool FontFamilyExists(const std::wstring& family) override
     {
-        std::lock_guard<std::mutex> hold(m_lock);
-        auto known = m_families.find(family);
-        if (known != m_families.end())
+        std::lock_guard<std::mutex> hold(lock_);
+        auto known = families_.find(family);
+        if (known != families_.end())
             return known->second;
         const std::string name = Utf8FromWide(family);
         const bool exists = !family.empty() &&
                             (FamilyResolves(name) || (name == kFallbackFamily && !DrawnFamily(name).empty()));
-        m_families.emplace(family, exists);
+        families_.emplace(family, exists);
         return exists;
     }
 
 private:
-    std::mutex m_lock;
-    std::map<std::wstring, bool> m_families;
+    std::mutex lock_;
+    std::map<std::wstring, bool> families_;
 };
 
 }  // namespace

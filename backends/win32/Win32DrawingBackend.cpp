@@ -17,7 +17,7 @@ using win32draw::SessionPtr;
 
 class Win32DrawingBackend final : public DrawingBackend {
 public:
-    explicit Win32DrawingBackend(SessionPtr session) : m_session(std::move(session)) {}
+    explicit Win32DrawingBackend(SessionPtr session) : session_(std::move(session)) {}
 
     std::unique_ptr<DrawingSurface> CreateSurface(int width, int height) override
     {
@@ -26,10 +26,10 @@ public:
 
     std::unique_ptr<DrawingSurface> CreateScaledSurface(int width, int height, double scale) override
     {
-        if (width < 0 || height < 0 || !(scale > 0) || scale > 8 || !m_session->Ok())
+        if (width < 0 || height < 0 || !(scale > 0) || scale > 8 || !session_->Ok())
             return nullptr;
         auto surface =
-            std::make_unique<win32draw::Win32Surface>(m_session, static_cast<int>(std::lround(width * scale)),
+            std::make_unique<win32draw::Win32Surface>(session_, static_cast<int>(std::lround(width * scale)),
                                                       static_cast<int>(std::lround(height * scale)), scale);
         if (!surface->Usable())
             return nullptr;
@@ -49,7 +49,7 @@ public:
     {
         // Skins are PNG files; other formats GDI+ could read are refused as on
         // every other platform.
-        if (!m_session->Ok())
+        if (!session_->Ok())
             return std::make_shared<win32draw::Win32Image>();
         return win32draw::DecodePng(data, size);
     }
@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    SessionPtr m_session;
+    SessionPtr session_;
 };
 
 }  // namespace

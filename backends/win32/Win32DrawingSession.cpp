@@ -11,21 +11,21 @@ const wchar_t kFallbackFamily[] = L"Arial";
 DrawingSession::DrawingSession()
 {
     Gdiplus::GdiplusStartupInput input;
-    m_ok = Gdiplus::GdiplusStartup(&m_token, &input, nullptr) == Gdiplus::Ok;
+    ok_ = Gdiplus::GdiplusStartup(&token_, &input, nullptr) == Gdiplus::Ok;
 }
 
 DrawingSession::~DrawingSession()
 {
-    m_fonts.clear();
-    if (m_ok)
-        Gdiplus::GdiplusShutdown(m_token);
+    fonts_.clear();
+    if (ok_)
+        Gdiplus::GdiplusShutdown(token_);
 }
 
 const Gdiplus::Font* DrawingSession::FontFor(const std::wstring& family, double emPixels, int style)
 {
     const FontKey key{family, emPixels, style};
-    auto known = m_fonts.find(key);
-    if (known != m_fonts.end())
+    auto known = fonts_.find(key);
+    if (known != fonts_.end())
         return known->second.get();
     const Gdiplus::FontFamily* fontFamily = Gdiplus::FontFamily::GenericSansSerif();
     std::unique_ptr<Gdiplus::FontFamily> madeFamily;
@@ -38,22 +38,22 @@ const Gdiplus::Font* DrawingSession::FontFor(const std::wstring& family, double 
                                                 Gdiplus::UnitPixel);
     if (font->GetLastStatus() != Gdiplus::Ok)
         font.reset();
-    return m_fonts.emplace(key, std::move(font)).first->second.get();
+    return fonts_.emplace(key, std::move(font)).first->second.get();
 }
 
 std::shared_ptr<const TextPatch> DrawingSession::CachedText(const TextKey& key)
 {
-    auto known = m_text.find(key);
-    return known == m_text.end() ? nullptr : known->second;
+    auto known = text_.find(key);
+    return known == text_.end() ? nullptr : known->second;
 }
 
 void DrawingSession::KeepText(const TextKey& key, std::shared_ptr<const TextPatch> patch)
 {
     // Bounded: a window shows a few hundred texts at most; when changing
     // values have filled the cache it starts over.
-    if (m_text.size() >= 1024)
-        m_text.clear();
-    m_text.emplace(key, std::move(patch));
+    if (text_.size() >= 1024)
+        text_.clear();
+    text_.emplace(key, std::move(patch));
 }
 
 bool FamilyMade(const std::wstring& family)

@@ -38,7 +38,7 @@ public:
     ~DrawingSession();
     DrawingSession(const DrawingSession&) = delete;
     DrawingSession& operator=(const DrawingSession&) = delete;
-    bool Ok() const { return m_ok; }
+    bool Ok() const { return ok_; }
 
     // Text draws hold this lock: the cached fonts are shared by every surface.
     std::mutex textLock;
@@ -53,10 +53,10 @@ public:
 
 private:
     using FontKey = std::tuple<std::wstring, double, int>;
-    std::map<TextKey, std::shared_ptr<const TextPatch>> m_text;
-    ULONG_PTR m_token = 0;
-    bool m_ok = false;
-    std::map<FontKey, std::unique_ptr<Gdiplus::Font>> m_fonts;
+    std::map<TextKey, std::shared_ptr<const TextPatch>> text_;
+    ULONG_PTR token_ = 0;
+    bool ok_ = false;
+    std::map<FontKey, std::unique_ptr<Gdiplus::Font>> fonts_;
 };
 using SessionPtr = std::shared_ptr<DrawingSession>;
 

@@ -16,24 +16,23 @@ class Win32Image final : public SkinImage {
 public:
     Win32Image() = default;
     Win32Image(int width, int height, std::vector<uint32_t> pixels)
-        : m_width(width),
-          m_height(height),
-          m_pixels(std::move(pixels)),
-          m_opaque(
-              std::all_of(m_pixels.begin(), m_pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; }))
+        : width_(width),
+          height_(height),
+          pixels_(std::move(pixels)),
+          opaque_(std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 0xFF; }))
     {}
-    int PixelWidth() const override { return m_width; }
-    int PixelHeight() const override { return m_height; }
+    int PixelWidth() const override { return width_; }
+    int PixelHeight() const override { return height_; }
     // A GDI+ bitmap over the pixels, for one draw; the pixels are not copied.
-    uint32_t* Pixels() const { return const_cast<uint32_t*>(m_pixels.data()); }
+    uint32_t* Pixels() const { return const_cast<uint32_t*>(pixels_.data()); }
     // Every pixel fully opaque: drawn over anything, it replaces it.
-    bool Opaque() const { return m_opaque; }
+    bool Opaque() const { return opaque_; }
 
 private:
-    int m_width = 0;
-    int m_height = 0;
-    std::vector<uint32_t> m_pixels;
-    bool m_opaque = false;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint32_t> pixels_;
+    bool opaque_ = false;
 };
 
 // Whether the bytes start as a PNG file does.

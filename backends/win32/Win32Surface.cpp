@@ -20,44 +20,44 @@ SkinRectF Scaled(const SkinRectF& r, double k)
 }  // namespace
 
 Win32Surface::Win32Surface(SessionPtr session, int width, int height, double scale)
-    : m_session(std::move(session)),
-      m_scale(scale),
-      m_width(width),
-      m_height(height),
-      m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0)
+    : session_(std::move(session)),
+      scale_(scale),
+      width_(width),
+      height_(height),
+      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), 0)
 {
     if (width > 0 && height > 0) {
-        m_bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, width * 4, PixelFormat32bppPARGB,
-                                                     reinterpret_cast<BYTE*>(m_pixels.data()));
-        m_graphics.reset(Gdiplus::Graphics::FromImage(m_bitmap.get()));
-        PrepareGraphics(*m_graphics);
+        bitmap_ = std::make_unique<Gdiplus::Bitmap>(width, height, width * 4, PixelFormat32bppPARGB,
+                                                    reinterpret_cast<BYTE*>(pixels_.data()));
+        graphics_.reset(Gdiplus::Graphics::FromImage(bitmap_.get()));
+        PrepareGraphics(*graphics_);
     }
 }
 
 Win32Surface::~Win32Surface()
 {
-    m_graphics.reset();
-    m_bitmap.reset();
+    graphics_.reset();
+    bitmap_.reset();
 }
 
 bool Win32Surface::Usable() const
 {
-    return (m_width == 0 || m_height == 0) || (m_bitmap && m_bitmap->GetLastStatus() == Gdiplus::Ok &&
-                                               m_graphics && m_graphics->GetLastStatus() == Gdiplus::Ok);
+    return (width_ == 0 || height_ == 0) || (bitmap_ && bitmap_->GetLastStatus() == Gdiplus::Ok &&
+                                             graphics_ && graphics_->GetLastStatus() == Gdiplus::Ok);
 }
 
 uint8_t* Win32Surface::Data()
 {
-    if (m_graphics)
-        m_graphics->Flush(Gdiplus::FlushIntentionSync);
-    return reinterpret_cast<uint8_t*>(m_pixels.data());
+    if (graphics_)
+        graphics_->Flush(Gdiplus::FlushIntentionSync);
+    return reinterpret_cast<uint8_t*>(pixels_.data());
 }
 
 void Win32Surface::Clear()
 {
-    if (m_graphics)
-        m_graphics->Flush(Gdiplus::FlushIntentionSync);
-    std::fill(m_pixels.begin(), m_pixels.end(), 0u);
+    if (graphics_)
+        graphics_->Flush(Gdiplus::FlushIntentionSync);
+    std::fill(pixels_.begin(), pixels_.end(), 0u);
 }
 
 // Image draws are done on the pixels directly rather than through
@@ -82,9 +82,9 @@ void Win32Surface::DrawImage(const SkinImage& image, const SkinRectF& sourceUnit
 void Win32Surface::ReplaceWithImage(const SkinImage& image, const SkinRectF& sourceUnits,
                                     const SkinRectF& destUnits, float alphaFraction)
 {
-    const SkinRect written = CentredPixels(Scaled(destUnits, m_scale));
+    const SkinRect written = CentredPixels(Scaled(destUnits, scale_));
     const bool covers =
-        written.left == 0 && written.top == 0 && written.right == m_width && written.bottom == m_height;
+        written.left == 0 && written.top == 0 && written.right == width_ && written.bottom == height_;
     if (!covers || !(alphaFraction >= 1.0f) || image.PixelWidth() <= 0 || sourceUnits.width <= 0 ||
         sourceUnits.height <= 0) {
         Clear();
@@ -102,8 +102,8 @@ void Win32Surface::ReplaceWithImage(const SkinImage& image, const SkinRectF& sou
 // Cairo does, composed over the pixel.
 void Win32Surface::FillHorizontalGradient(const SkinRectF& rectUnits, uint32_t leftArgb, uint32_t rightArgb)
 {
-    const SkinRectF rect = Scaled(rectUnits, m_scale);
-    if (m_width <= 0 || m_height <= 0 || rect.width == 0 || rect.height == 0)
+    const SkinRectF rect = Scaled(rectUnits, scale_);
+    if (width_ <= 0 || height_ <= 0 || rect.width == 0 || rect.height == 0)
         return;
     const auto [x0, y0, x1, y1] = CentredPixels(rect);
     if (x0 >= x1 || y0 >= y1)
@@ -128,7 +128,7 @@ void Win32Surface::FillHorizontalGradient(const SkinRectF& rectUnits, uint32_t l
             (static_cast<uint32_t>(a + 0.5f) << 24) | premultiplied(16) | premultiplied(8) | premultiplied(0);
     }
     for (int y = y0; y < y1; ++y) {
-        uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
+        uint32_t* out = &pixels_[static_cast<size_t>(y) * width_];
         for (int x = x0; x < x1; ++x)
             out[x] = Over(colours[static_cast<size_t>(x - x0)], out[x]);
     }
@@ -137,25 +137,25 @@ void Win32Surface::FillHorizontalGradient(const SkinRectF& rectUnits, uint32_t l
 void Win32Surface::DrawTextBlock(const std::wstring& text, const SkinRectF& layoutUnits,
                                  const SkinTextStyle& styleUnits)
 {
-    if (!m_graphics || text.empty() || !(styleUnits.emPixels > 0))
+    if (!graphics_ || text.empty() || !(styleUnits.emPixels > 0))
         return;
     // On a scaled surface the text is laid out at the scaled size in
     // pixels, so glyphs are drawn at full resolution rather than stretched
     // (turning about the origin commutes with the uniform scale).
-    const SkinRectF layout = Scaled(layoutUnits, m_scale);
+    const SkinRectF layout = Scaled(layoutUnits, scale_);
     SkinTextStyle style = styleUnits;
-    style.emPixels *= m_scale;
+    style.emPixels *= scale_;
     // Fonts are made once per face, size and style: making one asks the
     // system's font list, which costs more than drawing a label.
-    std::lock_guard<std::mutex> hold(m_session->textLock);
+    std::lock_guard<std::mutex> hold(session_->textLock);
     const std::wstring family = style.family.empty() ? style.family : DrawnFamily(style.family);
-    const Gdiplus::Font* font = m_session->FontFor(
+    const Gdiplus::Font* font = session_->FontFor(
         family, style.emPixels,
         (style.bold ? Gdiplus::FontStyleBold : 0) | (style.italic ? Gdiplus::FontStyleItalic : 0));
     if (!font)
         return;
     if (style.angleDegrees != 0 || !(layout.width > 0) || !(layout.height > 0)) {
-        RenderText(*m_graphics, *font, text, layout, style);
+        RenderText(*graphics_, *font, text, layout, style);
         return;
     }
     // A bounded, upright block is drawn once onto a transparent patch of
@@ -166,7 +166,7 @@ void Win32Surface::DrawTextBlock(const std::wstring& text, const SkinRectF& layo
                       layout.height,  family,
                       style.emPixels, (style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (int(style.align) << 2),
                       style.argb};
-    std::shared_ptr<const TextPatch> patch = m_session->CachedText(key);
+    std::shared_ptr<const TextPatch> patch = session_->CachedText(key);
     if (!patch) {
         auto made = std::make_shared<TextPatch>();
         made->x = static_cast<int>(std::floor(layout.x));
@@ -184,17 +184,17 @@ void Win32Surface::DrawTextBlock(const std::wstring& text, const SkinRectF& layo
             RenderText(scratch, *font, text, layout, style);
             scratch.Flush(Gdiplus::FlushIntentionSync);
         }
-        m_session->KeepText(key, made);
+        session_->KeepText(key, made);
         patch = made;
     }
     Data();
     const int x0 = std::max(0, patch->x);
-    const int x1 = std::min(m_width, patch->x + patch->width);
+    const int x1 = std::min(width_, patch->x + patch->width);
     const int y0 = std::max(0, patch->y);
-    const int y1 = std::min(m_height, patch->y + patch->height);
+    const int y1 = std::min(height_, patch->y + patch->height);
     for (int y = y0; y < y1; ++y) {
         const uint32_t* in = patch->pixels.data() + static_cast<size_t>(y - patch->y) * patch->width;
-        uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
+        uint32_t* out = &pixels_[static_cast<size_t>(y) * width_];
         for (int x = x0; x < x1; ++x)
             if (const uint32_t p = in[x - patch->x])
                 out[x] = Over(p, out[x]);
@@ -203,10 +203,10 @@ void Win32Surface::DrawTextBlock(const std::wstring& text, const SkinRectF& layo
 
 bool Win32Surface::WritePng(const std::wstring& path)
 {
-    if (m_width <= 0 || m_height <= 0)
+    if (width_ <= 0 || height_ <= 0)
         return false;
     Data();
-    return win32draw::WritePng(path, m_pixels, m_width, m_height);
+    return win32draw::WritePng(path, pixels_, width_, height_);
 }
 
 SkinRect Win32Surface::CentredPixels(const SkinRectF& r) const
@@ -214,8 +214,8 @@ SkinRect Win32Surface::CentredPixels(const SkinRectF& r) const
     const auto first = [](double edge) { return static_cast<int32_t>(std::ceil(edge - 0.5)); };
     return SkinRect{std::max(0, first(std::min(r.x, r.x + r.width))),
                     std::max(0, first(std::min(r.y, r.y + r.height))),
-                    std::min(m_width, first(std::max(r.x, r.x + r.width))),
-                    std::min(m_height, first(std::max(r.y, r.y + r.height)))};
+                    std::min(width_, first(std::max(r.x, r.x + r.width))),
+                    std::min(height_, first(std::max(r.y, r.y + r.height)))};
 }
 
 void Win32Surface::Draw(const SkinImage& image, const SkinRectF& sourceUnits, const SkinRectF& destUnits,
@@ -225,9 +225,9 @@ void Win32Surface::Draw(const SkinImage& image, const SkinRectF& sourceUnits, co
     // Both rectangles to pixels: the image's by its own pixel scale, the
     // surface's by the surface's.
     const SkinRectF source = Scaled(sourceUnits, image.PixelScale());
-    const SkinRectF dest = Scaled(destUnits, m_scale);
-    if (m_width <= 0 || m_height <= 0 || pixels.PixelWidth() <= 0 || source.width <= 0 ||
-        source.height <= 0 || dest.width == 0 || dest.height == 0 || !(alphaFraction > 0))
+    const SkinRectF dest = Scaled(destUnits, scale_);
+    if (width_ <= 0 || height_ <= 0 || pixels.PixelWidth() <= 0 || source.width <= 0 || source.height <= 0 ||
+        dest.width == 0 || dest.height == 0 || !(alphaFraction > 0))
         return;
     Data();  // GDI+ drawing still pending lands first
     // The alpha factor in 8 bits, as a mask of that alpha would hold it.
@@ -258,7 +258,7 @@ void Win32Surface::Draw(const SkinImage& image, const SkinRectF& sourceUnits, co
         const bool copy = (pixels.Opaque() || replace) && factor == 255 && inside1 > inside0;
         for (int y = y0; y < y1; ++y) {
             const uint32_t* row = src + static_cast<size_t>(std::clamp(y + dy, 0, h - 1)) * w;
-            uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
+            uint32_t* out = &pixels_[static_cast<size_t>(y) * width_];
             if (copy) {
                 std::memcpy(out + inside0, row + inside0 + dx, static_cast<size_t>(inside1 - inside0) * 4);
                 for (int x = x0; x < inside0; ++x)
@@ -301,7 +301,7 @@ void Win32Surface::Draw(const SkinImage& image, const SkinRectF& sourceUnits, co
         const Tap& r = rows[static_cast<size_t>(y - y0)];
         const uint32_t* upper = src + static_cast<size_t>(r.first) * w;
         const uint32_t* lower = src + static_cast<size_t>(r.second) * w;
-        uint32_t* out = &m_pixels[static_cast<size_t>(y) * m_width];
+        uint32_t* out = &pixels_[static_cast<size_t>(y) * width_];
         for (int x = x0; x < x1; ++x) {
             const Tap& c = columns[static_cast<size_t>(x - x0)];
             const uint32_t sample = Mix(Mix(upper[c.first], upper[c.second], c.weight),

@@ -23,10 +23,10 @@ public:
 
     bool Usable() const;
 
-    double Scale() const override { return m_scale; }
-    int Width() const override { return m_width; }
-    int Height() const override { return m_height; }
-    int Stride() const override { return m_width * 4; }
+    double Scale() const override { return scale_; }
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    int Stride() const override { return width_ * 4; }
     uint8_t* Data() override;
     // The bitmap works on the buffer itself; nothing is cached to drop.
     void MarkDirty() override {}
@@ -50,13 +50,13 @@ private:
     void Draw(const SkinImage& image, const SkinRectF& sourceUnits, const SkinRectF& destUnits,
               float alphaFraction, bool replace);
 
-    SessionPtr m_session;
-    double m_scale;
-    int m_width;
-    int m_height;
-    std::vector<uint32_t> m_pixels;
-    std::unique_ptr<Gdiplus::Bitmap> m_bitmap;
-    std::unique_ptr<Gdiplus::Graphics> m_graphics;
+    SessionPtr session_;
+    double scale_;
+    int width_;
+    int height_;
+    std::vector<uint32_t> pixels_;
+    std::unique_ptr<Gdiplus::Bitmap> bitmap_;
+    std::unique_ptr<Gdiplus::Graphics> graphics_;
 };
 
 }  // namespace win32draw

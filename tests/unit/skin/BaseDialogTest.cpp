@@ -69,11 +69,11 @@ TEST(BaseDialogSurface, SizeComesFromBothGivenSidesOrElseTheImage)
         EXPECT_EQ(dialog.Surface().IsCreated(), c.ok);
         EXPECT_EQ(dialog.Surface().Width(), c.surfaceWidth);
         EXPECT_EQ(dialog.Surface().Height(), c.surfaceHeight);
-        EXPECT_EQ(dialog.m_background.valid, c.ok);
+        EXPECT_EQ(dialog.background_.valid, c.ok);
         if (c.ok) {
-            EXPECT_EQ(dialog.m_background.windowRect.right, c.surfaceWidth);
-            EXPECT_EQ(dialog.m_background.windowRect.bottom, c.surfaceHeight);
-            EXPECT_EQ(dialog.m_background.backgroundPath, c.path);
+            EXPECT_EQ(dialog.background_.windowRect.right, c.surfaceWidth);
+            EXPECT_EQ(dialog.background_.windowRect.bottom, c.surfaceHeight);
+            EXPECT_EQ(dialog.background_.backgroundPath, c.path);
         }
     }
 }
@@ -89,7 +89,7 @@ TEST(BaseDialogSurface, FailedSecondInitDropsTheSurfaceButKeepsTheValidFlag)
 
     EXPECT_FALSE(dialog.InitSkinSurface(0, 0, files.missing));
     EXPECT_FALSE(dialog.Surface().IsCreated());
-    EXPECT_TRUE(dialog.m_background.valid);
+    EXPECT_TRUE(dialog.background_.valid);
     // Without a surface there is nothing to show: no frame reaches the window.
     dialog.DrawSkinBackground(0, 0, 0, 0, 255, files.small);
     dialog.UpdateLayeredFrame();
@@ -165,9 +165,9 @@ TEST(BaseDialogFrames, ResourceVariantDrawsPngResource129WithTemplate102)
     ASSERT_TRUE(dialog.InitSkinSurface(0, 0, L"/no/such/file.qmg"));
     EXPECT_EQ(dialog.Surface().Width(), 64);
     EXPECT_EQ(dialog.Surface().Height(), 40);
-    EXPECT_EQ(dialog.m_background.resourceId, 129u);
-    EXPECT_EQ(dialog.m_background.resourceType, L"PNG");
-    EXPECT_TRUE(dialog.m_background.backgroundPath.empty());
+    EXPECT_EQ(dialog.background_.resourceId, 129u);
+    EXPECT_EQ(dialog.background_.resourceType, L"PNG");
+    EXPECT_TRUE(dialog.background_.backgroundPath.empty());
 
     dialog.DrawSkinBackground(0, 0, 0, 0, 255, L"");
     dialog.UpdateLayeredFrame();
@@ -198,7 +198,7 @@ TEST(BaseDialogInput, CursorSetByTheWindowStaysUntilTheWindowChangesIt)
     HeadlessWindow* window = host.FindWindow(dialog.WindowId());
     EXPECT_EQ(window->Cursor(), HostCursor::Arrow);
 
-    dialog.m_currentCursor = HostCursor::Hand;
+    dialog.currentCursor_ = HostCursor::Hand;
     EXPECT_EQ(dialog.SendMsg(WM_SETCURSOR), 1);
     EXPECT_EQ(window->Cursor(), HostCursor::Hand);
     // The host asks for the shape before every move: still the hand.
@@ -206,7 +206,7 @@ TEST(BaseDialogInput, CursorSetByTheWindowStaysUntilTheWindowChangesIt)
     host.MouseMove(101, 101);
     EXPECT_EQ(window->Cursor(), HostCursor::Hand);
 
-    dialog.m_currentCursor = HostCursor::Arrow;
+    dialog.currentCursor_ = HostCursor::Arrow;
     host.MouseMove(102, 101);
     EXPECT_EQ(window->Cursor(), HostCursor::Arrow);
 }

@@ -34,8 +34,8 @@ struct Event {
 // and moves itself with the pointer when pressed inside its drag strip.
 class RecordingDialog : public SkinDialog {
 public:
-    using SkinDialog::m_background;
-    using SkinDialog::m_currentCursor;
+    using SkinDialog::background_;
+    using SkinDialog::currentCursor_;
     using SkinDialog::SkinDialog;
 
     SkinRect dragStrip{0, 0, 0, 0};
