@@ -33,8 +33,10 @@ void ReportDiscoveryStop(const CtlContext& ctx, const std::vector<PortProbe>& pr
             notSearched.push_back(com);
     }
     ctx.err << "\nzentilectl: dump --all, identify --all and check --all look at every port\n";
+    // The warning goes with the other diagnostics, so that out keeps one
+    // JSON document.
     if (ctx.json)
-        ctx.out << JsonLine({{"warning",
+        ctx.err << JsonLine({{"warning",
                               {{"discovery_stopped_at", silent.com},
                                {"cause", cause},
                                {"not_searched", notSearched}}}})

@@ -10,7 +10,7 @@
 // say so. A full scan looks at every port and names each silent one.
 
 // When discovery stopped at a silent port: one line on stderr naming it and
-// the ports not searched (with --json also a {"warning": ...} line on out).
+// the ports not searched (with --json also a {"warning": ...} line on err, so out keeps one document).
 void ReportDiscoveryStop(const CtlContext& ctx, const std::vector<PortProbe>& probes);
 
 // A box a full scan found: its port and its answer to the query.

@@ -123,9 +123,12 @@ TEST_F(ZentileCtlTest, ListWithoutBoxesFailsAndSaysWhy)
     ports.Add(2);  // opens, never answers
     ports.refusals[1] = SerialOpenError::Permission;
     EXPECT_EQ(Run({"list", "--json"}), 1);
-    EXPECT_EQ(out.str(),
-              "[]\n{\"warning\": {\"discovery_stopped_at\": 2, \"cause\": \"no answer within 20 s\", "
-              "\"not_searched\": [3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14]}}\n");
+    EXPECT_EQ(out.str(), "[]\n");
+    EXPECT_NE(
+        err.str().find("{\"warning\": {\"discovery_stopped_at\": 2, \"cause\": \"no answer within 20 s\", "
+                       "\"not_searched\": [3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14]}}\n"),
+        std::string::npos)
+        << err.str();
     EXPECT_NE(
         err.str().find("discovery stopped at COM2: no box answered (no answer within 20 s); COM3 to COM14 "
                        "were not searched\n"),
