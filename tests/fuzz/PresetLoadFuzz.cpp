@@ -1,9 +1,10 @@
 // zentilectl's preset reader: arbitrary file bytes go to `load --com 3 FILE
 // --dry-run --json` against a fake box on a virtual clock, and out comes the
 // plan a load would send. The file is refused (exit status 2, a line on
-// stderr, no plan) or its plan is the apply sequence: settings (when they
-// differ), apply-end and the query, with the request marker and the box's
-// own ID; a preset never sends the set-ID command.
+// stderr, and on stdout nothing but the one JSON error object) or its plan is
+// the apply sequence: settings (when they differ), apply-end and the query,
+// with the request marker and the box's own ID; a preset never sends the
+// set-ID command.
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,7 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int status =
         RunZentileCtl({"load", "--com", "3", PresetPath(), "--dry-run", "--json"}, ports, clock, out, err);
     if (status == 2) {
-        if (err.str().empty() || !out.str().empty())
+        const std::string& o = out.str();
+        const bool onlyTheError =
+            o.empty() || (o.rfind("{\"error\": ", 0) == 0 && o.find('\n') == o.size() - 1);
+        if (err.str().empty() || !onlyTheError)
             Fail("a refused preset says why on stderr and plans nothing", out.str(), err.str());
         return 0;
     }
